@@ -1,0 +1,50 @@
+#include "Application.h"
+
+#include "Error.h"
+#include "ModalSeam.h"
+
+#include <QFont>
+#include <QMessageBox>
+
+#include <exception>
+
+namespace toolkit {
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    installFontSubstitutes();
+}
+
+void installFontSubstitutes()
+{
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+}
+
+void TApplication::showError(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    runModal(box);
+}
+
+void TApplication::runHandler(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const Error& error) {
+        showError(error.text());
+    } catch (const std::bad_alloc&) {
+        showError(QStringLiteral("Out of memory"));
+    } catch (const std::exception& error) {
+        showError(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    bool handled = false;
+    runHandler([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <functional>
+
+namespace toolkit {
+
+// The application object: fonts, the error box, and the one place where an
+// error thrown by an event handler is caught.
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+
+    // Shows the standard error box with the error's text (modal, one OK button).
+    static void showError(const QString& text);
+
+    // Runs one event handler; an error it throws ends the handler, is shown in
+    // the error box, and the program goes on. Every handler is wired through it.
+    static void runHandler(const std::function<void()>& handler);
+
+    // Qt lets no exception through its own frames: anything a handler did not
+    // report through runHandler() is caught here as a last resort.
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The designs name Windows fonts; Liberation's metric-compatible faces stand in.
+void installFontSubstitutes();
+
+}  // namespace toolkit

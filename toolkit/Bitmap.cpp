@@ -1,0 +1,116 @@
+#include "Bitmap.h"
+
+#include <QPainter>
+
+#include <cstring>
+
+namespace toolkit {
+
+Bitmap::Bitmap(int width, int height, TColor fill)
+{
+    if (width > 0 && height > 0) {
+        image_ = QImage(width, height, QImage::Format_RGBX8888);
+        if (image_.isNull())
+            throw std::bad_alloc();
+    }
+    bindWords();
+    this->fill(fill);
+}
+
+Bitmap Bitmap::fromImage(const QImage& source)
+{
+    Bitmap result;
+    if (source.isNull())
+        return result;
+    QImage flat(source.size(), QImage::Format_RGBX8888);
+    if (flat.isNull())
+        throw std::bad_alloc();
+    flat.fill(Qt::white);
+    {
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, source);
+    }
+    result.image_ = std::move(flat);
+    result.bindWords();
+    return result;
+}
+
+Bitmap::Bitmap(const Bitmap& other) : image_(other.image_.copy())
+{
+    bindWords();
+}
+
+Bitmap& Bitmap::operator=(const Bitmap& other)
+{
+    if (this != &other) {
+        image_ = other.image_.copy();
+        bindWords();
+    }
+    return *this;
+}
+
+Bitmap::Bitmap(Bitmap&& other) noexcept : image_(std::move(other.image_))
+{
+    bindWords();
+    other.image_ = QImage();
+    other.bindWords();
+}
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept
+{
+    if (this != &other) {
+        image_ = std::move(other.image_);
+        bindWords();
+        other.image_ = QImage();
+        other.bindWords();
+    }
+    return *this;
+}
+
+void Bitmap::bindWords()
+{
+    if (image_.isNull()) {
+        words_ = nullptr;
+        width_ = height_ = stride_ = 0;
+        return;
+    }
+    // bits() detaches, so the words belong to this bitmap alone.
+    words_ = reinterpret_cast<std::uint32_t*>(image_.bits());
+    width_ = image_.width();
+    height_ = image_.height();
+    stride_ = static_cast<int>(image_.bytesPerLine() / 4);
+}
+
+void Bitmap::drawWith(const std::function<void(QPainter&)>& draw)
+{
+    if (image_.isNull())
+        return;
+    {
+        QPainter painter(&image_);
+        draw(painter);
+    }
+    // The painter may have detached the image; bind to whatever it holds now.
+    bindWords();
+}
+
+void Bitmap::fill(TColor colour)
+{
+    for (int y = 0; y < height_; ++y) {
+        std::uint32_t* row = scanLine(y);
+        for (int x = 0; x < width_; ++x)
+            row[x] = colour | 0xFF000000u;
+    }
+}
+
+bool Bitmap::operator==(const Bitmap& other) const
+{
+    if (width_ != other.width_ || height_ != other.height_)
+        return false;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            if (pixel(x, y) != other.pixel(x, y))
+                return false;
+    return true;
+}
+
+}  // namespace toolkit

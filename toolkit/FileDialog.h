@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QFileDialog;
+class QLabel;
+class QWidget;
+
+namespace toolkit {
+
+// A common file dialog: open or save, an optional list of filters and an
+// optional preview of the selected picture beside the file list. The file need
+// not exist, no default extension is added and an existing file is replaced
+// without a question. The dialog is kept between showings, so it opens in the
+// folder it was left in.
+class TFileDialog {
+public:
+    enum Kind { Open, Save };
+    using PreviewLoader = std::function<QImage(const QString& path)>;
+
+    explicit TFileDialog(Kind kind, QWidget* owner = nullptr);
+    ~TFileDialog();
+    TFileDialog(const TFileDialog&) = delete;
+    TFileDialog& operator=(const TFileDialog&) = delete;
+
+    void setFilters(const QStringList& filters) { filters_ = filters; }
+    void setPreview(PreviewLoader loader) { preview_ = std::move(loader); }
+
+    // Runs the dialog modally; true when the user confirmed a name, which is
+    // then in FileName.
+    bool Execute();
+
+    QString FileName;
+
+private:
+    void build();
+    void showPreview(const QString& path);
+
+    Kind kind_;
+    QWidget* owner_;
+    QStringList filters_;
+    PreviewLoader preview_;
+    std::unique_ptr<QFileDialog> dialog_;
+    QLabel* previewLabel_ = nullptr;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+
+namespace toolkit {
+
+// Modal results as the windows report them.
+enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+// A secondary window: created once at start, shown modally, only hidden when
+// closed, so it keeps its state from one showing to the next.
+class TForm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TForm(QWidget* parent = nullptr);
+
+    // Centres the window on the screen and runs it modally. Closing it by its
+    // title bar or with Escape counts as Cancel.
+    int ShowModal();
+
+    // Fixes the client size and gives the window a dialog border that cannot
+    // be resized, minimised or maximised.
+    void setFixedDialogBorder(int clientWidth, int clientHeight);
+
+public slots:
+    void closeWithOk() { done(mrOk); }
+    void closeWithCancel() { done(mrCancel); }
+    void reject() override { done(mrCancel); }
+};
+
+}  // namespace toolkit

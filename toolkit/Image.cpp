@@ -1,0 +1,80 @@
+#include "Image.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace toolkit {
+
+TImage::TImage(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+Bitmap& TImage::canvas()
+{
+    if (!picture_)
+        picture_.emplace(width(), height(), clWhite);
+    // Callers write pixels through the reference; repaint once they are done.
+    update();
+    return *picture_;
+}
+
+Bitmap& TImage::pictureBitmap()
+{
+    if (!picture_)
+        picture_.emplace();
+    update();
+    return *picture_;
+}
+
+void TImage::setPicture(Bitmap picture)
+{
+    picture_ = std::move(picture);
+    pictureReplaced();
+}
+
+void TImage::assignPicture(const TImage& source)
+{
+    picture_ = source.picture_;
+    pictureReplaced();
+}
+
+void TImage::setCenter(bool on)
+{
+    center_ = on;
+    update();
+}
+
+void TImage::pictureReplaced()
+{
+    // An empty picture leaves the view's size as it is.
+    if (autoSize_ && picture_ && !picture_->isEmpty())
+        resize(picture_->width(), picture_->height());
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent*)
+{
+    if (!picture_ || picture_->isEmpty())
+        return;
+    QPainter painter(this);
+    QPoint origin(0, 0);
+    if (center_)
+        origin = QPoint((width() - picture_->width()) / 2, (height() - picture_->height()) / 2);
+    painter.drawImage(origin, picture_->image());
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    emit mouseMoved(at.x(), at.y());
+}
+
+void TImage::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    emit mousePressed(at.x(), at.y());
+}
+
+}  // namespace toolkit

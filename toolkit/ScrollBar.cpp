@@ -1,0 +1,72 @@
+#include "ScrollBar.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+namespace toolkit {
+namespace {
+
+TScrollCode codeOf(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return scLineUp;
+    case QAbstractSlider::SliderSingleStepAdd: return scLineDown;
+    case QAbstractSlider::SliderPageStepSub: return scPageUp;
+    case QAbstractSlider::SliderPageStepAdd: return scPageDown;
+    case QAbstractSlider::SliderToMinimum: return scTop;
+    case QAbstractSlider::SliderToMaximum: return scBottom;
+    default: return scTrack;
+    }
+}
+
+}  // namespace
+
+TScrollBar::TScrollBar(QWidget* parent) : QScrollBar(parent)
+{
+    setSingleStep(1);
+    setPageStep(1);
+    // Qt announces an action before it stores the position it leads to: the
+    // moment the scroll handler is meant to run in.
+    connect(this, &QAbstractSlider::actionTriggered, this, &TScrollBar::actionStarted);
+    connect(this, &QAbstractSlider::valueChanged, this, &TScrollBar::change);
+}
+
+void TScrollBar::actionStarted(int action)
+{
+    if (action == QAbstractSlider::SliderNoAction)
+        return;
+    gestureOpen_ = true;
+    emit scroll(codeOf(action), sliderPosition());
+}
+
+void TScrollBar::endGesture()
+{
+    if (!gestureOpen_)
+        return;
+    gestureOpen_ = false;
+    emit scroll(scEndScroll, value());
+}
+
+void TScrollBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool dragged = isSliderDown();
+    QScrollBar::mouseReleaseEvent(event);
+    if (dragged)
+        emit scroll(scPosition, value());
+    endGesture();
+}
+
+void TScrollBar::keyPressEvent(QKeyEvent* event)
+{
+    QScrollBar::keyPressEvent(event);
+    endGesture();
+}
+
+void TScrollBar::wheelEvent(QWheelEvent* event)
+{
+    QScrollBar::wheelEvent(event);
+    endGesture();
+}
+
+}  // namespace toolkit
