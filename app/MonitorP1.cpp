@@ -1,0 +1,246 @@
+#include "MonitorP1.h"
+
+#include "toolkit/Application.h"
+#include "toolkit/picture/Picture.h"
+
+#include <QMouseEvent>
+#include <QResizeEvent>
+
+TMonitor2* Monitor2 = nullptr;
+
+namespace {
+
+constexpr QRgb kMaroon = 0x800000;
+constexpr QRgb kGrey = 0x808080;
+constexpr int kTitlePanelWidth = 590;
+constexpr int kTitlePanelHeight = 374;
+
+}  // namespace
+
+TMonitor2::TMonitor2(QWidget* owner) : QMainWindow(owner)
+{
+    setupUi(this);
+    showIdentity();
+    wireHandlers();
+
+    // Construction steps, in order.
+    centreTitlePanel();
+    Panel2->setGeometry(6, 5, 287, 363);
+    Panel3->setGeometry(297, 5, 287, 363);
+    Panel4->hide();
+    Panel5->hide();
+    MarkedRow = kNoMarkedRow;
+    LinePosition = 204;
+    Label9->setText(QString::number(LinePosition));
+    ProcessCount = 0;
+    TracedRow = 0;
+    MeasurePhase = 0;
+    Button2->move(Button1->pos());
+    Button1->hide();
+    Button2->hide();
+    clearTraceView();
+}
+
+TMonitor2::~TMonitor2() = default;
+
+void TMonitor2::showIdentity()
+{
+    setWindowTitle(QStringLiteral("Workbench"));
+    Image3->setPicture(toolkit::Bitmap::fromImage(QImage(QStringLiteral(":/assets/title.bmp"))));
+}
+
+void TMonitor2::wireHandlers()
+{
+    // Every handler runs through the application, which shows an error it
+    // throws in the error box and goes on.
+    using Handler = void (TMonitor2::*)(QObject*);
+    const auto onTriggered = [this](QAction* item, Handler handler) {
+        connect(item, &QAction::triggered, this,
+                [this, item, handler] { toolkit::TApplication::runHandler([&] { (this->*handler)(item); }); });
+    };
+    onTriggered(Open, &TMonitor2::OpenClick);
+    onTriggered(Muve, &TMonitor2::MuveClick);
+    onTriggered(N5, &TMonitor2::N5Click);
+    onTriggered(N6, &TMonitor2::N6Click);
+    onTriggered(Gamma, &TMonitor2::GammaClick);
+    onTriggered(Dynamic, &TMonitor2::DynamicClick);
+    onTriggered(Contour, &TMonitor2::ContourClick);
+    onTriggered(MED, &TMonitor2::MEDClick);
+    onTriggered(Quant, &TMonitor2::QuantClick);
+    onTriggered(Theory, &TMonitor2::TheoryClick);
+    onTriggered(Kollokmm, &TMonitor2::KollokmmClick);
+    onTriggered(Task, &TMonitor2::TaskClick);
+    onTriggered(Aboutt, &TMonitor2::AbouttClick);
+
+    const auto onClicked = [this](QAbstractButton* button, Handler handler) {
+        connect(button, &QAbstractButton::clicked, this,
+                [this, button, handler] { toolkit::TApplication::runHandler([&] { (this->*handler)(button); }); });
+    };
+    onClicked(Button1, &TMonitor2::Button1Click);
+    onClicked(Button2, &TMonitor2::Button2Click);
+    onClicked(Button3, &TMonitor2::Button3Click);
+    // A channel handler runs when its button becomes the selected one.
+    const auto onChosen = [this](QRadioButton* button, Handler handler) {
+        connect(button, &QAbstractButton::toggled, this, [this, button, handler](bool checked) {
+            if (checked)
+                toolkit::TApplication::runHandler([&] { (this->*handler)(button); });
+        });
+    };
+    onChosen(RadioButton1, &TMonitor2::RadioButton1Click);
+    onChosen(RadioButton2, &TMonitor2::RadioButton2Click);
+    onChosen(RadioButton3, &TMonitor2::RadioButton3Click);
+    onChosen(RadioButton4, &TMonitor2::RadioButton4Click);
+
+    using PointerHandler = void (TMonitor2::*)(QObject*, int, int);
+    const auto onPointer = [this](toolkit::TImage* view, PointerHandler moved, PointerHandler pressed) {
+        connect(view, &toolkit::TImage::mouseMoved, this, [this, view, moved](int x, int y) {
+            toolkit::TApplication::runHandler([&] { (this->*moved)(view, x, y); });
+        });
+        connect(view, &toolkit::TImage::mousePressed, this, [this, view, pressed](int x, int y) {
+            toolkit::TApplication::runHandler([&] { (this->*pressed)(view, x, y); });
+        });
+    };
+    onPointer(Image1, &TMonitor2::Image1MouseMove, &TMonitor2::Image1MouseDown);
+    onPointer(Image2, &TMonitor2::Image2MouseMove, &TMonitor2::Image2MouseDown);
+    onPointer(Image5, &TMonitor2::Image5MouseMove, &TMonitor2::Image5MouseDown);
+    // Moves over the Y readout are reported as moves over the trace view.
+    Label2->setMouseTracking(true);
+    Label2->installEventFilter(this);
+
+    connect(ScrollBar1, &toolkit::TScrollBar::scroll, this, [this](toolkit::TScrollCode code, int position) {
+        toolkit::TApplication::runHandler([&] { ScrollBar1Scroll(ScrollBar1, code, position); });
+    });
+}
+
+bool TMonitor2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Label2 && event->type() == QEvent::MouseMove) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        toolkit::TApplication::runHandler([&] { Image5MouseMove(Label2, at.x(), at.y()); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QPoint TMonitor2::titlePanelOrigin(QSize outerSize)
+{
+    // Each half is taken before the subtraction, as integer divisions.
+    return {outerSize.width() / 2 - kTitlePanelWidth / 2, outerSize.height() / 2 - kTitlePanelHeight / 2};
+}
+
+void TMonitor2::centreTitlePanel()
+{
+    QSize outer = frameGeometry().size();
+    if (!isVisible())
+        outer = size();  // before the first showing there is no frame yet
+    Panel1->setGeometry(QRect(titlePanelOrigin(outer), QSize(kTitlePanelWidth, kTitlePanelHeight)));
+}
+
+void TMonitor2::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // The window gets its final, screen-filling size only after construction;
+    // the title panel follows it for as long as the title screen is up.
+    if (ClientArea->color() == QColor(kMaroon))
+        centreTitlePanel();
+}
+
+void TMonitor2::setBackground(QRgb colour)
+{
+    ClientArea->setColor(QColor(colour));
+}
+
+void TMonitor2::clearTraceView()
+{
+    toolkit::Bitmap& trace = Image5->canvas();
+    for (int y = 0; y < 112; ++y)
+        for (int x = 0; x < 725; ++x)
+            trace.setPixel(x, y, toolkit::clBlack);
+}
+
+void TMonitor2::restoreMarker(toolkit::TImage& view, int firstPlane)
+{
+    toolkit::Bitmap& picture = view.pictureBitmap();
+    if (!markerDrawn_)
+        return;
+    for (int column = 6; column <= 719; ++column)
+        picture.setPixel(column, MarkedRow, Planes.savedColour(firstPlane, column, MarkedRow));
+}
+
+void TMonitor2::forgetMarker(int markedRow)
+{
+    MarkedRow = markedRow;
+    markerDrawn_ = false;
+}
+
+void TMonitor2::markerDrawnAt(int row)
+{
+    MarkedRow = row;
+    markerDrawn_ = true;
+}
+
+// --- Menu "Файл".
+
+void TMonitor2::OpenClick(QObject*)
+{
+    Button3->hide();
+    Panel1->hide();
+    setBackground(kGrey);
+    Panel2->hide();
+    Panel3->hide();
+    Image1->hide();
+    Image2->hide();
+    Image3->hide();
+
+    Panel4->show();
+    Panel5->hide();
+    Panel6->show();
+    ScrollBar1->hide();
+    MediaPlayer1->hide();
+    RadioButton1->show();
+    RadioButton2->show();
+    RadioButton3->show();
+    RadioButton4->show();
+    RadioGroup1->show();
+
+    // The marker is only a display aid: give the marked row its true colours
+    // back before the workbench forgets where it was.
+    if (markerDrawn_) {
+        restoreMarker(*Image1, RowPlanes::kSourcePlanes);
+        restoreMarker(*Image2, RowPlanes::kProcessedPlanes);
+    }
+    if (OpenPictureDialog1.Execute())
+        Image1->setPicture(toolkit::loadPicture(OpenPictureDialog1.FileName));
+
+    clearTraceView();
+    forgetMarker(kNoMarkedRow);
+    ProcessCount = 0;
+    TracedRow = 0;
+    Button1->setEnabled(false);
+    Button1->hide();
+    Button2->setEnabled(false);
+    Button2->hide();
+    ScrollBar1->setPosition(kSelectorRest);
+    Image1->show();
+    ScrollBar1->show();
+    Panel5->show();
+    Label16->setText(QStringLiteral("Исходное изображение"));
+}
+
+void TMonitor2::N5Click(QObject*)
+{
+    saveProcessedPictureAs();
+}
+
+void TMonitor2::saveProcessedPictureAs()
+{
+    if (!SavePictureDialog1.Execute())
+        return;
+    // A view that never held a picture has nothing to write.
+    if (const toolkit::Bitmap* picture = Image2->picture())
+        toolkit::savePicture(*picture, SavePictureDialog1.FileName);
+}
+
+void TMonitor2::N6Click(QObject*)
+{
+    close();
+}

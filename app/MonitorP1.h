@@ -1,0 +1,113 @@
+#pragma once
+
+#include "RowPlanes.h"
+#include "ui_MonitorP1.h"
+
+#include "toolkit/FileDialog.h"
+#include "toolkit/ScrollBar.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <memory>
+
+// The workbench: the one main window and the owner of all its working state.
+//
+// Its handlers are grouped by subsystem in their own sources: files and
+// windows here, video in VideoHandlers.cpp, the processing runs in
+// processing/, line selection, signal trace and readouts in signal/.
+class TMonitor2 : public QMainWindow, public Ui::TMonitor2 {
+    Q_OBJECT
+
+public:
+    explicit TMonitor2(QWidget* owner = nullptr);
+    ~TMonitor2() override;
+
+    // --- State fields, all 32-bit signed integers.
+    std::int32_t FirstPointX = 0;
+    std::int32_t FirstPointY = 0;
+    std::int32_t GammaPercent = 0;
+    std::int32_t DynamicRangeStart = 0;
+    std::int32_t DynamicRangeEnd = 0;
+    std::int32_t MeasurePhase = 0;
+    std::int32_t LinePosition = 0;
+    std::int32_t MarkedRow = 0;
+    std::int32_t SelectedRow = 0;
+    std::int32_t ProcessCount = 0;
+    std::int32_t TracedRow = 0;
+    RowPlanes Planes;
+
+    // MarkedRow when no row carries the marker: a row above every picture.
+    static constexpr int kNoMarkedRow = -10;
+    // The selector's position after opening a picture or a run.
+    static constexpr int kSelectorRest = 551;
+
+    // --- Menu "Файл".
+    void OpenClick(QObject* Sender);
+    void MuveClick(QObject* Sender);
+    void N5Click(QObject* Sender);
+    void N6Click(QObject* Sender);
+    // --- Menu "Обработка изображения".
+    void GammaClick(QObject* Sender);
+    void DynamicClick(QObject* Sender);
+    void ContourClick(QObject* Sender);
+    void MEDClick(QObject* Sender);
+    void QuantClick(QObject* Sender);
+    // --- Reference windows and the colloquium.
+    void TheoryClick(QObject* Sender);
+    void KollokmmClick(QObject* Sender);
+    void TaskClick(QObject* Sender);
+    void AbouttClick(QObject* Sender);
+    // --- Line selection, signal trace, readouts.
+    void ScrollBar1Scroll(QObject* Sender, toolkit::TScrollCode ScrollCode, int& ScrollPos);
+    void Button1Click(QObject* Sender);
+    void Button2Click(QObject* Sender);
+    void RadioButton1Click(QObject* Sender);
+    void RadioButton2Click(QObject* Sender);
+    void RadioButton3Click(QObject* Sender);
+    void RadioButton4Click(QObject* Sender);
+    void Image1MouseMove(QObject* Sender, int X, int Y);
+    void Image2MouseMove(QObject* Sender, int X, int Y);
+    void Image5MouseMove(QObject* Sender, int X, int Y);
+    void Image1MouseDown(QObject* Sender, int X, int Y);
+    void Image2MouseDown(QObject* Sender, int X, int Y);
+    void Image5MouseDown(QObject* Sender, int X, int Y);
+    // --- Frame capture.
+    void Button3Click(QObject* Sender);
+
+    // --- Shared operations.
+    // Paints all 725 x 112 pixels of the trace view black.
+    void clearTraceView();
+    // Writes the saved colours of MarkedRow back over the marker in one view
+    // (source: planes 0..2, processed: planes 3..5), if a marker is drawn.
+    void restoreMarker(toolkit::TImage& view, int firstPlane);
+    // Records that no marker is drawn any more, with MarkedRow at the given row
+    // (-10 after opening a picture, 551 after a run). A later restore then
+    // writes nothing, also in a picture taller than 551 rows.
+    void forgetMarker(int markedRow);
+    // Records that the marker was just drawn over the given row.
+    void markerDrawnAt(int row);
+    // Writes the processed view's picture to a file chosen in the save dialog.
+    void saveProcessedPictureAs();
+
+    // The title panel's top-left corner for a window of the given outer size.
+    static QPoint titlePanelOrigin(QSize outerSize);
+
+    toolkit::TFileDialog OpenPictureDialog1{toolkit::TFileDialog::Open};
+    toolkit::TFileDialog SavePictureDialog1{toolkit::TFileDialog::Save};
+    toolkit::TFileDialog OpenDialog1{toolkit::TFileDialog::Open};
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void wireHandlers();
+    void centreTitlePanel();
+    void showIdentity();
+    void setBackground(QRgb colour);
+
+    bool markerDrawn_ = false;
+};
+
+extern TMonitor2* Monitor2;
