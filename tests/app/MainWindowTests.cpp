@@ -1,0 +1,86 @@
+#include "app/MonitorP1.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindowFixture : public testing::Test {
+public:
+    TMonitor2 window;
+};
+
+}  // namespace
+
+TEST(TitlePanel, IsCentredFromTheWindowsOuterSize)
+{
+    const struct { QSize outer; QPoint origin; } cases[] = {
+        {{1016, 752}, {213, 189}},
+        {{1280, 1024}, {345, 325}},
+        {{1017, 753}, {213, 189}},  // each half truncated before subtracting
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TMonitor2::titlePanelOrigin(c.outer), c.origin) << c.outer.width() << "x" << c.outer.height();
+}
+
+TEST_F(MainWindowFixture, ConstructionLeavesTheTitleScreenState)
+{
+    EXPECT_EQ(window.MarkedRow, -10);
+    EXPECT_EQ(window.LinePosition, 204);
+    EXPECT_EQ(window.SelectedRow, 0);
+    EXPECT_EQ(window.ProcessCount, 0);
+    EXPECT_EQ(window.TracedRow, 0);
+    EXPECT_EQ(window.MeasurePhase, 0);
+    EXPECT_EQ(window.FirstPointX, 0);
+    EXPECT_EQ(window.GammaPercent, 0);
+    EXPECT_EQ(window.Label9->text(), QStringLiteral("204"));
+    EXPECT_EQ(window.ScrollBar1->position(), 551);
+    EXPECT_EQ(window.ScrollBar1->minimum(), 1);
+    EXPECT_EQ(window.ScrollBar1->maximum(), 551);
+
+    EXPECT_EQ(window.Button2->pos(), window.Button1->pos());
+    EXPECT_EQ(window.Button1->pos(), QPoint(68, 24));
+    EXPECT_TRUE(window.Button1->isEnabled());
+    EXPECT_FALSE(window.Button2->isEnabled());
+    EXPECT_TRUE(window.Button1->isHidden());
+    EXPECT_TRUE(window.Button2->isHidden());
+    for (QWidget* hidden : {static_cast<QWidget*>(window.Panel4), static_cast<QWidget*>(window.Panel5),
+                            static_cast<QWidget*>(window.Panel6), static_cast<QWidget*>(window.Label12),
+                            static_cast<QWidget*>(window.ProgressBar1), static_cast<QWidget*>(window.MediaPlayer1)})
+        EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+    EXPECT_FALSE(window.Panel1->isHidden());
+    EXPECT_EQ(window.Panel1->size(), QSize(590, 374));
+    EXPECT_EQ(window.Panel2->geometry(), QRect(6, 5, 287, 363));
+    EXPECT_EQ(window.Panel3->geometry(), QRect(297, 5, 287, 363));
+    EXPECT_EQ(window.ClientArea->color(), QColor(0x80, 0, 0));
+    EXPECT_TRUE(window.RadioButton1->isChecked());
+}
+
+TEST_F(MainWindowFixture, TheTraceViewStartsBlackAt725By112AndThePlanesAtZero)
+{
+    const toolkit::Bitmap* trace = window.Image5->picture();
+    ASSERT_NE(trace, nullptr);
+    EXPECT_EQ(trace->width(), 725);
+    EXPECT_EQ(trace->height(), 112);
+    for (int y = 0; y < 112; ++y)
+        for (int x = 0; x < 725; ++x)
+            ASSERT_EQ(trace->pixel(x, y), toolkit::clBlack) << x << "," << y;
+    EXPECT_FALSE(window.Image1->hasPicture());
+    EXPECT_FALSE(window.Image2->hasPicture());
+    for (int plane = 0; plane < 6; ++plane)
+        EXPECT_EQ(window.Planes.entry(plane, 719, 551), 0);
+}
+
+TEST_F(MainWindowFixture, TheMenuCarriesEveryCommandEnabled)
+{
+    const QString captions[] = {"Открыть изображение", "Открыть видеозапись", "Сохранить изображение", "Выход",
+                                "Коррекция световых характеристик", "Увеличение контраста",
+                                "Подчеркивание границ", "Медианная фильтрация", "Квантование изображения",
+                                "Теория", "Коллоквиум", "Задание", "О программе"};
+    const QAction* items[] = {window.Open, window.Muve, window.N5, window.N6, window.Gamma, window.Dynamic,
+                              window.Contour, window.MED, window.Quant, window.Theory, window.Kollokmm,
+                              window.Task, window.Aboutt};
+    for (size_t i = 0; i < std::size(items); ++i) {
+        EXPECT_EQ(items[i]->text(), captions[i]);
+        EXPECT_TRUE(items[i]->isEnabled());
+    }
+}

@@ -1,0 +1,114 @@
+#include "toolkit/ScrollBar.h"
+
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using toolkit::TScrollBar;
+using toolkit::TScrollCode;
+
+namespace {
+
+// Records what the scroll handler saw: the code and the stored position.
+struct Notification {
+    TScrollCode code;
+    int storedPosition;
+};
+
+class ScrollBarFixture : public testing::Test {
+public:
+    void SetUp() override
+    {
+        bar.setOrientation(Qt::Vertical);
+        bar.setRange(1, 551);
+        bar.setPosition(300);
+        bar.resize(16, 551);
+        bar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+        QObject::connect(&bar, &TScrollBar::scroll,
+                         [this](TScrollCode code, int) { seen.push_back({code, bar.position()}); });
+        QObject::connect(&bar, &TScrollBar::change, [this] { ++changes; });
+    }
+
+    QPoint centreOf(QStyle::SubControl part)
+    {
+        QStyleOptionSlider option;
+        option.initFrom(&bar);
+        option.orientation = bar.orientation();
+        option.minimum = bar.minimum();
+        option.maximum = bar.maximum();
+        option.sliderPosition = bar.sliderPosition();
+        option.sliderValue = bar.value();
+        option.singleStep = bar.singleStep();
+        option.pageStep = bar.pageStep();
+        option.upsideDown = bar.invertedAppearance();
+        return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar).center();
+    }
+
+    TScrollBar bar;
+    std::vector<Notification> seen;
+    int changes = 0;
+};
+
+}  // namespace
+
+TEST_F(ScrollBarFixture, ArrowClickIsSeenFirstAtTheOldPositionThenAtTheNewOne)
+{
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, centreOf(QStyle::SC_ScrollBarAddLine));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen.front().code, toolkit::scLineDown);
+    EXPECT_EQ(seen.front().storedPosition, 300);
+    EXPECT_EQ(seen.back().code, toolkit::scEndScroll);
+    EXPECT_EQ(seen.back().storedPosition, 301);
+}
+
+TEST_F(ScrollBarFixture, EveryGestureEndsWithTheFinalPosition)
+{
+    const struct {
+        const char* gesture;
+        std::function<void(ScrollBarFixture&)> perform;
+    } gestures[] = {
+        {"track click", [](ScrollBarFixture& f) {
+             QTest::mouseClick(&f.bar, Qt::LeftButton, {}, f.centreOf(QStyle::SC_ScrollBarSubPage));
+         }},
+        {"key", [](ScrollBarFixture& f) { QTest::keyClick(&f.bar, Qt::Key_Up); }},
+        {"wheel", [](ScrollBarFixture& f) {
+             QWheelEvent wheel(QPointF(8, 200), f.bar.mapToGlobal(QPointF(8, 200)), QPoint(), QPoint(0, 120),
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(&f.bar, &wheel);
+         }},
+        {"thumb drag", [](ScrollBarFixture& f) {
+             const QPoint thumb = f.centreOf(QStyle::SC_ScrollBarSlider);
+             QTest::mousePress(&f.bar, Qt::LeftButton, {}, thumb);
+             QTest::mouseMove(&f.bar, thumb + QPoint(0, 40));
+             QTest::mouseMove(&f.bar, thumb + QPoint(0, 80));
+             QTest::mouseRelease(&f.bar, Qt::LeftButton, {}, thumb + QPoint(0, 80));
+         }},
+    };
+    for (const auto& gesture : gestures) {
+        seen.clear();
+        bar.setPosition(300);
+        gesture.perform(*this);
+        ASSERT_FALSE(seen.empty()) << gesture.gesture;
+        EXPECT_NE(bar.position(), 300) << gesture.gesture;
+        EXPECT_EQ(seen.front().storedPosition, 300) << gesture.gesture << ": first notice sees the old position";
+        EXPECT_EQ(seen.back().code, toolkit::scEndScroll) << gesture.gesture;
+        EXPECT_EQ(seen.back().storedPosition, bar.position()) << gesture.gesture;
+    }
+}
+
+TEST_F(ScrollBarFixture, SettingFromCodeRunsOnlyTheChangeHandlerAndOnlyOnAChange)
+{
+    bar.setPosition(300);
+    EXPECT_EQ(changes, 0);
+    bar.setPosition(400);
+    EXPECT_EQ(changes, 1);
+    bar.setPosition(10000);
+    EXPECT_EQ(bar.position(), 551);
+    EXPECT_EQ(changes, 2);
+    bar.setPosition(551);
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(seen.empty());
+}
