@@ -78,7 +78,7 @@ void Bitmap::bindWords()
     words_ = reinterpret_cast<std::uint32_t*>(image_.bits());
     width_ = image_.width();
     height_ = image_.height();
-    stride_ = static_cast<int>(image_.bytesPerLine() / 4);
+    stride_ = image_.bytesPerLine() / 4;
 }
 
 void Bitmap::drawWith(const std::function<void(QPainter&)>& draw)
@@ -95,9 +95,9 @@ void Bitmap::drawWith(const std::function<void(QPainter&)>& draw)
 
 void Bitmap::fill(TColor colour)
 {
-    for (int y = 0; y < height_; ++y) {
+    for (int y = 0; y < height(); ++y) {
         std::uint32_t* row = scanLine(y);
-        for (int x = 0; x < width_; ++x)
+        for (int x = 0; x < width(); ++x)
             row[x] = colour | 0xFF000000u;
     }
 }
@@ -106,8 +106,8 @@ bool Bitmap::operator==(const Bitmap& other) const
 {
     if (width_ != other.width_ || height_ != other.height_)
         return false;
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
+    for (int y = 0; y < height(); ++y)
+        for (int x = 0; x < width(); ++x)
             if (pixel(x, y) != other.pixel(x, y))
                 return false;
     return true;

@@ -6,6 +6,7 @@ class QPainter;
 
 #include <bit>
 #include <functional>
+#include <cstddef>
 #include <cstdint>
 
 namespace toolkit {
@@ -54,23 +55,28 @@ public:
     Bitmap& operator=(Bitmap&& other) noexcept;
     ~Bitmap() = default;
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const { return static_cast<int>(width_); }
+    int height() const { return static_cast<int>(height_); }
     bool isEmpty() const { return width_ <= 0 || height_ <= 0; }
+    // Both comparisons and the index are evaluated unconditionally (note the
+    // single &), so a loop over pixels reads the bitmap's fields once, not per
+    // pixel: this is the inner loop of every processing run.
     bool contains(int x, int y) const
     {
-        return static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
-               static_cast<unsigned>(y) < static_cast<unsigned>(height_);
+        return (static_cast<std::size_t>(x) < static_cast<std::size_t>(width_)) &
+               (static_cast<std::size_t>(y) < static_cast<std::size_t>(height_));
     }
 
     TColor pixel(int x, int y) const
     {
-        return contains(x, y) ? words_[y * stride_ + x] & 0x00FFFFFFu : kOutsidePixel;
+        const std::ptrdiff_t index = y * stride_ + x;
+        return contains(x, y) ? words_[index] & 0x00FFFFFFu : kOutsidePixel;
     }
     void setPixel(int x, int y, TColor colour)
     {
+        const std::ptrdiff_t index = y * stride_ + x;
         if (contains(x, y))
-            words_[y * stride_ + x] = colour | 0xFF000000u;
+            words_[index] = colour | 0xFF000000u;
     }
 
     // Raw rows for bulk work (codecs, copies); words are 0xFFBBGGRR.
@@ -90,9 +96,11 @@ private:
 
     QImage image_;
     std::uint32_t* words_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
-    int stride_ = 0;
+    // Kept as ptrdiff_t, a type the pixel words cannot alias, so the compiler
+    // may keep them in registers across a loop of pixel writes.
+    std::ptrdiff_t width_ = 0;
+    std::ptrdiff_t height_ = 0;
+    std::ptrdiff_t stride_ = 0;
 };
 
 }  // namespace toolkit
