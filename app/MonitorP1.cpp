@@ -1,5 +1,6 @@
 #include "MonitorP1.h"
 
+#include "assets/Identity.h"
 #include "toolkit/Application.h"
 #include "toolkit/picture/Picture.h"
 
@@ -45,7 +46,13 @@ TMonitor2::~TMonitor2() = default;
 
 void TMonitor2::showIdentity()
 {
-    setWindowTitle(QStringLiteral("Workbench"));
+    setWindowTitle(assets::windowCaption());
+    Label3->setText(assets::institution);
+    Label4->setText(assets::course);
+    Label5->setText(assets::programTitle);
+    Label6->setText(assets::authorLine);
+    Label7->setText(assets::city);
+    Label8->setText(assets::year);
     Image3->setPicture(toolkit::Bitmap::fromImage(QImage(QStringLiteral(":/assets/title.bmp"))));
 }
 

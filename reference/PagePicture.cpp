@@ -1,0 +1,21 @@
+#include "PagePicture.h"
+
+#include "toolkit/Error.h"
+
+#include <QImage>
+
+namespace reference {
+
+void showPagePicture(toolkit::TImage& view, const QString& resource)
+{
+    const QImage picture(resource);
+    if (picture.isNull())
+        throw toolkit::Error(QStringLiteral("The page picture %1 is missing").arg(resource));
+    view.setPicture(toolkit::Bitmap::fromImage(picture));
+    // The page reaches from its top-left corner to the far corner of the
+    // view; a part of the view above or left of the page is not shown.
+    const QRect extent = view.geometry();
+    view.parentWidget()->resize(extent.right() + 1, extent.bottom() + 1);
+}
+
+}  // namespace reference

@@ -1,0 +1,13 @@
+#include "Task1.h"
+
+#include "PagePicture.h"
+
+TTaskBox* TaskBox = nullptr;
+
+TTaskBox::TTaskBox(QWidget* parent) : toolkit::TForm(parent)
+{
+    setupUi(this);
+    setFixedDialogBorder(735, 585);
+    reference::showPagePicture(*Image1, QStringLiteral(":/assets/task.bmp"));
+    connect(OKButton, &QPushButton::clicked, this, &TTaskBox::closeWithOk);
+}

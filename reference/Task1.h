@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ui_Task1.h"
+
+#include "toolkit/Form.h"
+
+// The assignment: the order of work and the contents of the report, one
+// typeset page in a scroll box that keeps its position between showings.
+class TTaskBox : public toolkit::TForm, public Ui::TTaskBox {
+    Q_OBJECT
+
+public:
+    explicit TTaskBox(QWidget* parent = nullptr);
+};
+
+extern TTaskBox* TaskBox;

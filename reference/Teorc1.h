@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ui_Teorc1.h"
+
+#include "toolkit/Form.h"
+
+// The theory of the laboratory work: one typeset page in a scroll box. The
+// window is only hidden when closed, so the page keeps its scroll position.
+class TTeorybox : public toolkit::TForm, public Ui::TTeorybox {
+    Q_OBJECT
+
+public:
+    explicit TTeorybox(QWidget* parent = nullptr);
+};
+
+extern TTeorybox* Teorybox;

@@ -1,0 +1,10 @@
+#include "UAbout.h"
+
+TAbout* About = nullptr;
+
+TAbout::TAbout(QWidget* parent) : toolkit::TForm(parent)
+{
+    setupUi(this);
+    setFixedDialogBorder(422, 248);
+    connect(Button1, &QPushButton::clicked, this, &TAbout::closeWithOk);
+}

@@ -1,0 +1,155 @@
+#include "reference/Task1.h"
+#include "reference/Teorc1.h"
+#include "reference/UAbout.h"
+#include "tests/support/Answers.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The design of a page window and the picture it shows.
+struct PageCase {
+    const char* name;
+    std::function<std::unique_ptr<toolkit::TForm>()> create;
+    QString caption;
+    QSize clientSize;
+    QRect scrollBox;
+    QPoint pageAt;
+    QSize pageSize;
+};
+
+// The parts every page window has, whichever its class.
+struct PageParts {
+    QPushButton* okButton;
+    QScrollArea* scrollBox;
+    toolkit::TImage* page;
+};
+
+PageParts partsOf(toolkit::TForm& window)
+{
+    return {window.findChild<QPushButton*>(QStringLiteral("OKButton")),
+            window.findChild<QScrollArea*>(QStringLiteral("ScrollBox1")),
+            window.findChild<toolkit::TImage*>(QStringLiteral("Image1"))};
+}
+
+// One showing: `whileShown` runs inside the modal loop, then OK closes it.
+int showAnd(toolkit::TForm& window, QPushButton* ok, const std::function<void()>& whileShown)
+{
+    testing_support::answerWith([ok, whileShown](QDialog&) {
+        whileShown();
+        ok->click();
+    });
+    return window.ShowModal();
+}
+
+}  // namespace
+
+class PageWindow : public testing::TestWithParam<PageCase> {
+protected:
+    void SetUp() override
+    {
+        window = GetParam().create();
+        parts = partsOf(*window);
+        ASSERT_TRUE(parts.okButton && parts.scrollBox && parts.page);
+    }
+
+    std::unique_ptr<toolkit::TForm> window;
+    PageParts parts{};
+};
+
+TEST_P(PageWindow, ShowsItsPageAtTheDesignedPlaceAndSize)
+{
+    const PageCase& design = GetParam();
+    EXPECT_EQ(window->windowTitle(), design.caption);
+    EXPECT_EQ(window->size(), design.clientSize);
+    EXPECT_EQ(parts.scrollBox->geometry(), design.scrollBox);
+    EXPECT_EQ(parts.page->pos(), design.pageAt);
+    ASSERT_NE(parts.page->picture(), nullptr);
+    EXPECT_EQ(QSize(parts.page->picture()->width(), parts.page->picture()->height()), design.pageSize);
+    EXPECT_EQ(parts.page->size(), design.pageSize);
+    EXPECT_EQ(parts.okButton->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(parts.okButton->isDefault());
+}
+
+TEST_P(PageWindow, ThePageTextEndsAboveTheBottomMarginOfItsPicture)
+{
+    // A page whose text runs longer than its picture is cut off there, and
+    // the cut text would reach into the bottom margin.
+    constexpr int kMargin = 24;
+    const toolkit::Bitmap& picture = *parts.page->picture();
+    int inked = 0;
+    for (int y = picture.height() - kMargin; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            inked += picture.pixel(x, y) != toolkit::clWhite;
+    EXPECT_EQ(inked, 0);
+}
+
+TEST_P(PageWindow, TheOkButtonClosesWithModalResultOk)
+{
+    EXPECT_EQ(showAnd(*window, parts.okButton, [] {}), toolkit::mrOk);
+}
+
+TEST_P(PageWindow, KeepsItsScrollPositionFromOneShowingToTheNext)
+{
+    QScrollBar* bar = parts.scrollBox->verticalScrollBar();
+    int end = 0;
+    showAnd(*window, parts.okButton, [&] {
+        end = bar->maximum();
+        bar->setValue(end);
+    });
+    // The whole page can be scrolled through, down to its last row.
+    EXPECT_EQ(end, parts.page->geometry().bottom() + 1 - parts.scrollBox->viewport()->height());
+
+    int seenOnSecondShowing = -1;
+    showAnd(*window, parts.okButton, [&] { seenOnSecondShowing = bar->value(); });
+    EXPECT_EQ(seenOnSecondShowing, end);
+}
+
+TEST_P(PageWindow, ThePageFitsTheWidthOfItsScrollBox)
+{
+    showAnd(*window, parts.okButton, [&] { EXPECT_FALSE(parts.scrollBox->horizontalScrollBar()->isVisible()); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TheoryAndAssignment, PageWindow,
+    testing::Values(PageCase{"Theory", [] { return std::make_unique<TTeorybox>(); }, QStringLiteral("Теория"),
+                             QSize(678, 575), QRect(8, 24, 670, 517), QPoint(8, -3), QSize(641, 2605)},
+                    PageCase{"Assignment", [] { return std::make_unique<TTaskBox>(); }, QStringLiteral("Задание"),
+                             QSize(735, 585), QRect(17, 0, 702, 545), QPoint(27, 0), QSize(641, 1050)}),
+    [](const testing::TestParamInfo<PageCase>& page) { return std::string(page.param.name); });
+
+TEST(AboutWindow, NamesTheCoursesWithTheBlanksOfItsDesign)
+{
+    TAbout about;
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("О программе"));
+    EXPECT_EQ(about.size(), QSize(422, 248));
+    EXPECT_EQ(about.Label1->text(),
+              QStringLiteral("Пакет программ является электронным учебником, предназначенным для изучения дисциплин:"));
+    EXPECT_EQ(about.Label2->text(), QString(6, QLatin1Char(' ')) + QStringLiteral("Электронные устройства регистрации") +
+                                        QString(34, QLatin1Char(' ')) + QStringLiteral("и отображения информации"));
+    EXPECT_TRUE(about.Label2->wordWrap());
+    EXPECT_EQ(about.Label5->text(), QStringLiteral("Системы отображения информации"));
+}
+
+TEST(AboutWindow, ItsButtonClosesWithModalResultOk)
+{
+    TAbout about;
+    testing_support::answerWith([&](QDialog&) { QTest::mouseClick(about.Button1, Qt::LeftButton); });
+    EXPECT_EQ(about.ShowModal(), toolkit::mrOk);
+}
+
+TEST(AboutWindow, ItsBlanksBreakTheFirstCourseNameIntoTwoIndentedLines)
+{
+    TAbout about;
+    about.Label2->ensurePolished();
+    const QStringList lines = about.Label2->wrappedLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.at(0).startsWith(QString(6, QLatin1Char(' ')) + QStringLiteral("Электронные устройства регистрации")));
+    EXPECT_TRUE(lines.at(1).startsWith(QLatin1Char(' ')));
+    EXPECT_EQ(lines.at(1).trimmed(), QStringLiteral("и отображения информации"));
+}
