@@ -114,6 +114,11 @@ void TMonitor2::wireHandlers()
     Label2->setMouseTracking(true);
     Label2->installEventFilter(this);
 
+    for (toolkit::TFileDialog* dialog : {&OpenPictureDialog1, &SavePictureDialog1}) {
+        dialog->setFilters(toolkit::pictureFileFilters());
+        dialog->setPreview(toolkit::loadPicturePreview);
+    }
+
     connect(ScrollBar1, &toolkit::TScrollBar::scroll, this, [this](toolkit::TScrollCode code, int position) {
         toolkit::TApplication::runHandler([&] { ScrollBar1Scroll(ScrollBar1, code, position); });
     });

@@ -1,7 +1,64 @@
 #include "MonitorP1.h"
 
+#include "toolkit/media/MediaPlayer.h"
+
+#include <QPainter>
+
 // Opening a recording and capturing a frame of it.
 
-void TMonitor2::MuveClick(QObject*) {}
+namespace {
 
-void TMonitor2::Button3Click(QObject*) {}
+constexpr QRgb kWorkingBackground = 0x808080;
+// Where the video is shown on the image frame: left, top, width, height.
+const QRect kVideoRect(1, 1, 735, 566);
+// What a capture copies, in the client area and in the processed picture
+// alike: left 1, top 1, right 735 and bottom 566 exclusive, so row 0 and
+// column 0 of the picture are never written.
+const QRect kCaptureRect(QPoint(1, 1), QPoint(734, 565));
+
+}  // namespace
+
+void TMonitor2::MuveClick(QObject*)
+{
+    Button3->hide();
+    Panel1->hide();
+    setBackground(kWorkingBackground);
+    Panel2->hide();
+    Panel3->hide();
+    Image1->hide();
+    Image2->hide();
+    Image3->hide();
+
+    Panel4->show();
+    Panel5->show();
+    Panel6->show();
+    Button3->show();
+    ScrollBar1->hide();
+    MediaPlayer1->show();
+    RadioButton1->show();
+    RadioButton2->show();
+    RadioButton3->show();
+    RadioButton4->show();
+    RadioGroup1->show();
+
+    if (!OpenDialog1.Execute())
+        return;
+    MediaPlayer1->FileName = OpenDialog1.FileName;
+    MediaPlayer1->setDisplay(Panel5);
+    MediaPlayer1->Open();
+    MediaPlayer1->setFrames(1);
+    MediaPlayer1->setDisplayRect(kVideoRect);
+}
+
+void TMonitor2::Button3Click(QObject*)
+{
+    // The window draws its own client area into the picture, as it is on
+    // display now: the video frame with the strip of the window around the
+    // image frame's corner. Taken from the window's widgets rather than the
+    // screen, another window lying over it is never copied. The painter is
+    // clipped to the picture, so a smaller picture takes what fits.
+    Image2->canvas().drawWith([this](QPainter& painter) {
+        ClientArea->render(&painter, kCaptureRect.topLeft(), QRegion(kCaptureRect));
+    });
+    saveProcessedPictureAs();
+}

@@ -6,9 +6,10 @@ int main(int argc, char** argv)
 {
     toolkit::TApplication application(argc, argv);
     toolkit::TApplication::runHandler([] { createWindows(); });
-    if (!Monitor2)
-        return 0;
-    showMainWindow();
-    application.exec();
+    if (windowsCreated()) {
+        showMainWindow();
+        application.exec();
+    }
+    destroyWindows();
     return 0;
 }

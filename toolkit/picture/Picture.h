@@ -2,20 +2,41 @@
 
 #include "toolkit/Bitmap.h"
 
+#include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace toolkit {
 
-// Loads a picture file into bitmap form. The reader is chosen by the file
-// name's extension, without regard to case (bmp, jpg, jpeg, ico, emf, wmf); a
-// file that holds a Windows bitmap opens whatever its name. Throws
-// toolkit::Error with the reader's text when the file cannot be loaded.
+// Loads a picture file into bitmap form. A file that holds a Windows bitmap
+// opens whatever its name; any other file is read by the reader its name's
+// extension chooses, without regard to case: bmp, jpg and jpeg, ico, emf, wmf.
+// Transparent parts of a picture become white. Throws toolkit::Error with the
+// reader's text when the file cannot be loaded:
+//   Cannot open file "<name>". <the system's reason>
+//   Unknown picture file extension (.<extension>)
+//   Bitmap image is not valid / JPEG error #<libjpeg's code> / Icon image is not valid
+//   Picture is too large: ... (over 16384 pixels a side or 256 MB decoded)
 Bitmap loadPicture(const QString& path);
+
+// Decodes the content of a picture file as loadPicture does; the name chooses
+// the reader as there.
+Bitmap decodePicture(const QByteArray& bytes, const QString& fileName);
 
 // Writes a bitmap as a 24-bit Windows bitmap file under exactly the given name.
 // The file is written beside its final place and renamed over it only when
 // complete, so a failed save leaves any file of that name intact. Throws
-// toolkit::Error when it cannot.
+// toolkit::Error `Cannot create file "<name>". <reason>` when it cannot, and
+// for an empty bitmap, which has nothing to write.
 void savePicture(const Bitmap& bitmap, const QString& path);
+
+// The filter list of the picture open and save dialogs: all picture files
+// first, then one entry per extension in the order jpg, jpeg, bmp, ico, emf,
+// wmf, each labelled with its format's name.
+QStringList pictureFileFilters();
+
+// The preview loader of those dialogs (TFileDialog::setPreview): the picture
+// as loadPicture reads it. Throws as loadPicture does.
+QImage loadPicturePreview(const QString& path);
 
 }  // namespace toolkit

@@ -1,0 +1,257 @@
+// Bad input of every format gets its format's error text, never a crash or a
+// large allocation; bytes cut or damaged anywhere load or fail cleanly.
+
+#include "FixturePictures.h"
+#include "TestFiles.h"
+
+#include "toolkit/Error.h"
+#include "toolkit/picture/Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+#include <jpeglib.h>
+// jerror.h needs jpeglib.h first.
+#include <jerror.h>
+
+namespace picture_tests {
+namespace {
+
+const QString kInvalidBitmap = QStringLiteral("Bitmap image is not valid");
+const QString kInvalidIcon = QStringLiteral("Icon image is not valid");
+
+QString jpegError(int code)
+{
+    return QStringLiteral("JPEG error #%1").arg(code);
+}
+
+QString tooLargeSides(long long width, long long height)
+{
+    return QStringLiteral("Picture is too large: %1 x %2 pixels, the limit is 16384 x 16384").arg(width).arg(height);
+}
+
+QString tooLargeMemory(long long width, long long height)
+{
+    return QStringLiteral("Picture is too large: %1 x %2 pixels need more than 256 MB of memory")
+        .arg(width)
+        .arg(height);
+}
+
+QByteArray edited(const QString& fixture, const std::function<void(QByteArray&)>& edit)
+{
+    QByteArray bytes = readFixture(fixture);
+    edit(bytes);
+    return bytes;
+}
+
+QByteArray bitmapFile(std::int32_t width, std::int32_t height, int bitCount = 24, std::uint32_t compression = 0)
+{
+    return makeBitmapFile({.width = width, .height = height, .bitCount = bitCount, .compression = compression,
+                           .palette = {}, .pixels = QByteArray(64, '\0')});
+}
+
+// Where the frame header of the first JPEG frame starts: its height and width
+// follow at 3 and 5 bytes after the marker's length.
+int frameHeaderOf(const QByteArray& jpeg)
+{
+    for (int at = 2; at + 1 < jpeg.size(); ++at)
+        if (static_cast<std::uint8_t>(jpeg[at]) == 0xFF &&
+            (static_cast<std::uint8_t>(jpeg[at + 1]) == 0xC0 || static_cast<std::uint8_t>(jpeg[at + 1]) == 0xC2))
+            return at + 2;
+    ADD_FAILURE() << "no frame header";
+    return 0;
+}
+
+QByteArray jpegSized(const QString& fixture, int width, int height)
+{
+    return edited(fixture, [&](QByteArray& bytes) {
+        const int frame = frameHeaderOf(bytes);
+        bytes[frame + 3] = static_cast<char>(height >> 8);
+        bytes[frame + 4] = static_cast<char>(height);
+        bytes[frame + 5] = static_cast<char>(width >> 8);
+        bytes[frame + 6] = static_cast<char>(width);
+    });
+}
+
+// Where the first entry of an icon directory keeps the offset of its image.
+constexpr int kFirstEntryOffset = 6 + 12;
+
+struct BadInput {
+    const char* name;
+    const char* fileName;
+    std::function<QByteArray()> bytes;
+    QString error;
+};
+
+void PrintTo(const BadInput& input, std::ostream* out)
+{
+    *out << input.name;
+}
+
+std::vector<BadInput> badInputs()
+{
+    const auto fixture = [](const char* name) { return [name] { return readFixture(QString::fromLatin1(name)); }; };
+    const auto cut = [](const char* name, int keep) {
+        return [name, keep] { return readFixture(QString::fromLatin1(name)).left(keep); };
+    };
+    const auto chopped = [](const char* name, int drop) {
+        return [name, drop] { return readFixture(QString::fromLatin1(name)).chopped(drop); };
+    };
+    return {
+        // Bitmaps
+        {"empty_bitmap", "a.bmp", [] { return QByteArray(); }, kInvalidBitmap},
+        {"bitmap_cut_in_its_header", "a.bmp", cut("rgb24.bmp", 30), kInvalidBitmap},
+        {"bitmap_cut_in_its_pixels", "a.bmp", chopped("rgb24.bmp", 10), kInvalidBitmap},
+        {"bitmap_cut_in_its_colour_table", "a.bmp", cut("indexed8.bmp", 300), kInvalidBitmap},
+        {"run_length_data_cut_short", "a.bmp", cut("rle8.bmp", 1078 + 10), kInvalidBitmap},
+        {"pixel_offset_past_the_end", "a.bmp",
+         [] { return edited(QStringLiteral("rgb24.bmp"), [](QByteArray& b) { putU32(b, 10, 5000); }); },
+         kInvalidBitmap},
+        {"pixel_offset_inside_the_header", "a.bmp",
+         [] { return edited(QStringLiteral("rgb24.bmp"), [](QByteArray& b) { putU32(b, 10, 20); }); },
+         kInvalidBitmap},
+        {"unknown_header_size", "a.bmp",
+         [] { return edited(QStringLiteral("rgb24.bmp"), [](QByteArray& b) { putU32(b, 14, 20); }); },
+         kInvalidBitmap},
+        {"zero_width", "a.bmp", [] { return bitmapFile(0, 6); }, kInvalidBitmap},
+        {"zero_height", "a.bmp", [] { return bitmapFile(8, 0); }, kInvalidBitmap},
+        {"negative_width", "a.bmp", [] { return bitmapFile(-8, 6); }, kInvalidBitmap},
+        {"seven_bits_per_pixel", "a.bmp", [] { return bitmapFile(8, 6, 7); }, kInvalidBitmap},
+        {"embedded_jpeg_compression", "a.bmp", [] { return bitmapFile(8, 6, 24, 4); }, kInvalidBitmap},
+        {"run_length_rows_top_down", "a.bmp", [] { return bitmapFile(8, -6, 8, 1); }, kInvalidBitmap},
+        {"rle8_with_four_bits", "a.bmp", [] { return bitmapFile(8, 6, 4, 1); }, kInvalidBitmap},
+        {"bit_fields_with_eight_bits", "a.bmp", [] { return bitmapFile(8, 6, 8, 3); }, kInvalidBitmap},
+        {"bitmap_declaring_100000_square", "a.bmp", [] { return bitmapFile(100000, 100000); },
+         tooLargeSides(100000, 100000)},
+        {"bitmap_declaring_16384_square", "a.bmp", [] { return bitmapFile(16384, 16384); },
+         tooLargeMemory(16384, 16384)},
+        {"bitmap_declaring_the_most_negative_height", "a.bmp", [] { return bitmapFile(8, INT32_MIN); },
+         tooLargeSides(8, 2147483648LL)},
+        {"jpeg_content_in_a_bmp", "a.bmp", fixture("baseline.jpg"), kInvalidBitmap},
+        {"text_in_a_bmp", "a.bmp", [] { return QByteArray("BMP is a format"); }, kInvalidBitmap},
+        // JPEG
+        {"empty_jpeg", "a.jpg", [] { return QByteArray(); }, jpegError(JERR_INPUT_EMPTY)},
+        {"text_in_a_jpg", "a.jpg", [] { return QByteArray("not a picture"); }, jpegError(JERR_NO_SOI)},
+        {"icon_in_a_jpeg", "a.jpeg", fixture("alpha32.ico"), jpegError(JERR_NO_SOI)},
+        {"jpeg_cut_in_its_header", "a.jpg", cut("baseline.jpg", 100), jpegError(JWRN_JPEG_EOF)},
+        {"jpeg_cut_in_its_pixels", "a.jpg", chopped("baseline.jpg", 60), jpegError(JWRN_JPEG_EOF)},
+        {"progressive_jpeg_cut", "a.jpg", chopped("progressive.jpg", 100), jpegError(JWRN_JPEG_EOF)},
+        {"jpeg_of_zero_width", "a.jpg", [] { return jpegSized(QStringLiteral("baseline.jpg"), 0, 32); },
+         jpegError(JERR_EMPTY_IMAGE)},
+        {"jpeg_declaring_60000_square", "a.jpg", [] { return jpegSized(QStringLiteral("baseline.jpg"), 60000, 60000); },
+         tooLargeSides(60000, 60000)},
+        // Icons
+        {"empty_icon", "a.ico", [] { return QByteArray(); }, kInvalidIcon},
+        {"icon_cut_in_its_directory", "a.ico", cut("alpha32.ico", 10), kInvalidIcon},
+        {"icon_cut_in_its_mask", "a.ico", chopped("alpha32.ico", 4), kInvalidIcon},
+        {"cursor_in_an_ico", "a.ico",
+         [] { return edited(QStringLiteral("alpha32.ico"), [](QByteArray& b) { putU16(b, 2, 2); }); }, kInvalidIcon},
+        {"icon_without_images", "a.ico",
+         [] { return edited(QStringLiteral("alpha32.ico"), [](QByteArray& b) { putU16(b, 4, 0); }); }, kInvalidIcon},
+        {"icon_image_past_the_end", "a.ico",
+         [] { return edited(QStringLiteral("alpha32.ico"), [](QByteArray& b) { putU32(b, kFirstEntryOffset, 5000); }); },
+         kInvalidIcon},
+        {"icon_with_a_damaged_png", "a.ico",
+         [] {
+             return edited(QStringLiteral("png256.ico"), [](QByteArray& b) {
+                 const int png = static_cast<int>(u32At(b, kFirstEntryOffset));
+                 for (int i = 40; i < 80; ++i)
+                     b[png + i] = 0;
+             });
+         },
+         kInvalidIcon},
+        {"icon_png_declaring_100000_square", "a.ico",
+         [] {
+             return edited(QStringLiteral("png256.ico"), [](QByteArray& b) {
+                 const int png = static_cast<int>(u32At(b, kFirstEntryOffset));
+                 for (int side : {16, 20}) {
+                     b[png + side] = 0;
+                     b[png + side + 1] = 0x01;
+                     b[png + side + 2] = static_cast<char>(0x86);
+                     b[png + side + 3] = static_cast<char>(0xA0);
+                 }
+             });
+         },
+         tooLargeSides(100000, 100000)},
+        {"icon_bitmap_declaring_100000_square", "a.ico",
+         [] {
+             return edited(QStringLiteral("alpha32.ico"), [](QByteArray& b) {
+                 const int image = static_cast<int>(u32At(b, kFirstEntryOffset));
+                 putU32(b, image + 4, 100000);
+                 putU32(b, image + 8, 200000);
+             });
+         },
+         tooLargeSides(100000, 100000)},
+        {"text_in_an_ico", "a.ico", [] { return QByteArray("not an icon"); }, kInvalidIcon},
+        // Names
+        {"text_under_an_unknown_extension", "notes.txt", [] { return QByteArray("text"); },
+         QStringLiteral("Unknown picture file extension (.txt)")},
+        {"a_name_without_extension", "folder.d/README", [] { return QByteArray("text"); },
+         QStringLiteral("Unknown picture file extension (.)")},
+        {"a_png_named_png", "photo.PNG", [] {
+             const QByteArray icon = readFixture(QStringLiteral("png256.ico"));
+             return icon.mid(static_cast<int>(u32At(icon, kFirstEntryOffset)));
+         },
+         QStringLiteral("Unknown picture file extension (.PNG)")},
+        {"the_last_extension_counts", "archive.bmp.gz", [] { return QByteArray("text"); },
+         QStringLiteral("Unknown picture file extension (.gz)")},
+    };
+}
+
+class BadInputs : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputs, FailWithTheFormatsError)
+{
+    const BadInput& input = GetParam();
+    EXPECT_EQ(decodeError(input.bytes(), QString::fromLatin1(input.fileName)), input.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, BadInputs, ::testing::ValuesIn(badInputs()),
+                         [](const ::testing::TestParamInfo<BadInput>& test) { return test.param.name; });
+
+// libjpeg goes on after a warning about corrupt data, as viewers do: here
+// stray bytes before the end marker.
+TEST(JpegWarnings, DoNotStopTheDecoder)
+{
+    QByteArray jpeg = readFixture(QStringLiteral("progressive.jpg"));
+    jpeg.insert(jpeg.size() - 2, QByteArray("\x12\x34\x56"));
+    EXPECT_TRUE(picturesMatch(toolkit::decodePicture(jpeg, QStringLiteral("a.jpg")), 32, 32, tileColour, 6));
+}
+
+// Every fixture cut at every length, and with every byte replaced in turn by
+// a few telling values, either decodes or throws toolkit::Error.
+class DamagedFixtures : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DamagedFixtures, LoadOrFailCleanly)
+{
+    const QString name = QString::fromLatin1(GetParam());
+    const QByteArray original = readFixture(name);
+    const auto decodeOrFail = [&](const QByteArray& bytes) {
+        try {
+            toolkit::decodePicture(bytes, name);
+        } catch (const toolkit::Error&) {
+            // A clear error is a fine answer to damaged bytes.
+        }
+    };
+    for (int keep = 0; keep < original.size(); ++keep)
+        decodeOrFail(original.left(keep));
+    for (int at = 0; at < original.size(); ++at) {
+        for (char value : {'\x00', '\x7F', '\x80', '\xFF'}) {
+            QByteArray damaged = original;
+            damaged[at] = value;
+            decodeOrFail(damaged);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFixture, DamagedFixtures,
+                         ::testing::Values("indexed1.bmp", "indexed4.bmp", "indexed8.bmp", "rle8.bmp",
+                                           "bitfields565.bmp", "rgb32.bmp", "bitfields32-v5.bmp", "os2-indexed8.bmp",
+                                           "alpha32.ico", "indexed4.ico", "baseline.jpg",
+                                           "progressive.jpg", "greyscale.jpg", "cmyk.jpg"),
+                         [](const ::testing::TestParamInfo<const char*>& test) { return testNameOf(test.param); });
+
+}  // namespace
+}  // namespace picture_tests

@@ -1,0 +1,163 @@
+// Saving: a standard 24-bit bitmap file that opens again here and elsewhere,
+// written whole or not at all.
+
+#include "FixturePictures.h"
+#include "TestFiles.h"
+
+#include "toolkit/Error.h"
+#include "toolkit/picture/Picture.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace picture_tests {
+namespace {
+
+using toolkit::Bitmap;
+using toolkit::savePicture;
+
+// 7 columns, so that every row needs padding to 4 bytes.
+Bitmap sevenByThree()
+{
+    Bitmap bitmap(7, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x)
+            bitmap.setPixel(x, y, manyColour(x, y));
+    return bitmap;
+}
+
+QString saveError(const Bitmap& bitmap, const QString& path)
+{
+    try {
+        savePicture(bitmap, path);
+    } catch (const toolkit::Error& error) {
+        return error.text();
+    }
+    return QString();
+}
+
+class PictureSaving : public PictureFolderTest {
+protected:
+    QStringList filesInFolder() const
+    {
+        return QDir(pathOf(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+};
+
+TEST_F(PictureSaving, WritesAStandardTwentyFourBitBitmap)
+{
+    savePicture(sevenByThree(), pathOf(QStringLiteral("out.bmp")));
+    const QByteArray file = contentOf(QStringLiteral("out.bmp"));
+    const int rowBytes = 24;  // 7 x 3 bytes padded to 4
+    ASSERT_EQ(file.size(), 54 + 3 * rowBytes);
+    EXPECT_EQ(file.left(2), QByteArray("BM"));
+    EXPECT_EQ(u32At(file, 2), 54u + 3 * rowBytes);
+    EXPECT_EQ(u32At(file, 10), 54u);
+    EXPECT_EQ(u32At(file, 14), 40u);
+    EXPECT_EQ(u32At(file, 18), 7u);
+    EXPECT_EQ(u32At(file, 22), 3u);  // positive: bottom-up
+    EXPECT_EQ(u32At(file, 26), 1u | 24u << 16);  // one plane, 24 bits
+    EXPECT_EQ(u32At(file, 30), 0u);  // no compression
+    EXPECT_EQ(u32At(file, 34), 3u * rowBytes);
+    EXPECT_EQ(u32At(file, 38), 3780u);  // 96 dpi
+    EXPECT_EQ(u32At(file, 42), 3780u);
+    // The first stored row is the bottom one, blue first.
+    const TColor bottomLeft = manyColour(0, 2);
+    EXPECT_EQ(static_cast<std::uint8_t>(file[54]), toolkit::blueOf(bottomLeft));
+    EXPECT_EQ(static_cast<std::uint8_t>(file[56]), toolkit::redOf(bottomLeft));
+    EXPECT_EQ(file.mid(54 + 21, 3), QByteArray(3, '\0'));  // padding
+}
+
+TEST_F(PictureSaving, WhatIsSavedOpensAgainUnderAnyName)
+{
+    const Bitmap original = sevenByThree();
+    for (const char* name : {"again.bmp", "again.jpg"}) {
+        savePicture(original, pathOf(QString::fromLatin1(name)));
+        EXPECT_EQ(toolkit::loadPicture(pathOf(QString::fromLatin1(name))), original) << name;
+    }
+}
+
+TEST_F(PictureSaving, ImageMagickReadsTheFile)
+{
+    const QString identify = QStandardPaths::findExecutable(QStringLiteral("identify"));
+    if (identify.isEmpty())
+        GTEST_SKIP() << "ImageMagick's identify is not installed";
+    savePicture(sevenByThree(), pathOf(QStringLiteral("out.bmp")));
+    QProcess process;
+    process.start(identify, {QStringLiteral("-format"), QStringLiteral("%w %h %[pixel:p{1,0}] %m"),
+                             pathOf(QStringLiteral("out.bmp"))});
+    ASSERT_TRUE(process.waitForFinished());
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const TColor pixel = manyColour(1, 0);
+    // The format reads BMP or, for this header, BMP3 by ImageMagick's version.
+    const QString output = QString::fromLatin1(process.readAllStandardOutput());
+    EXPECT_TRUE(output.startsWith(QStringLiteral("7 3 srgb(%1,%2,%3) BMP")
+                                      .arg(toolkit::redOf(pixel))
+                                      .arg(toolkit::greenOf(pixel))
+                                      .arg(toolkit::blueOf(pixel))))
+        << output.toStdString();
+}
+
+TEST_F(PictureSaving, AnEmptyBitmapIsNotSaved)
+{
+    const QString path = pathOf(QStringLiteral("empty.bmp"));
+    EXPECT_EQ(saveError(Bitmap(), path), QStringLiteral("Cannot create file \"%1\". The picture is empty").arg(path));
+    EXPECT_TRUE(filesInFolder().isEmpty());
+}
+
+TEST_F(PictureSaving, ANameThatIsAFolderIsLeftAlone)
+{
+    const QString path = pathOf(QStringLiteral("folder.bmp"));
+    ASSERT_TRUE(QDir().mkdir(path));
+    writeFile(QStringLiteral("folder.bmp/inside.txt"), "kept");
+    EXPECT_TRUE(saveError(sevenByThree(), path).startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path)));
+    EXPECT_EQ(contentOf(QStringLiteral("folder.bmp/inside.txt")), QByteArray("kept"));
+    EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("folder.bmp")});
+}
+
+TEST_F(PictureSaving, AReadOnlyFolderKeepsItsFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into any folder";
+    const QByteArray before = "the picture that was there";
+    writeFile(QStringLiteral("kept.bmp"), before);
+    const QByteArray folder = QFile::encodeName(pathOf(QString()));
+    ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
+    const QString error = saveError(sevenByThree(), pathOf(QStringLiteral("kept.bmp")));
+    ::chmod(folder.constData(), 0700);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot create file"))) << error.toStdString();
+    EXPECT_EQ(contentOf(QStringLiteral("kept.bmp")), before);
+}
+
+// A write that fails halfway (a full disk, here a file size limit) leaves the
+// file that was there as it was and no temporary file behind.
+TEST_F(PictureSaving, AFailedWriteKeepsTheOldFile)
+{
+    const QByteArray before = "the picture that was there";
+    writeFile(QStringLiteral("kept.bmp"), before);
+    rlimit original{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &original), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = original;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString error = saveError(Bitmap(200, 200), pathOf(QStringLiteral("kept.bmp")));
+    ::setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(pathOf(QStringLiteral("kept.bmp")))))
+        << error.toStdString();
+    EXPECT_EQ(contentOf(QStringLiteral("kept.bmp")), before);
+    EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("kept.bmp")});
+}
+
+}  // namespace
+}  // namespace picture_tests

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "toolkit/Bitmap.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace picture_tests {
+
+QByteArray readFixture(const QString& name);
+// A file name as a test name: letters and digits, the rest underscores.
+std::string testNameOf(const char* fileName);
+
+// A folder of its own for each test that writes files.
+class PictureFolderTest : public ::testing::Test {
+protected:
+    QString pathOf(const QString& name) const { return folder_.filePath(name); }
+    // Writes the bytes under the name in the folder and returns the file's path.
+    QString writeFile(const QString& name, const QByteArray& bytes) const;
+    QByteArray contentOf(const QString& name) const;
+
+private:
+    QTemporaryDir folder_;
+};
+
+// Little-endian edits of picture bytes for the tests that derive broken or
+// unusual files from real ones.
+void putU16(QByteArray& bytes, int at, std::uint32_t value);
+void putU32(QByteArray& bytes, int at, std::uint32_t value);
+std::uint32_t u32At(const QByteArray& bytes, int at);
+
+// A Windows bitmap file with the 40-byte info header, assembled field by field
+// for the tests of layouts and of broken headers.
+struct BitmapFileSpec {
+    std::int32_t width = 1;
+    std::int32_t height = 1;
+    int bitCount = 8;
+    std::uint32_t compression = 0;
+    std::vector<toolkit::TColor> palette;
+    QByteArray pixels;
+};
+QByteArray makeBitmapFile(const BitmapFileSpec& spec);
+
+// The error text loadPicture throws for the file, or "" when it loads.
+QString loadError(const QString& path);
+// The error text decodePicture throws for the bytes under the name, or "" when they decode.
+QString decodeError(const QByteArray& bytes, const QString& fileName);
+
+}  // namespace picture_tests

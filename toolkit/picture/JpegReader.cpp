@@ -1,0 +1,146 @@
+#include "JpegReader.h"
+
+#include "PictureLimits.h"
+
+#include "toolkit/Error.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h uses FILE without declaring it
+
+#include <jpeglib.h>
+// jerror.h needs jpeglib.h first.
+#include <jerror.h>
+
+namespace toolkit::picture {
+namespace {
+
+// libjpeg reports a fatal error by calling error_exit, which must not return.
+// We jump back to the setjmp in the JpegDecoder method that called into
+// libjpeg. Only libjpeg's C frames and our own frames without destructors lie
+// in between: a C++ exception must not cross libjpeg, and longjmp must not
+// cross a destructor.
+struct JumpingErrorManager {
+    jpeg_error_mgr manager;  // first, so libjpeg's err pointer is a pointer to the whole
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jumpBack(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JumpingErrorManager*>(info->err)->jump, 1);
+}
+
+// Warnings and traces are not printed. libjpeg goes on after a warning about
+// corrupt data, which is what every viewer does, but data that ends early
+// would leave the lower part of the picture made up, so that one is fatal.
+void judgeMessage(j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        jumpBack(info);
+}
+
+void printNothing(j_common_ptr) {}
+
+// CMYK pictures come out of libjpeg as C, M, Y, K bytes, which fill exactly
+// one bitmap word; each is replaced by its colour. Adobe's writers store the
+// channels inverted (255 is no ink), the others as they are.
+void convertCmykRow(std::uint32_t* words, int width, bool inverted)
+{
+    auto* bytes = reinterpret_cast<const std::uint8_t*>(words);
+    for (int x = 0; x < width; ++x, bytes += 4) {
+        const auto clear = [inverted](int ink) { return inverted ? ink : 255 - ink; };
+        const int white = clear(bytes[3]);
+        const int red = clear(bytes[0]) * white / 255;
+        const int green = clear(bytes[1]) * white / 255;
+        const int blue = clear(bytes[2]) * white / 255;
+        words[x] = 0xFF000000u | rgb(red, green, blue);
+    }
+}
+
+class JpegDecoder {
+public:
+    explicit JpegDecoder(const QByteArray& bytes) : bytes_(bytes)
+    {
+        info_.err = jpeg_std_error(&errors_.manager);
+        errors_.manager.error_exit = jumpBack;
+        errors_.manager.emit_message = judgeMessage;
+        errors_.manager.output_message = printNothing;
+    }
+    ~JpegDecoder() { jpeg_destroy_decompress(&info_); }
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+    int width() const { return static_cast<int>(info_.image_width); }
+    int height() const { return static_cast<int>(info_.image_height); }
+    Error failure() const { return Error(QStringLiteral("JPEG error #%1").arg(errors_.manager.msg_code)); }
+
+    // Each returns false when libjpeg failed; failure() then tells why.
+    bool readHeader();
+    bool readPixels(Bitmap& bitmap);
+
+private:
+    void readRows(Bitmap& bitmap);
+
+    const QByteArray& bytes_;
+    jpeg_decompress_struct info_{};
+    JumpingErrorManager errors_{};
+    bool cmyk_ = false;
+};
+
+bool JpegDecoder::readHeader()
+{
+    if (setjmp(errors_.jump))
+        return false;
+    jpeg_create_decompress(&info_);
+    jpeg_mem_src(&info_, reinterpret_cast<const unsigned char*>(bytes_.constData()),
+                 static_cast<unsigned long>(bytes_.size()));
+    jpeg_read_header(&info_, TRUE);
+    cmyk_ = info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK;
+    // RGBA rather than RGBX: libjpeg-turbo sets the fourth byte to 0xFF only
+    // then, and the bitmap words need that opaque filler.
+    info_.out_color_space = cmyk_ ? JCS_CMYK : JCS_EXT_RGBA;
+    return true;
+}
+
+bool JpegDecoder::readPixels(Bitmap& bitmap)
+{
+    if (setjmp(errors_.jump))
+        return false;
+    jpeg_start_decompress(&info_);
+    readRows(bitmap);
+    jpeg_finish_decompress(&info_);
+    return true;
+}
+
+// Decodes straight into the bitmap's scan lines, a few rows per call.
+void JpegDecoder::readRows(Bitmap& bitmap)
+{
+    constexpr JDIMENSION kRowsPerCall = 16;
+    JSAMPROW rows[kRowsPerCall];
+    while (info_.output_scanline < info_.output_height) {
+        const JDIMENSION first = info_.output_scanline;
+        const JDIMENSION count = std::min(kRowsPerCall, info_.output_height - first);
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = reinterpret_cast<JSAMPROW>(bitmap.scanLine(static_cast<int>(first + i)));
+        const JDIMENSION read = jpeg_read_scanlines(&info_, rows, count);
+        if (cmyk_)
+            for (JDIMENSION i = 0; i < read; ++i)
+                convertCmykRow(bitmap.scanLine(static_cast<int>(first + i)), width(), info_.saw_Adobe_marker);
+    }
+}
+
+}  // namespace
+
+Bitmap readJpeg(const QByteArray& bytes)
+{
+    JpegDecoder decoder(bytes);
+    if (!decoder.readHeader())
+        throw decoder.failure();
+    ensurePictureFits(decoder.width(), decoder.height());
+    Bitmap bitmap(decoder.width(), decoder.height());
+    if (!decoder.readPixels(bitmap))
+        throw decoder.failure();
+    return bitmap;
+}
+
+}  // namespace toolkit::picture

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "toolkit/Bitmap.h"
+
+#include <QByteArray>
+
+namespace toolkit::picture {
+
+// Decodes a JPEG picture with libjpeg: baseline or progressive, colour,
+// greyscale or CMYK. Throws toolkit::Error "JPEG error #<code>" with libjpeg's
+// message code when libjpeg fails, and for data that ends before the picture.
+Bitmap readJpeg(const QByteArray& bytes);
+
+}  // namespace toolkit::picture
