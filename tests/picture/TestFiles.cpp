@@ -100,30 +100,30 @@ std::uint32_t u32At(const QByteArray& bytes, int at)
     return value;
 }
 
-QByteArray makeBitmapFile(const BitmapFileSpec& spec)
+QByteArray makeBitmapFile(const BitmapFileDescription& description)
 {
-    const int paletteBytes = 4 * static_cast<int>(spec.palette.size());
+    const int paletteBytes = 4 * static_cast<int>(description.palette.size());
     QByteArray file(14 + 40 + paletteBytes, '\0');
     file[0] = 'B';
     file[1] = 'M';
-    putU32(file, 2, static_cast<std::uint32_t>(file.size() + spec.pixels.size()));
+    putU32(file, 2, static_cast<std::uint32_t>(file.size() + description.pixels.size()));
     putU32(file, 10, static_cast<std::uint32_t>(14 + 40 + paletteBytes));
     putU32(file, 14, 40);
-    putU32(file, 18, static_cast<std::uint32_t>(spec.width));
-    putU32(file, 22, static_cast<std::uint32_t>(spec.height));
+    putU32(file, 18, static_cast<std::uint32_t>(description.width));
+    putU32(file, 22, static_cast<std::uint32_t>(description.height));
     putU16(file, 26, 1);
-    putU16(file, 28, static_cast<std::uint32_t>(spec.bitCount));
-    putU32(file, 30, spec.compression);
-    putU32(file, 34, static_cast<std::uint32_t>(spec.pixels.size()));
-    putU32(file, 46, static_cast<std::uint32_t>(spec.palette.size()));
-    for (std::size_t i = 0; i < spec.palette.size(); ++i) {
-        const TColor colour = spec.palette[i];
+    putU16(file, 28, static_cast<std::uint32_t>(description.bitCount));
+    putU32(file, 30, description.compression);
+    putU32(file, 34, static_cast<std::uint32_t>(description.pixels.size()));
+    putU32(file, 46, static_cast<std::uint32_t>(description.palette.size()));
+    for (std::size_t i = 0; i < description.palette.size(); ++i) {
+        const TColor colour = description.palette[i];
         const int at = 54 + 4 * static_cast<int>(i);
         file[at] = static_cast<char>(toolkit::blueOf(colour));
         file[at + 1] = static_cast<char>(toolkit::greenOf(colour));
         file[at + 2] = static_cast<char>(toolkit::redOf(colour));
     }
-    return file + spec.pixels;
+    return file + description.pixels;
 }
 
 namespace {

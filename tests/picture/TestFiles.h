@@ -38,7 +38,7 @@ std::uint32_t u32At(const QByteArray& bytes, int at);
 
 // A Windows bitmap file with the 40-byte info header, assembled field by field
 // for the tests of layouts and of broken headers.
-struct BitmapFileSpec {
+struct BitmapFileDescription {
     std::int32_t width = 1;
     std::int32_t height = 1;
     int bitCount = 8;
@@ -46,7 +46,7 @@ struct BitmapFileSpec {
     std::vector<toolkit::TColor> palette;
     QByteArray pixels;
 };
-QByteArray makeBitmapFile(const BitmapFileSpec& spec);
+QByteArray makeBitmapFile(const BitmapFileDescription& description);
 
 // The error text loadPicture throws for the file, or "" when it loads.
 QString loadError(const QString& path);
