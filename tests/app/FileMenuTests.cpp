@@ -1,0 +1,154 @@
+#include "app/MonitorP1.h"
+#include "tests/support/Answers.h"
+#include "toolkit/Application.h"
+#include "toolkit/picture/Picture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using toolkit::Bitmap;
+
+namespace {
+
+class FileMenuFixture : public testing::Test {
+public:
+    QString pathOf(const QString& name) const { return folder.filePath(name); }
+
+    QString savedPicture(const QString& name, const Bitmap& picture)
+    {
+        toolkit::savePicture(picture, pathOf(name));
+        return pathOf(name);
+    }
+
+    void open(const QString& path)
+    {
+        testing_support::chooseFile(path);
+        window.OpenClick(nullptr);
+    }
+
+    // The state every opening leaves, chosen file or not.
+    void expectPictureModeStart()
+    {
+        EXPECT_EQ(window.MarkedRow, -10);
+        EXPECT_EQ(window.ProcessCount, 0);
+        EXPECT_EQ(window.TracedRow, 0);
+        EXPECT_TRUE(window.Button1->isHidden());
+        EXPECT_FALSE(window.Button1->isEnabled());
+        EXPECT_TRUE(window.Button2->isHidden());
+        EXPECT_EQ(window.ScrollBar1->position(), 551);
+        EXPECT_FALSE(window.Image1->isHidden());
+        EXPECT_FALSE(window.ScrollBar1->isHidden());
+        EXPECT_FALSE(window.Panel5->isHidden());
+        EXPECT_FALSE(window.Panel4->isHidden());
+        EXPECT_FALSE(window.Panel6->isHidden());
+        EXPECT_TRUE(window.Panel1->isHidden());
+        EXPECT_TRUE(window.Button3->isHidden());
+        EXPECT_EQ(window.Label16->text(), QStringLiteral("Исходное изображение"));
+        EXPECT_EQ(window.ClientArea->color(), QColor(0x80, 0x80, 0x80));
+    }
+
+    QTemporaryDir folder;
+    TMonitor2 window;
+};
+
+}  // namespace
+
+TEST_F(FileMenuFixture, OpeningLoadsThePictureAndStartsWorkOnIt)
+{
+    window.ProcessCount = 2;
+    window.TracedRow = 300;
+    window.Image5->canvas().setPixel(100, 50, 0x00FFFF);
+    open(savedPicture("input.bmp", Bitmap(320, 240, 0x00336699)));
+
+    expectPictureModeStart();
+    ASSERT_TRUE(window.Image1->hasPicture());
+    EXPECT_EQ(window.Image1->picture()->pixel(319, 239), 0x00336699u);
+    EXPECT_EQ(window.Image1->size(), QSize(320, 240));
+    EXPECT_EQ(window.Image5->picture()->pixel(100, 50), toolkit::clBlack);
+    EXPECT_EQ(window.Label9->text(), QStringLiteral("204"));  // not touched by opening
+}
+
+TEST_F(FileMenuFixture, CancellingTheDialogStillSwitchesToPictureModeAndResets)
+{
+    open(savedPicture("first.bmp", Bitmap(50, 40, 0x00112233)));
+    window.ProcessCount = 1;
+    testing_support::cancelFileDialog();
+    window.OpenClick(nullptr);
+    expectPictureModeStart();
+    EXPECT_EQ(window.Image1->picture()->pixel(0, 0), 0x00112233u);
+}
+
+TEST_F(FileMenuFixture, AFailedLoadLeavesTheStepsAfterTheLoadUndone)
+{
+    window.ProcessCount = 1;
+    window.TracedRow = 77;
+    QFile broken(pathOf("broken.bmp"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("BM not really a bitmap");
+    broken.close();
+
+    QString error;
+    testing_support::chooseFile(broken.fileName());
+    testing_support::acceptErrorBox(&error);
+    toolkit::TApplication::runHandler([&] { window.OpenClick(nullptr); });
+
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(window.ProcessCount, 1);
+    EXPECT_EQ(window.TracedRow, 77);
+    EXPECT_TRUE(window.Image1->isHidden());
+    EXPECT_TRUE(window.Panel5->isHidden());
+    EXPECT_TRUE(window.ScrollBar1->isHidden());
+    EXPECT_FALSE(window.Panel4->isHidden());
+    EXPECT_FALSE(window.Panel6->isHidden());
+}
+
+TEST_F(FileMenuFixture, SavingWritesTheProcessedPictureAndDoesNotTouchTheState)
+{
+    window.Image2->setPicture(Bitmap(30, 20, 0x000000FF));
+    const QString name = pathOf("result.jpg");  // the name is kept as given
+    testing_support::chooseFile(name);
+    window.N5Click(nullptr);
+    const Bitmap saved = toolkit::loadPicture(name);  // opens again: a Windows bitmap by content
+    EXPECT_EQ(saved, *window.Image2->picture());
+}
+
+TEST_F(FileMenuFixture, SavingWithoutAProcessedPictureWritesNothing)
+{
+    testing_support::chooseFile(pathOf("nothing.bmp"));
+    window.N5Click(nullptr);
+    EXPECT_FALSE(QFile::exists(pathOf("nothing.bmp")));
+
+    testing_support::cancelFileDialog();
+    window.N5Click(nullptr);
+}
+
+TEST_F(FileMenuFixture, SavingAnEmptyProcessedPictureIsAnErrorAndKeepsTheFileThatWasThere)
+{
+    const QString name = savedPicture("kept.bmp", Bitmap(4, 4, 0x00ABCDEF));
+    QFile before(name);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+
+    window.Image2->pictureBitmap();  // what line selections leave before any run
+    QString error;
+    testing_support::chooseFile(name);
+    testing_support::acceptErrorBox(&error);
+    toolkit::TApplication::runHandler([&] { window.N5Click(nullptr); });
+
+    EXPECT_FALSE(error.isEmpty());
+    QFile after(name);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+}
+
+TEST_F(FileMenuFixture, SavingRightAfterOpeningWritesWhatThePreviousPictureLeft)
+{
+    window.Image2->setPicture(Bitmap(8, 8, 0x00010203));
+    open(savedPicture("next.bmp", Bitmap(16, 16, 0x00FFFFFF)));
+    testing_support::chooseFile(pathOf("again.bmp"));
+    window.N5Click(nullptr);
+    EXPECT_EQ(toolkit::loadPicture(pathOf("again.bmp")), Bitmap(8, 8, 0x00010203));
+}
