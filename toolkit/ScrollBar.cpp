@@ -1,5 +1,6 @@
 #include "ScrollBar.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -26,6 +27,9 @@ TScrollBar::TScrollBar(QWidget* parent) : QScrollBar(parent)
 {
     setSingleStep(1);
     setPageStep(1);
+    // Qt's scroll bars never take the focus; these do, on a click or Tab, so
+    // that the arrow, page and Home/End keys reach them.
+    setFocusPolicy(Qt::StrongFocus);
     // Qt announces an action before it stores the position it leads to: the
     // moment the scroll handler is meant to run in.
     connect(this, &QAbstractSlider::actionTriggered, this, &TScrollBar::actionStarted);
@@ -52,8 +56,10 @@ void TScrollBar::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool dragged = isSliderDown();
     QScrollBar::mouseReleaseEvent(event);
-    if (dragged)
+    if (dragged) {
         emit scroll(scPosition, value());
+        gestureOpen_ = true;  // a thumb pressed and let go unmoved ends a gesture too
+    }
     endGesture();
 }
 
@@ -66,6 +72,18 @@ void TScrollBar::keyPressEvent(QKeyEvent* event)
 void TScrollBar::wheelEvent(QWheelEvent* event)
 {
     QScrollBar::wheelEvent(event);
+    endGesture();
+}
+
+void TScrollBar::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The menu's entries are gestures as well. "Scroll here" stores its
+    // position without announcing an action; it is told by the closing
+    // notification alone.
+    const int before = value();
+    QScrollBar::contextMenuEvent(event);
+    if (value() != before)
+        gestureOpen_ = true;
     endGesture();
 }
 
