@@ -65,7 +65,14 @@ void TScrollBar::mouseReleaseEvent(QMouseEvent* event)
 
 void TScrollBar::keyPressEvent(QKeyEvent* event)
 {
-    QScrollBar::keyPressEvent(event);
+    // Qt turns a scroll bar's keys round for its vertical use, which would
+    // make Left increase a horizontal bar; the arrow keys follow the arrows.
+    const bool horizontalArrow =
+        orientation() == Qt::Horizontal && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right);
+    if (horizontalArrow)
+        triggerAction(event->key() == Qt::Key_Left ? SliderSingleStepSub : SliderSingleStepAdd);
+    else
+        QScrollBar::keyPressEvent(event);
     endGesture();
 }
 

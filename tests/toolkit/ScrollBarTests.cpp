@@ -112,3 +112,18 @@ TEST_F(ScrollBarFixture, SettingFromCodeRunsOnlyTheChangeHandlerAndOnlyOnAChange
     EXPECT_EQ(changes, 2);
     EXPECT_TRUE(seen.empty());
 }
+
+TEST(HorizontalScrollBar, ArrowKeysFollowTheArrows)
+{
+    TScrollBar bar;
+    bar.setOrientation(Qt::Horizontal);
+    bar.setRange(0, 100);
+    bar.setPosition(50);
+    QTest::keyClick(&bar, Qt::Key_Right);
+    EXPECT_EQ(bar.position(), 51);
+    QTest::keyClick(&bar, Qt::Key_Left);
+    QTest::keyClick(&bar, Qt::Key_Left);
+    EXPECT_EQ(bar.position(), 49);
+    QTest::keyClick(&bar, Qt::Key_End);
+    EXPECT_EQ(bar.position(), 100);
+}

@@ -1,0 +1,104 @@
+// Each operation's run over the whole region the dialogs first offer, on a
+// 720 x 551 picture, through the region loop the processing runs use; and a
+// plain copy of the same region through the same pixel access as the floor.
+#include "processing/BrightnessCorrection.h"
+#include "processing/BrightnessQuantization.h"
+#include "processing/ContrastEnhancement.h"
+#include "processing/EdgeEmphasis.h"
+#include "processing/MedianFilter.h"
+#include "processing/RegionRun.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <random>
+
+namespace {
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 551;
+constexpr processing::Region kWholeRegion{0, 551, 0, 720};
+
+toolkit::Bitmap randomPicture()
+{
+    std::mt19937 random(42);
+    toolkit::Bitmap picture(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            picture.setPixel(x, y, random() & 0x00FFFFFFu);
+    return picture;
+}
+
+// The floor: every pixel read and written once, nothing computed.
+struct PlainCopy {
+    toolkit::TColor pixelAt(const toolkit::Bitmap& source, int x, int y) const { return source.pixel(x, y); }
+    void computeRow(const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to) const
+    {
+        processing::computeRowPixelByPixel(*this, source, target, y, from, to);
+    }
+};
+
+// One run per iteration: the preparation from the parameter, then the region.
+void runOver(benchmark::State& state, const std::function<processing::RowOperation()>& prepare,
+             processing::RegionEnd end)
+{
+    const toolkit::Bitmap source = randomPicture();
+    toolkit::Bitmap target = source;
+    int progress = 0;
+    for (auto _ : state) {
+        processing::processRegion(prepare(), kWholeRegion, end, source, target,
+                                  [&progress](int percent) { progress = percent; });
+        benchmark::DoNotOptimize(target.scanLine(0));
+        benchmark::DoNotOptimize(progress);
+        benchmark::ClobberMemory();
+    }
+    const double pixels = static_cast<double>(kWidth) * kHeight;
+    // Seconds per pixel, shown with an SI prefix ("2.1n" is 2.1 ns).
+    state.counters["per_pixel"] =
+        benchmark::Counter(pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void PlainCopyOfTheRegion(benchmark::State& state)
+{
+    runOver(state, [] { return processing::rowsOf(PlainCopy{}); }, processing::RegionEnd::Excluded);
+}
+BENCHMARK(PlainCopyOfTheRegion)->Unit(benchmark::kMillisecond);
+
+void BrightnessCorrectionRun(benchmark::State& state)
+{
+    runOver(state, [] { return processing::rowsOf(processing::BrightnessCorrection(37)); },
+            processing::RegionEnd::Excluded);
+}
+BENCHMARK(BrightnessCorrectionRun)->Unit(benchmark::kMillisecond);
+
+void ContrastEnhancementRun(benchmark::State& state)
+{
+    runOver(state, [] { return processing::rowsOf(processing::ContrastEnhancement(30, 200)); },
+            processing::RegionEnd::Excluded);
+}
+BENCHMARK(ContrastEnhancementRun)->Unit(benchmark::kMillisecond);
+
+void EdgeEmphasisRun(benchmark::State& state)
+{
+    runOver(state, [] { return processing::rowsOf(processing::EdgeEmphasis(77)); }, processing::RegionEnd::Included);
+}
+BENCHMARK(EdgeEmphasisRun)->Unit(benchmark::kMillisecond);
+
+void MedianFilterRun(benchmark::State& state)
+{
+    const int windowSize = static_cast<int>(state.range(0));
+    runOver(state, [windowSize] { return processing::rowsOf(processing::MedianFilter(windowSize)); },
+            processing::RegionEnd::Excluded);
+}
+BENCHMARK(MedianFilterRun)->Arg(1)->Arg(3)->Arg(5)->Arg(7)->Arg(9)->Unit(benchmark::kMillisecond);
+
+void BrightnessQuantizationRun(benchmark::State& state)
+{
+    runOver(state, [] { return processing::rowsOf(processing::BrightnessQuantization(16)); },
+            processing::RegionEnd::Excluded);
+}
+BENCHMARK(BrightnessQuantizationRun)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

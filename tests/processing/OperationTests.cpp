@@ -1,0 +1,311 @@
+// The five operations' per-pixel rules against their tables of telling values.
+#include "TestPictures.h"
+
+#include "processing/BrightnessCorrection.h"
+#include "processing/BrightnessQuantization.h"
+#include "processing/ContrastEnhancement.h"
+#include "processing/EdgeEmphasis.h"
+#include "processing/MedianFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+using processing_tests::grey;
+using processing_tests::resultInUniformArea;
+
+// --- Brightness characteristic correction.
+
+constexpr std::array<int, 10> kGammaInputs{1, 2, 16, 32, 64, 128, 192, 254, 255, 0};
+
+struct GammaRow {
+    int gammaPercent;
+    std::array<int, 10> outputs;
+};
+
+class BrightnessCorrectionTable : public testing::TestWithParam<GammaRow> {};
+
+TEST_P(BrightnessCorrectionTable, MapsEveryTellingInput)
+{
+    const processing::BrightnessCorrection correction(GetParam().gammaPercent);
+    for (std::size_t i = 0; i < kGammaInputs.size(); ++i)
+        EXPECT_EQ(resultInUniformArea(correction, grey(kGammaInputs[i])), grey(GetParam().outputs[i]))
+            << "input " << kGammaInputs[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(TellingValues, BrightnessCorrectionTable,
+                         testing::Values(GammaRow{1, {241, 242, 248, 249, 251, 253, 254, 254, 255, 0}},
+                                         GammaRow{25, {63, 75, 127, 151, 180, 214, 237, 254, 255, 0}},
+                                         GammaRow{50, {15, 22, 63, 90, 127, 180, 221, 254, 255, 0}},
+                                         GammaRow{100, {1, 2, 16, 32, 64, 128, 192, 254, 255, 0}},
+                                         GammaRow{200, {0, 0, 1, 4, 16, 64, 144, 253, 255, 0}},
+                                         GammaRow{400, {0, 0, 0, 0, 1, 16, 81, 251, 255, 0}}));
+
+TEST(BrightnessCorrection, GammaOneKeepsEveryValueAndTheTableHoldsExactIntegers)
+{
+    const auto table = processing::BrightnessCorrection::brightnessTable(100);
+    const processing::BrightnessCorrection correction(100);
+    for (int value = 0; value < 256; ++value) {
+        EXPECT_EQ(table[static_cast<std::size_t>(value)], static_cast<float>(value));
+        EXPECT_EQ(correction.levelOf(value), value);
+    }
+}
+
+TEST(BrightnessCorrection, ExtremeGammasAndChannelsApart)
+{
+    const processing::BrightnessCorrection lifting(1), pressing(400), halving(50);
+    for (int value = 1; value < 256; ++value)
+        EXPECT_GE(lifting.levelOf(value), 241);
+    for (int value = 0; value <= 63; ++value)
+        EXPECT_EQ(pressing.levelOf(value), 0);
+    for (int gammaPercent = 1; gammaPercent <= 400; ++gammaPercent) {
+        const processing::BrightnessCorrection correction(gammaPercent);
+        EXPECT_EQ(correction.levelOf(0), 0);
+        EXPECT_EQ(correction.levelOf(255), 255);
+    }
+    // Pure red stays pure red: each channel is corrected on its own.
+    EXPECT_EQ(resultInUniformArea(halving, 0x000000FF), 0x000000FFu);
+    EXPECT_EQ(resultInUniformArea(halving, toolkit::rgb(16, 64, 128)), toolkit::rgb(63, 127, 180));
+}
+
+// --- Contrast enhancement.
+
+constexpr std::array<int, 11> kContrastInputs{0, 1, 2, 50, 100, 125, 128, 150, 200, 254, 255};
+
+struct ContrastRow {
+    int rangeStart;
+    int rangeEnd;
+    std::array<int, 11> outputs;
+};
+
+class ContrastEnhancementTable : public testing::TestWithParam<ContrastRow> {};
+
+TEST_P(ContrastEnhancementTable, MapsEveryTellingInput)
+{
+    const processing::ContrastEnhancement contrast(GetParam().rangeStart, GetParam().rangeEnd);
+    for (std::size_t i = 0; i < kContrastInputs.size(); ++i)
+        EXPECT_EQ(resultInUniformArea(contrast, grey(kContrastInputs[i])), grey(GetParam().outputs[i]))
+            << "input " << kContrastInputs[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(TellingValues, ContrastEnhancementTable,
+                         testing::Values(ContrastRow{0, 255, {0, 1, 2, 50, 100, 125, 128, 150, 200, 254, 255}},
+                                         ContrastRow{1, 255, {0, 0, 1, 49, 99, 124, 127, 149, 199, 253, 255}},
+                                         ContrastRow{50, 200, {0, 0, 0, 0, 85, 127, 132, 170, 255, 255, 255}},
+                                         ContrastRow{100, 150, {0, 0, 0, 0, 0, 127, 142, 255, 255, 255, 255}},
+                                         ContrastRow{254, 255, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255}},
+                                         ContrastRow{0, 1, {0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}}));
+
+TEST(ContrastEnhancement, StretchesChannelsApart)
+{
+    const processing::ContrastEnhancement contrast(50, 200);
+    EXPECT_EQ(resultInUniformArea(contrast, toolkit::rgb(100, 150, 250)), toolkit::rgb(85, 170, 255));
+}
+
+// --- Brightness quantization.
+
+struct QuantizationRow {
+    int bitsKept;
+    int levelCount;
+    int levelMask;
+};
+
+class BrightnessQuantizationTable : public testing::TestWithParam<QuantizationRow> {};
+
+TEST_P(BrightnessQuantizationTable, CutsEveryValueToTheLowerBoundOfItsBand)
+{
+    const QuantizationRow row = GetParam();
+    EXPECT_EQ(processing::BrightnessQuantization::bitsKept(row.levelCount), row.bitsKept);
+    EXPECT_EQ(processing::BrightnessQuantization::levelMask(row.levelCount), row.levelMask);
+
+    // A ramp through every value becomes levelCount flat steps of equal width.
+    const processing::BrightnessQuantization quantization(row.levelCount);
+    const int bandWidth = 256 / row.levelCount;
+    for (int value = 0; value < 256; ++value)
+        ASSERT_EQ(resultInUniformArea(quantization, grey(value)), grey(value / bandWidth * bandWidth))
+            << "value " << value;
+}
+
+INSTANTIATE_TEST_SUITE_P(TellingValues, BrightnessQuantizationTable,
+                         testing::Values(QuantizationRow{1, 2, 0x80}, QuantizationRow{2, 4, 0xC0},
+                                         QuantizationRow{3, 8, 0xE0}, QuantizationRow{4, 16, 0xF0},
+                                         QuantizationRow{5, 32, 0xF8}, QuantizationRow{6, 64, 0xFC},
+                                         QuantizationRow{7, 128, 0xFE}, QuantizationRow{8, 256, 0xFF}));
+
+TEST(BrightnessQuantization, TwoLevelsTurnWhiteGreyAndCutChannelsApart)
+{
+    const processing::BrightnessQuantization twoLevels(2);
+    EXPECT_EQ(resultInUniformArea(twoLevels, toolkit::clWhite), grey(128));
+    EXPECT_EQ(resultInUniformArea(twoLevels, toolkit::rgb(127, 128, 200)), toolkit::rgb(0, 128, 128));
+}
+
+// --- Edge emphasis.
+
+// A vertical edge between two grey levels; returns the last dark and the
+// first bright pixel after the operation.
+std::pair<toolkit::TColor, toolkit::TColor> acrossVerticalEdge(int emphasisPercent, int dark, int bright)
+{
+    toolkit::Bitmap picture(20, 20, grey(dark));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 10; x < 20; ++x)
+            picture.setPixel(x, y, grey(bright));
+    const processing::EdgeEmphasis emphasis(emphasisPercent);
+    return {emphasis.pixelAt(picture, 9, 10), emphasis.pixelAt(picture, 10, 10)};
+}
+
+struct EdgeRow {
+    int emphasisPercent;
+    int lastDark;
+    int firstBright;
+};
+
+class EdgeEmphasisAcrossAnEdge : public testing::TestWithParam<EdgeRow> {};
+
+TEST_P(EdgeEmphasisAcrossAnEdge, DarkensTheDarkSideAndBrightensTheBrightSide)
+{
+    const auto [lastDark, firstBright] = acrossVerticalEdge(GetParam().emphasisPercent, 100, 200);
+    EXPECT_EQ(lastDark, grey(GetParam().lastDark));
+    EXPECT_EQ(firstBright, grey(GetParam().firstBright));
+}
+
+INSTANTIATE_TEST_SUITE_P(TellingValues, EdgeEmphasisAcrossAnEdge,
+                         testing::Values(EdgeRow{50, 50, 250}, EdgeRow{2, 98, 202}, EdgeRow{100, 0, 255}));
+
+TEST(EdgeEmphasis, KernelWeights)
+{
+    const processing::EdgeEmphasis emphasis(30);
+    const float k = 0.3f;
+    const processing::EdgeEmphasis::Kernel expected{{{0, -k, 0}, {-k, 4 * k + 1, -k}, {0, -k, 0}}};
+    EXPECT_EQ(emphasis.kernel(), expected);
+}
+
+struct UniformRow {
+    int emphasisPercent;
+    int level;
+    int result;
+};
+
+class EdgeEmphasisInAUniformArea : public testing::TestWithParam<UniformRow> {};
+
+TEST_P(EdgeEmphasisInAUniformArea, KeepsOrLosesOneStepAsTheSingleSumsFall)
+{
+    const processing::EdgeEmphasis emphasis(GetParam().emphasisPercent);
+    EXPECT_EQ(resultInUniformArea(emphasis, grey(GetParam().level)), grey(GetParam().result));
+}
+
+INSTANTIATE_TEST_SUITE_P(TellingValues, EdgeEmphasisInAUniformArea,
+                         testing::Values(UniformRow{80, 100, 99}, UniformRow{80, 255, 254}, UniformRow{1, 5, 4},
+                                         UniformRow{1, 100, 100}, UniformRow{2, 141, 140}, UniformRow{2, 0, 0}));
+
+TEST(EdgeEmphasis, SomeCoefficientsKeepEveryUniformLevelAndEightyLosesOneEverywhere)
+{
+    for (const int emphasisPercent : {5, 50, 100, 150, 200}) {
+        const processing::EdgeEmphasis emphasis(emphasisPercent);
+        for (int level = 0; level < 256; ++level)
+            ASSERT_EQ(resultInUniformArea(emphasis, grey(level)), grey(level))
+                << "coefficient " << emphasisPercent << ", level " << level;
+    }
+    const processing::EdgeEmphasis eighty(80);
+    for (int level = 1; level < 256; ++level)
+        ASSERT_EQ(resultInUniformArea(eighty, grey(level)), grey(level - 1)) << "level " << level;
+}
+
+TEST(EdgeEmphasis, PictureBorderReadsWhiteNeighbours)
+{
+    const toolkit::Bitmap area(20, 20, grey(100));
+    const processing::EdgeEmphasis emphasis(50);
+    EXPECT_EQ(emphasis.pixelAt(area, 0, 10), grey(22));
+    EXPECT_EQ(emphasis.pixelAt(area, 0, 0), grey(0));
+    EXPECT_EQ(emphasis.pixelAt(area, 19, 19), grey(0));
+}
+
+// --- Median filtering.
+
+TEST(MedianFilter, GathersTheCrossColumnByColumn)
+{
+    const processing::MedianFilter filter(5);
+    const std::vector<std::pair<int, int>> expected{{-2, 0}, {-1, 0}, {0, -2}, {0, -1}, {0, 0},
+                                                    {0, 1},  {0, 2},  {1, 0},  {2, 0}};
+    ASSERT_EQ(filter.sampleCount(), 9);
+    for (int sample = 0; sample < filter.sampleCount(); ++sample) {
+        EXPECT_EQ(filter.windowPosition(sample).dx, expected[static_cast<std::size_t>(sample)].first);
+        EXPECT_EQ(filter.windowPosition(sample).dy, expected[static_cast<std::size_t>(sample)].second);
+    }
+}
+
+TEST(MedianFilter, SamplesPerWindowSize)
+{
+    for (const auto& [windowSize, samples] : {std::pair{1, 1}, {3, 5}, {5, 9}, {7, 13}, {9, 17}})
+        EXPECT_EQ(processing::MedianFilter(windowSize).sampleCount(), samples);
+}
+
+// A picture whose pixel values are known along the cross around (10, 10).
+toolkit::Bitmap crossAround(const std::vector<toolkit::TColor>& horizontal, const std::vector<toolkit::TColor>& vertical)
+{
+    toolkit::Bitmap picture(21, 21, grey(7));
+    const int arm = static_cast<int>(horizontal.size()) / 2;
+    for (int d = -arm; d <= arm; ++d) {
+        picture.setPixel(10 + d, 10, horizontal[static_cast<std::size_t>(d + arm)]);
+        picture.setPixel(10, 10 + d, vertical[static_cast<std::size_t>(d + arm)]);
+    }
+    return picture;
+}
+
+TEST(MedianFilter, ChoosesTheTrueMedianOfEachChannel)
+{
+    // Window 5: nine samples; the centre (shared) is the horizontal middle.
+    const toolkit::Bitmap picture =
+        crossAround({toolkit::rgb(9, 1, 200), toolkit::rgb(8, 2, 0), toolkit::rgb(5, 3, 50), toolkit::rgb(1, 4, 60),
+                     toolkit::rgb(2, 5, 70)},
+                    {toolkit::rgb(3, 6, 10), toolkit::rgb(4, 7, 20), toolkit::rgb(5, 3, 50), toolkit::rgb(6, 8, 30),
+                     toolkit::rgb(7, 9, 40)});
+    // Red 1..9 -> 5; green 1..9 -> 5; blue {0,10,20,30,40,50,60,70,200} -> 40.
+    EXPECT_EQ(processing::MedianFilter(5).pixelAt(picture, 10, 10), toolkit::rgb(5, 5, 40));
+    // Window 3: (x-1, y), (x, y-1), (x, y), (x, y+1), (x+1, y).
+    // Red {8,4,5,6,1} -> 5; green {2,7,3,8,4} -> 4; blue {0,20,50,30,60} -> 30.
+    EXPECT_EQ(processing::MedianFilter(3).pixelAt(picture, 10, 10), toolkit::rgb(5, 4, 30));
+}
+
+TEST(MedianFilter, RemovesAnImpulseAndKeepsUniformAreas)
+{
+    toolkit::Bitmap picture(21, 21, grey(90));
+    picture.setPixel(10, 10, toolkit::clWhite);
+    for (const int windowSize : {3, 5, 7, 9}) {
+        const processing::MedianFilter filter(windowSize);
+        EXPECT_EQ(filter.pixelAt(picture, 10, 10), grey(90)) << windowSize;
+        EXPECT_EQ(filter.pixelAt(picture, 5, 5), grey(90)) << windowSize;
+    }
+    EXPECT_EQ(processing::MedianFilter(1).pixelAt(picture, 10, 10), toolkit::clWhite);
+}
+
+TEST(MedianFilter, WindowOutsideThePictureGathersWhite)
+{
+    // At the corner, window 5 has four white samples of nine; a fifth white
+    // sample inside makes white the median.
+    toolkit::Bitmap picture(10, 10, toolkit::clBlack);
+    EXPECT_EQ(processing::MedianFilter(5).pixelAt(picture, 0, 0), toolkit::clBlack);
+    picture.setPixel(1, 0, toolkit::clWhite);
+    EXPECT_EQ(processing::MedianFilter(5).pixelAt(picture, 0, 0), toolkit::clWhite);
+}
+
+TEST(MedianFilter, RowsComputeAsPixelByPixelForEveryWindow)
+{
+    // The rows mix the picture's border, where windows reach outside, with the
+    // inside, where four pixels are computed at once.
+    const toolkit::Bitmap source = processing_tests::randomPicture(37, 23, 7);
+    for (const int windowSize : {1, 3, 5, 7, 9}) {
+        const processing::MedianFilter filter(windowSize);
+        toolkit::Bitmap rows(37, 23, toolkit::clBlack);
+        for (int y = -1; y <= 23; ++y)
+            filter.computeRow(source, rows, y, -1, 38);
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x)
+                ASSERT_EQ(rows.pixel(x, y), filter.pixelAt(source, x, y))
+                    << "window " << windowSize << " at " << x << "," << y;
+    }
+}
+
+}  // namespace
