@@ -21,15 +21,17 @@ void createWindows()
     Monitor2 = new TMonitor2();
     // The error box carries the program's caption.
     QApplication::setApplicationDisplayName(Monitor2->windowTitle());
-    Dialoga6 = new TDialoga6(Monitor2);
-    KollokmBox = new TKollokmBox(Monitor2);
-    About = new TAbout(Monitor2);
-    Dialoga1 = new TDialoga1(Monitor2);
-    Dialoga2 = new TDialoga2(Monitor2);
-    Teorybox = new TTeorybox(Monitor2);
-    TaskBox = new TTaskBox(Monitor2);
-    Dialoga2F = new TDialoga2F(Monitor2);
-    Dialoga8 = new TDialoga8(Monitor2);
+    // The secondary windows are windows of their own, not children of the
+    // main window, so nothing of its design (its style sheet) reaches them.
+    Dialoga6 = new TDialoga6();
+    KollokmBox = new TKollokmBox();
+    About = new TAbout();
+    Dialoga1 = new TDialoga1();
+    Dialoga2 = new TDialoga2();
+    Teorybox = new TTeorybox();
+    TaskBox = new TTaskBox();
+    Dialoga2F = new TDialoga2F();
+    Dialoga8 = new TDialoga8();
 }
 
 bool windowsCreated()
@@ -39,18 +41,20 @@ bool windowsCreated()
 
 void destroyWindows()
 {
-    // The secondary windows belong to the main window and go with it.
-    delete Monitor2;
-    Monitor2 = nullptr;
-    Dialoga6 = nullptr;
-    KollokmBox = nullptr;
-    About = nullptr;
-    Dialoga1 = nullptr;
-    Dialoga2 = nullptr;
-    Teorybox = nullptr;
-    TaskBox = nullptr;
-    Dialoga2F = nullptr;
-    Dialoga8 = nullptr;
+    const auto destroy = [](auto*& window) {
+        delete window;
+        window = nullptr;
+    };
+    destroy(Dialoga8);
+    destroy(Dialoga2F);
+    destroy(TaskBox);
+    destroy(Teorybox);
+    destroy(Dialoga2);
+    destroy(Dialoga1);
+    destroy(About);
+    destroy(KollokmBox);
+    destroy(Dialoga6);
+    destroy(Monitor2);
 }
 
 void showMainWindow()
