@@ -192,7 +192,7 @@ void TMonitor2::markerDrawnAt(int row)
 
 // --- Menu "Файл".
 
-void TMonitor2::OpenClick(QObject*)
+void TMonitor2::leaveTitleScreen()
 {
     Button3->hide();
     Panel1->hide();
@@ -202,17 +202,26 @@ void TMonitor2::OpenClick(QObject*)
     Image1->hide();
     Image2->hide();
     Image3->hide();
+}
 
-    Panel4->show();
-    Panel5->hide();
-    Panel6->show();
-    ScrollBar1->hide();
-    MediaPlayer1->hide();
+void TMonitor2::showChannelChoice()
+{
     RadioButton1->show();
     RadioButton2->show();
     RadioButton3->show();
     RadioButton4->show();
     RadioGroup1->show();
+}
+
+void TMonitor2::OpenClick(QObject*)
+{
+    leaveTitleScreen();
+    Panel4->show();
+    Panel5->hide();
+    Panel6->show();
+    ScrollBar1->hide();
+    MediaPlayer1->hide();
+    showChannelChoice();
 
     // The marker is only a display aid: give the marked row its true colours
     // back before the workbench forgets where it was.

@@ -106,6 +106,9 @@ private:
     void centreTitlePanel();
     void showIdentity();
     void setBackground(QRgb colour);
+    // What opening a picture and opening a recording both do first.
+    void leaveTitleScreen();
+    void showChannelChoice();
 
     bool markerDrawn_ = false;
 };

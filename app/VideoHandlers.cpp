@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr QRgb kWorkingBackground = 0x808080;
 // Where the video is shown on the image frame: left, top, width, height.
 const QRect kVideoRect(1, 1, 735, 566);
 // What a capture copies, in the client area and in the processed picture
@@ -20,26 +19,14 @@ const QRect kCaptureRect(QPoint(1, 1), QPoint(734, 565));
 
 void TMonitor2::MuveClick(QObject*)
 {
-    Button3->hide();
-    Panel1->hide();
-    setBackground(kWorkingBackground);
-    Panel2->hide();
-    Panel3->hide();
-    Image1->hide();
-    Image2->hide();
-    Image3->hide();
-
+    leaveTitleScreen();
     Panel4->show();
     Panel5->show();
     Panel6->show();
     Button3->show();
     ScrollBar1->hide();
     MediaPlayer1->show();
-    RadioButton1->show();
-    RadioButton2->show();
-    RadioButton3->show();
-    RadioButton4->show();
-    RadioGroup1->show();
+    showChannelChoice();
 
     if (!OpenDialog1.Execute())
         return;

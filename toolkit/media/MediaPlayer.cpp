@@ -1,14 +1,266 @@
 #include "MediaPlayer.h"
 
-#include "../Error.h"
+#include "FrameConverter.h"
+#include "FrameSource.h"
+#include "VideoDisplay.h"
+
+#include "toolkit/Application.h"
+
+#include <QEvent>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <algorithm>
 
 namespace toolkit {
 
-TMediaPlayer::TMediaPlayer(QWidget* parent) : QWidget(parent) {}
-TMediaPlayer::~TMediaPlayer() = default;
-void TMediaPlayer::setDisplay(QWidget*) {}
-void TMediaPlayer::setDisplayRect(const QRect&) {}
-void TMediaPlayer::Open() { throw Error(QStringLiteral("Video playback is not available yet")); }
-void TMediaPlayer::setFrames(int) {}
+namespace {
+
+// A recording file plays and steps; it cannot record and has no medium to eject.
+bool fileDeviceSupports(MediaButton which)
+{
+    return which != MediaButton::Record && which != MediaButton::Eject;
+}
+
+}  // namespace
+
+TMediaPlayer::TMediaPlayer(QWidget* parent)
+    : QWidget(parent), converter_(std::make_unique<media::FrameConverter>())
+{
+    // The library's own messages would go to a terminal nobody reads; what
+    // the student needs to know comes as the error of Open.
+    av_log_set_level(AV_LOG_FATAL);
+    createButtons();
+    enableButtons();
+    playTimer_.setSingleShot(true);
+    playTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&playTimer_, &QTimer::timeout, this, [this] { showDueFrame(); });
+}
+
+TMediaPlayer::~TMediaPlayer()
+{
+    // The video's widget lives on the surface, which may outlive the player.
+    delete video_.data();
+}
+
+void TMediaPlayer::createButtons()
+{
+    for (int i = 0; i < kMediaButtonCount; ++i) {
+        const auto which = static_cast<MediaButton>(i);
+        auto* button = new media::PlayerButton(which, this);
+        connect(button, &QAbstractButton::clicked, this,
+                [this, which] { TApplication::runHandler([this, which] { press(which); }); });
+        buttons_[i] = button;
+    }
+    layOutButtons();
+}
+
+void TMediaPlayer::layOutButtons()
+{
+    // The row shares the control's width out evenly, to the last pixel.
+    for (int i = 0; i < kMediaButtonCount; ++i) {
+        const int left = i * width() / kMediaButtonCount;
+        const int right = (i + 1) * width() / kMediaButtonCount;
+        buttons_[i]->setGeometry(left, 0, right - left, height());
+    }
+}
+
+void TMediaPlayer::enableButtons()
+{
+    for (int i = 0; i < kMediaButtonCount; ++i)
+        buttons_[i]->setEnabled(source_ && fileDeviceSupports(static_cast<MediaButton>(i)));
+}
+
+QAbstractButton* TMediaPlayer::button(MediaButton which) const { return buttons_[static_cast<int>(which)]; }
+
+void TMediaPlayer::press(MediaButton which)
+{
+    switch (which) {
+    case MediaButton::Play: Play(); break;
+    case MediaButton::Pause: Pause(); break;
+    case MediaButton::Stop: Stop(); break;
+    case MediaButton::Next: Next(); break;
+    case MediaButton::Prev: Previous(); break;
+    case MediaButton::Step: Step(); break;
+    case MediaButton::Back: Back(); break;
+    case MediaButton::Record:
+    case MediaButton::Eject: break;
+    }
+}
+
+void TMediaPlayer::setDisplay(QWidget* surface)
+{
+    if (surface == surface_)
+        return;
+    delete video_.data();
+    surface_ = surface;
+    if (surface_)
+        video_ = new media::VideoDisplay(surface_);
+    placeDisplay();
+}
+
+void TMediaPlayer::setDisplayRect(const QRect& rect)
+{
+    displayRect_ = rect;
+    placeDisplay();
+}
+
+void TMediaPlayer::placeDisplay()
+{
+    if (!video_)
+        return;
+    const QSize ownSize = source_ ? source_->frameSize() : QSize();
+    video_->setGeometry(displayRect_.isEmpty() ? QRect(QPoint(0, 0), ownSize) : displayRect_);
+    if (source_)
+        showFrame(position_);
+    updateDisplayVisibility();
+}
+
+void TMediaPlayer::updateDisplayVisibility()
+{
+    if (!video_)
+        return;
+    // The video shows only together with its buttons: the surface serves
+    // pictures too while the player is put away.
+    const bool shown = source_ && !isHidden();
+    video_->setVisible(shown);
+    if (shown)
+        video_->raise();
+}
+
+bool TMediaPlayer::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        updateDisplayVisibility();
+    return QWidget::event(event);
+}
+
+void TMediaPlayer::resizeEvent(QResizeEvent*) { layOutButtons(); }
+
+void TMediaPlayer::Open()
+{
+    Close();
+    auto source = std::make_unique<media::FrameSource>(FileName);
+    if (!source->frame(0).frame)
+        media::throwLibraryError(source->lastError() < 0 ? source->lastError() : AVERROR_INVALIDDATA);
+    source_ = std::move(source);
+    position_ = 0;
+    setMode(Mode::Stopped);
+    enableButtons();
+    placeDisplay();
+    emit positionChanged(position_);
+}
+
+void TMediaPlayer::Close()
+{
+    playTimer_.stop();
+    source_.reset();
+    position_ = 0;
+    setMode(Mode::NotOpen);
+    enableButtons();
+    if (video_)
+        video_->showFrame(QImage());
+    updateDisplayVisibility();
+}
+
+void TMediaPlayer::setFrames(int frames) { frames_ = std::max(0, frames); }
+
+int TMediaPlayer::stepSize() const
+{
+    return frames_ > 0 ? frames_ : std::max(1, Length() / 10);
+}
+
+int TMediaPlayer::Length() const { return source_ ? source_->frameCount() : 0; }
+
+std::size_t TMediaPlayer::cachedBytes() const { return source_ ? source_->cache().bytes() : 0; }
+
+std::size_t TMediaPlayer::cacheLimit() { return media::FrameCache::kDefaultLimit; }
+
+void TMediaPlayer::Play()
+{
+    if (!source_ || mode_ == Mode::Playing)
+        return;
+    if (mode_ != Mode::Paused && position_ >= Length() - 1)
+        showFrame(0);
+    startPlaying();
+}
+
+void TMediaPlayer::Pause()
+{
+    if (mode_ == Mode::Playing) {
+        playTimer_.stop();
+        setMode(Mode::Paused);
+    } else if (mode_ == Mode::Paused) {
+        startPlaying();
+    }
+}
+
+void TMediaPlayer::Stop()
+{
+    if (mode_ == Mode::Playing || mode_ == Mode::Paused) {
+        playTimer_.stop();
+        setMode(Mode::Stopped);
+    }
+}
+
+void TMediaPlayer::Next() { moveTo(Length() - 1); }
+void TMediaPlayer::Previous() { moveTo(0); }
+void TMediaPlayer::Step() { moveTo(position_ + stepSize()); }
+void TMediaPlayer::Back() { moveTo(position_ - stepSize()); }
+
+void TMediaPlayer::moveTo(int frame)
+{
+    if (!source_)
+        return;
+    playTimer_.stop();
+    setMode(Mode::Stopped);
+    showFrame(std::clamp(frame, 0, Length() - 1));
+}
+
+void TMediaPlayer::showFrame(int frame)
+{
+    const media::FrameSource::Shown shown = source_->frame(frame);
+    if (!shown.frame)
+        return;
+    const bool moved = shown.number != position_;
+    position_ = shown.number;
+    if (video_)
+        video_->showFrame(converter_->convert(*shown.frame, video_->size()));
+    if (moved)
+        emit positionChanged(position_);
+}
+
+void TMediaPlayer::startPlaying()
+{
+    dropped_ = 0;
+    clock_.start(position_, source_->framesPerSecond());
+    setMode(Mode::Playing);
+    playTimer_.start(clock_.millisecondsUntilAfter(position_));
+}
+
+void TMediaPlayer::showDueFrame()
+{
+    const int last = Length() - 1;
+    const int due = std::min(clock_.dueFrame(), last);
+    if (due > position_) {
+        dropped_ += due - position_ - 1;
+        showFrame(due);
+    }
+    if (due >= last) {
+        setMode(Mode::Stopped);
+        return;
+    }
+    playTimer_.start(clock_.millisecondsUntilAfter(position_));
+}
+
+void TMediaPlayer::setMode(Mode mode)
+{
+    if (mode == mode_)
+        return;
+    mode_ = mode;
+    emit modeChanged(mode_);
+}
 
 }  // namespace toolkit

@@ -1,31 +1,130 @@
 #pragma once
 
+#include "PlaybackClock.h"
+#include "PlayerButton.h"
+
+#include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
+#include <array>
+#include <cstddef>
+#include <memory>
+
+class QAbstractButton;
+
 namespace toolkit {
+
+namespace media {
+class FrameConverter;
+class FrameSource;
+class VideoDisplay;
+}  // namespace media
 
 // The media player control: a row of nine player buttons (play, pause, stop,
 // next, previous, step, back, record, eject) that plays a recording on a
 // display surface of the window.
+//
+// It is layered: the frame source (demuxer, frame index, decoder, frame cache)
+// hands out frames by number, the converter turns one into an image of the
+// display rectangle's size, and a child widget of the surface paints it. All
+// of it is called on the user-interface thread (the codec keeps worker threads
+// of its own, which hand frames over only when asked); playing is driven by a
+// timer, and every signal comes on that thread too.
+//
+// Like a multimedia device it does nothing by itself: setting FileName does
+// not open, opening shows the first frame without playing. Play at the end
+// starts again from the beginning; stop halts where it is; next goes to the
+// last frame and previous to the first; step and back move by the step size.
 class TMediaPlayer : public QWidget {
     Q_OBJECT
 
 public:
+    enum class Mode { NotOpen, Stopped, Playing, Paused };
+
     explicit TMediaPlayer(QWidget* parent = nullptr);
     ~TMediaPlayer() override;
 
     QString FileName;
-    // The widget the video is drawn on, and the rectangle inside it (left, top,
-    // width, height).
+
+    // The widget the video is drawn on, and the rectangle inside it (left,
+    // top, width, height) that the video is scaled to. An empty rectangle
+    // shows the video at its own size at the surface's top-left corner.
     void setDisplay(QWidget* surface);
+    QWidget* display() const { return surface_; }
     void setDisplayRect(const QRect& rect);
-    // Closes a recording opened before, then opens FileName; throws
-    // toolkit::Error with the media library's text when it cannot.
+    QRect displayRect() const { return displayRect_; }
+
+    // Closes a recording opened before, then opens FileName and shows its
+    // first frame; throws toolkit::Error with the media library's text when it
+    // cannot (and then nothing is open).
     void Open();
-    // How many frames the step and back buttons move.
+    void Close();
+
+    // How many frames the step and back buttons move; 0 (the default) means
+    // a tenth of the recording.
     void setFrames(int frames);
+    int frames() const { return frames_; }
+
+    // What the buttons do.
+    void Play();
+    void Pause();  // pauses playing, or resumes where paused
+    void Stop();
+    void Next();
+    void Previous();
+    void Step();
+    void Back();
+
+    Mode mode() const { return mode_; }
+    // The frame shown (0 when nothing is open) and the number of frames.
+    int Position() const { return position_; }
+    int Length() const;
+    QAbstractButton* button(MediaButton which) const;
+
+    // Frames skipped since the last Play because they were due before the
+    // player could show them.
+    int droppedFrames() const { return dropped_; }
+    // What the decoded frames kept for stepping hold, and their bound.
+    std::size_t cachedBytes() const;
+    static std::size_t cacheLimit();
+
+signals:
+    void positionChanged(int frame);
+    void modeChanged(toolkit::TMediaPlayer::Mode mode);
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createButtons();
+    void layOutButtons();
+    void enableButtons();
+    void press(MediaButton which);
+
+    void moveTo(int frame);
+    void showFrame(int frame);
+    void placeDisplay();
+    void updateDisplayVisibility();
+    void startPlaying();
+    void showDueFrame();
+    void setMode(Mode mode);
+    int stepSize() const;
+
+    std::unique_ptr<media::FrameSource> source_;
+    std::unique_ptr<media::FrameConverter> converter_;
+    QPointer<QWidget> surface_;
+    QPointer<media::VideoDisplay> video_;
+    QRect displayRect_;
+    std::array<QAbstractButton*, kMediaButtonCount> buttons_{};
+    media::PlaybackClock clock_;
+    QTimer playTimer_;
+    Mode mode_ = Mode::NotOpen;
+    int position_ = 0;
+    int frames_ = 0;
+    int dropped_ = 0;
 };
 
 }  // namespace toolkit

@@ -1,0 +1,109 @@
+// The layers under the player: the frame index, the frame cache and frames by
+// number in any order of access.
+
+#include "NumberedRecordings.h"
+
+#include "toolkit/media/FrameConverter.h"
+#include "toolkit/media/FrameSource.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using toolkit::media::FrameCache;
+using toolkit::media::FrameConverter;
+using toolkit::media::FrameIndex;
+using toolkit::media::FrameSource;
+
+namespace {
+
+std::vector<int> keyframesOf(const FrameIndex& index)
+{
+    std::vector<int> keyframes;
+    for (int frame = 0; frame < index.frameCount(); ++frame)
+        if (index.isKeyframe(frame))
+            keyframes.push_back(frame);
+    return keyframes;
+}
+
+int numberDecodedAt(FrameSource& source, int frame)
+{
+    const FrameSource::Shown shown = source.frame(frame);
+    if (!shown.frame)
+        return -1;
+    FrameConverter converter;
+    return numbered::numberShownIn(converter.convert(*shown.frame, QSize(160, 120)));
+}
+
+toolkit::media::FramePtr frameOfBytes(int bytes)
+{
+    auto frame = toolkit::media::allocateFrame();
+    frame->format = AV_PIX_FMT_GRAY8;
+    frame->width = bytes;
+    frame->height = 1;
+    EXPECT_EQ(av_frame_get_buffer(frame.get(), 1), 0);
+    return frame;
+}
+
+}  // namespace
+
+TEST(FrameIndex, NumbersFramesInPresentationOrderWithTheirKeyframes)
+{
+    FrameSource source(numbered::pathOf(numbered::longGopH264()));
+    const FrameIndex& index = source.index();
+    ASSERT_EQ(index.frameCount(), 300);
+    EXPECT_EQ(keyframesOf(index), (std::vector<int>{0, 250}));
+    for (int frame = 0; frame < index.frameCount(); ++frame)
+        ASSERT_EQ(index.frameAt(index.presentationTimeOf(frame)), frame);
+    EXPECT_EQ(index.keyframeFor(249), 0);
+    EXPECT_EQ(index.keyframeFor(250), 250);
+    EXPECT_EQ(index.keyframeFor(299), 250);
+}
+
+TEST(FrameIndex, ReordersPacketsOfBFrames)
+{
+    // I0 P3 B1 B2: decoding order differs from presentation order.
+    const FrameIndex index = FrameIndex::fromPackets({{0, -2, true}, {3, -1, false}, {1, 0, false}, {2, 1, false}});
+    EXPECT_EQ(index.packetOfFrame(0), 0);
+    EXPECT_EQ(index.packetOfFrame(1), 2);
+    EXPECT_EQ(index.packetOfFrame(2), 3);
+    EXPECT_EQ(index.packetOfFrame(3), 1);
+    EXPECT_EQ(index.keyframeFor(3), 0);
+}
+
+class FramesByNumber : public testing::TestWithParam<numbered::Recording> {};
+
+TEST_P(FramesByNumber, DecodesEveryFrameAskedForInAnyOrder)
+{
+    FrameSource source(numbered::pathOf(GetParam()));
+    const int last = source.frameCount() - 1;
+    ASSERT_EQ(last + 1, GetParam().frames);
+    for (const int frame : {last, 0, last - 1, 1, last / 2, last / 2 - 1, last / 2 + 1, 2, last})
+        EXPECT_EQ(numberDecodedAt(source, frame), frame) << "asked for frame " << frame;
+}
+
+TEST_P(FramesByNumber, KeepsTheCacheWithinItsBound)
+{
+    constexpr std::size_t limit = std::size_t{4} << 20;
+    FrameSource source(numbered::pathOf(GetParam()), limit);
+    for (int frame = source.frameCount() - 1; frame >= 0; frame -= 7)
+        ASSERT_EQ(numberDecodedAt(source, frame), frame);
+    EXPECT_LE(source.cache().bytes(), limit);
+    EXPECT_GT(source.cache().count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, FramesByNumber,
+                         testing::ValuesIn(numbered::everyKind()), numbered::nameOf);
+
+TEST(FrameCache, EvictsTheFramesFarthestFromTheOneShown)
+{
+    FrameCache cache(3 * (toolkit::media::bytesHeldBy(*frameOfBytes(1000)) + 1));
+    for (int frame = 0; frame < 6; ++frame)
+        cache.insert(frame, frameOfBytes(1000), 4);
+    EXPECT_EQ(cache.count(), 3);
+    EXPECT_LE(cache.bytes(), cache.limit());
+    EXPECT_EQ(cache.find(2), nullptr);
+    EXPECT_NE(cache.find(3), nullptr);
+    EXPECT_NE(cache.find(4), nullptr);
+    EXPECT_NE(cache.find(5), nullptr);
+}

@@ -1,0 +1,127 @@
+#include "NumberedRecordings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <map>
+#include <string>
+
+namespace numbered {
+
+namespace {
+
+// 12 bits in 4 x 3 blocks; a frame number is at most 4095.
+constexpr int kColumns = 4;
+constexpr int kRows = 3;
+constexpr int kBits = kColumns * kRows;
+
+QRectF blockOf(int bit, QSizeF size)
+{
+    const qreal width = size.width() / kColumns;
+    const qreal height = size.height() / kRows;
+    return QRectF((bit % kColumns) * width, (bit / kColumns) * height, width, height);
+}
+
+media_tools::RecordingFormat smallFormat(QStringList encoders, int groupOfPictures, int bFrames)
+{
+    media_tools::RecordingFormat format;
+    format.encoders = std::move(encoders);
+    format.width = 320;
+    format.height = 240;
+    format.groupOfPictures = groupOfPictures;
+    format.bFrames = bFrames;
+    // No extra keyframes where the pattern changes a lot.
+    format.options = {{QStringLiteral("preset"), QStringLiteral("veryfast")},
+                      {QStringLiteral("x264-params"), QStringLiteral("scenecut=0")},
+                      {QStringLiteral("sc_threshold"), QStringLiteral("1000000000")}};
+    return format;
+}
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void write(const Recording& recording, const QString& path)
+{
+    av_log_set_level(AV_LOG_ERROR);
+    media_tools::RecordingWriter writer(path, recording.format);
+    const QSize size(recording.format.width, recording.format.height);
+    for (int frame = 0; frame < recording.frames; ++frame)
+        writer.write(frameShowing(frame, size));
+    writer.finish();
+}
+
+}  // namespace
+
+Recording intraOnly() { return {"intra", "intra.avi", smallFormat({QStringLiteral("mjpeg")}, 1, 0), 60}; }
+
+Recording longGopH264()
+{
+    return {"h264", "long-gop.mp4", smallFormat({QStringLiteral("libx264")}, 250, 2), 300};
+}
+
+Recording longGopMpeg4()
+{
+    return {"mpeg4", "long-gop.mkv", smallFormat({QStringLiteral("mpeg4")}, 250, 2), 300};
+}
+
+std::vector<Recording> everyKind() { return {intraOnly(), longGopH264(), longGopMpeg4()}; }
+
+std::string nameOf(const testing::TestParamInfo<Recording>& tested) { return tested.param.name; }
+
+void PrintTo(const Recording& recording, std::ostream* out) { *out << recording.fileName; }
+
+QString pathOf(const Recording& recording)
+{
+    static std::map<std::string, QString> written;
+    auto& path = written[recording.name];
+    if (path.isEmpty()) {
+        path = scratchPath(QString::fromLatin1(recording.fileName));
+        write(recording, path);
+    }
+    return path;
+}
+
+QString scratchPath(const QString& name) { return QDir(folder().path()).filePath(name); }
+
+QImage frameShowing(int number, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    for (int bit = 0; bit < kBits; ++bit)
+        if (number & (1 << bit))
+            painter.fillRect(blockOf(bit, size), Qt::white);
+    return image;
+}
+
+int numberShownIn(const QImage& image)
+{
+    int number = 0;
+    for (int bit = 0; bit < kBits; ++bit) {
+        // The middle third of a block is clear of ringing at its edges.
+        const QRectF block = blockOf(bit, image.size());
+        const QRect middle = block.adjusted(block.width() / 3, block.height() / 3, -block.width() / 3,
+                                            -block.height() / 3).toRect();
+        long sum = 0;
+        for (int y = middle.top(); y <= middle.bottom(); ++y)
+            for (int x = middle.left(); x <= middle.right(); ++x)
+                sum += qGray(image.pixel(x, y));
+        const long mean = sum / (static_cast<long>(middle.width()) * middle.height());
+        if (mean > 160)
+            number |= 1 << bit;
+        else if (mean > 96)
+            return -1;
+    }
+    return number;
+}
+
+}  // namespace numbered

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "RecordingWriter.h"
+
+#include <QImage>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Small recordings made at test time whose frames carry their own numbers as
+// a pattern of black and white blocks, coarse enough to survive lossy coding
+// and scaling: the frame on display can be read back from the window.
+namespace numbered {
+
+struct Recording {
+    const char* name;
+    const char* fileName;  // the extension picks the container
+    media_tools::RecordingFormat format;
+    int frames;
+};
+
+// Every frame its own keyframe: Motion JPEG in AVI.
+Recording intraOnly();
+// One group of 250 frames and the start of the next: H.264 with B-frames in MP4.
+Recording longGopH264();
+// The same with MPEG-4 part 2 in Matroska.
+Recording longGopMpeg4();
+
+// All three, for tests that hold for every kind of recording, and the name of
+// one in a test's name.
+std::vector<Recording> everyKind();
+std::string nameOf(const testing::TestParamInfo<Recording>& tested);
+void PrintTo(const Recording& recording, std::ostream* out);
+
+// The recording's file, written on first use into a folder that lasts for
+// the test program's run.
+QString pathOf(const Recording& recording);
+// A fresh file name in that folder, for files a test makes itself.
+QString scratchPath(const QString& name);
+
+QImage frameShowing(int number, QSize size);
+// The number a frame shows, -1 where the pattern cannot be read.
+int numberShownIn(const QImage& image);
+
+}  // namespace numbered

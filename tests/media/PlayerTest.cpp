@@ -1,0 +1,383 @@
+// The media player control as the workbench and the student use it: opening,
+// its buttons, and the frame on its display surface.
+
+#include "NumberedRecordings.h"
+
+#include "toolkit/Error.h"
+#include "toolkit/media/MediaPlayer.h"
+
+#include <QAbstractButton>
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPalette>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using toolkit::MediaButton;
+using toolkit::TMediaPlayer;
+
+namespace {
+
+// Long enough for anything that is going to happen; the tests only wait for
+// conditions, never measure how long they took.
+constexpr int kPatience = 20000;
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > kPatience)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+// A window with a display surface and the player's row beneath it.
+class PlayerWindow : public testing::Test {
+protected:
+    PlayerWindow()
+    {
+        window_.resize(420, 340);
+        surface_->setGeometry(0, 0, 400, 300);
+        // Mid grey reads as no frame at all.
+        surface_->setAutoFillBackground(true);
+        surface_->setPalette(QPalette(QColor(128, 128, 128)));
+        player_->setGeometry(0, 305, 253, 30);
+        player_->setDisplay(surface_);
+        window_.show();
+    }
+
+    void open(const QString& path)
+    {
+        player_->FileName = path;
+        player_->Open();
+        player_->setFrames(1);
+        player_->setDisplayRect(QRect(1, 1, 320, 240));
+    }
+
+    void press(MediaButton which, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            player_->button(which)->click();
+    }
+
+    // The number of the frame the surface shows, read from its pixels.
+    int shownFrame() const
+    {
+        return numbered::numberShownIn(surface_->grab().toImage().copy(player_->displayRect()));
+    }
+
+    std::string openFailure(const QString& path)
+    {
+        player_->FileName = path;
+        try {
+            player_->Open();
+        } catch (const toolkit::Error& error) {
+            return error.what();
+        }
+        return "(opened)";
+    }
+
+    QWidget window_;
+    QWidget* surface_ = new QWidget(&window_);
+    TMediaPlayer* player_ = new TMediaPlayer(&window_);
+};
+
+class PlayerOnRecording : public PlayerWindow, public testing::WithParamInterface<numbered::Recording> {
+protected:
+    void SetUp() override { open(numbered::pathOf(GetParam())); }
+    int last() const { return GetParam().frames - 1; }
+};
+
+}  // namespace
+
+TEST_P(PlayerOnRecording, OpensOnTheFirstFrameWithoutPlaying)
+{
+    EXPECT_EQ(player_->Length(), GetParam().frames);
+    EXPECT_EQ(player_->mode(), TMediaPlayer::Mode::Stopped);
+    QTest::qWait(120);
+    EXPECT_EQ(player_->Position(), 0);
+    EXPECT_EQ(shownFrame(), 0);
+}
+
+TEST_P(PlayerOnRecording, StepAndBackMoveByExactlyOneFrame)
+{
+    for (int frame = 1; frame <= 12; ++frame) {
+        press(MediaButton::Step);
+        ASSERT_EQ(shownFrame(), frame);
+    }
+    for (int frame = 11; frame >= 5; --frame) {
+        press(MediaButton::Back);
+        ASSERT_EQ(shownFrame(), frame);
+    }
+    EXPECT_EQ(player_->Position(), 5);
+}
+
+TEST_P(PlayerOnRecording, BackStepsFromTheEndCrossTheKeyframe)
+{
+    press(MediaButton::Next);
+    ASSERT_EQ(shownFrame(), last());
+    // 299 .. 240 on the long recordings, across the keyframe at 250.
+    for (int frame = last() - 1; frame >= last() - 59; --frame) {
+        press(MediaButton::Back);
+        ASSERT_EQ(shownFrame(), frame);
+    }
+}
+
+TEST_P(PlayerOnRecording, StepsCrossTheKeyframeForward)
+{
+    player_->setFrames(last() - 10);
+    press(MediaButton::Step);
+    ASSERT_EQ(shownFrame(), last() - 10);
+    player_->setFrames(1);
+    for (int frame = last() - 9; frame <= last(); ++frame) {
+        press(MediaButton::Step);
+        ASSERT_EQ(shownFrame(), frame);
+    }
+    press(MediaButton::Step);
+    EXPECT_EQ(shownFrame(), last());
+    player_->setFrames(3);
+    press(MediaButton::Back);
+    EXPECT_EQ(shownFrame(), last() - 3);
+}
+
+TEST_P(PlayerOnRecording, NextGoesToTheLastFramePreviousToTheFirst)
+{
+    press(MediaButton::Step, 3);
+    press(MediaButton::Next);
+    EXPECT_EQ(player_->Position(), last());
+    EXPECT_EQ(shownFrame(), last());
+    press(MediaButton::Prev);
+    EXPECT_EQ(player_->Position(), 0);
+    EXPECT_EQ(shownFrame(), 0);
+    press(MediaButton::Back);
+    EXPECT_EQ(shownFrame(), 0);
+}
+
+TEST_P(PlayerOnRecording, PlayAtTheEndStartsAgainFromTheBeginning)
+{
+    press(MediaButton::Next);
+    int lowest = last();
+    QObject::connect(player_, &TMediaPlayer::positionChanged, [&](int frame) { lowest = std::min(lowest, frame); });
+    press(MediaButton::Play);
+    EXPECT_EQ(player_->mode(), TMediaPlayer::Mode::Playing);
+    EXPECT_EQ(lowest, 0);
+    ASSERT_TRUE(waitFor([&] { return player_->Position() >= 3; }));
+    // Stop halts where it is.
+    press(MediaButton::Stop);
+    const int stoppedAt = player_->Position();
+    QTest::qWait(150);
+    EXPECT_EQ(player_->mode(), TMediaPlayer::Mode::Stopped);
+    EXPECT_EQ(player_->Position(), stoppedAt);
+    EXPECT_EQ(shownFrame(), stoppedAt);
+    // Play goes on from there.
+    press(MediaButton::Play);
+    ASSERT_TRUE(waitFor([&] { return player_->Position() > stoppedAt; }));
+    EXPECT_GT(lowest, -1);
+    EXPECT_EQ(lowest, 0);
+}
+
+TEST_P(PlayerOnRecording, PausePausesAndResumes)
+{
+    press(MediaButton::Play);
+    ASSERT_TRUE(waitFor([&] { return player_->Position() >= 2; }));
+    press(MediaButton::Pause);
+    EXPECT_EQ(player_->mode(), TMediaPlayer::Mode::Paused);
+    const int pausedAt = player_->Position();
+    QTest::qWait(150);
+    EXPECT_EQ(player_->Position(), pausedAt);
+    press(MediaButton::Pause);
+    EXPECT_EQ(player_->mode(), TMediaPlayer::Mode::Playing);
+    ASSERT_TRUE(waitFor([&] { return player_->Position() > pausedAt; }));
+    press(MediaButton::Step);
+    EXPECT_EQ(player_->mode(), TMediaPlayer::Mode::Stopped);
+}
+
+TEST_P(PlayerOnRecording, StepSizeIsATenthOfTheRecordingUntilSet)
+{
+    player_->setFrames(0);
+    press(MediaButton::Step);
+    EXPECT_EQ(shownFrame(), GetParam().frames / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, PlayerOnRecording,
+                         testing::ValuesIn(numbered::everyKind()), numbered::nameOf);
+
+TEST_F(PlayerWindow, PlaysToTheLastFrameAndStops)
+{
+    open(numbered::pathOf(numbered::intraOnly()));
+    player_->setFrames(40);
+    press(MediaButton::Step);
+    press(MediaButton::Play);
+    ASSERT_TRUE(waitFor([&] { return player_->mode() == TMediaPlayer::Mode::Stopped; }));
+    EXPECT_EQ(player_->Position(), 59);
+    EXPECT_EQ(shownFrame(), 59);
+}
+
+TEST_F(PlayerWindow, SkipsFramesThatAreLateInsteadOfFallingBehind)
+{
+    open(numbered::pathOf(numbered::intraOnly()));
+    press(MediaButton::Play);
+    ASSERT_TRUE(waitFor([&] { return player_->Position() >= 1; }));
+    // A handler holding the thread for 0.4 s: ten frames fall due meanwhile.
+    QThread::msleep(400);
+    const int before = player_->Position();
+    ASSERT_TRUE(waitFor([&] { return player_->Position() != before; }));
+    EXPECT_GE(player_->Position(), before + 5);
+    EXPECT_GE(player_->droppedFrames(), 4);
+}
+
+TEST_F(PlayerWindow, PlaysWhatARecordingCutShortStillHolds)
+{
+    const QByteArray whole = bytesOf(numbered::pathOf(numbered::longGopMpeg4()));
+    const QString path = numbered::scratchPath(QStringLiteral("cut-short.mkv"));
+    writeBytes(path, whole.left(whole.size() * 6 / 10));
+    open(path);
+    EXPECT_GT(player_->Length(), 100);
+    EXPECT_LT(player_->Length(), 300);
+    press(MediaButton::Next);
+    const int end = player_->Position();
+    EXPECT_GE(end, player_->Length() - 2);
+    press(MediaButton::Back, 10);
+    EXPECT_EQ(shownFrame(), end - 10);
+    press(MediaButton::Play);
+    ASSERT_TRUE(waitFor([&] { return player_->mode() == TMediaPlayer::Mode::Stopped; }));
+    EXPECT_GE(player_->Position(), end);
+    press(MediaButton::Prev);
+    EXPECT_EQ(shownFrame(), 0);
+}
+
+TEST_F(PlayerWindow, EnablesTheButtonsTheOpenedFileSupports)
+{
+    const auto enabledButtons = [this] {
+        QString enabled;
+        for (int i = 0; i < toolkit::kMediaButtonCount; ++i)
+            enabled += player_->button(static_cast<MediaButton>(i))->isEnabled() ? QChar('1') : QChar('0');
+        return enabled;
+    };
+    EXPECT_EQ(enabledButtons(), QStringLiteral("000000000"));
+    open(numbered::pathOf(numbered::intraOnly()));
+    EXPECT_EQ(enabledButtons(), QStringLiteral("111111100"));
+    openFailure(numbered::scratchPath(QStringLiteral("missing.avi")));
+    EXPECT_EQ(enabledButtons(), QStringLiteral("000000000"));
+}
+
+TEST_F(PlayerWindow, LaysTheNineButtonsOutInOneRow)
+{
+    int left = 0;
+    for (int i = 0; i < toolkit::kMediaButtonCount; ++i) {
+        const QRect place = player_->button(static_cast<MediaButton>(i))->geometry();
+        EXPECT_EQ(place.left(), left);
+        EXPECT_EQ(place.height(), 30);
+        EXPECT_GE(place.width(), 28);
+        left = place.right() + 1;
+    }
+    EXPECT_EQ(left, 253);
+}
+
+TEST_F(PlayerWindow, ShowsTheVideoOnlyTogetherWithItsButtons)
+{
+    open(numbered::pathOf(numbered::intraOnly()));
+    press(MediaButton::Step, 3);
+    player_->hide();
+    EXPECT_EQ(shownFrame(), -1);
+    player_->show();
+    EXPECT_EQ(shownFrame(), 3);
+}
+
+TEST_F(PlayerWindow, ScalesTheVideoToTheDisplayRectangle)
+{
+    open(numbered::pathOf(numbered::longGopH264()));
+    player_->setDisplayRect(QRect(10, 20, 200, 150));
+    press(MediaButton::Step, 2);
+    EXPECT_EQ(shownFrame(), 2);
+    const QImage shown = surface_->grab().toImage();
+    EXPECT_EQ(shown.pixel(10, 20), qRgb(0, 0, 0));  // frame 2: bit 0 black
+}
+
+namespace {
+
+struct BrokenFile {
+    const char* name;
+    std::function<void(const QString& path)> make;
+    std::string expectedText;
+};
+
+void PrintTo(const BrokenFile& file, std::ostream* out) { *out << file.name; }
+
+// A sound-only WAVE file: one second of 16-bit silence at 8 kHz.
+QByteArray silentWave()
+{
+    constexpr quint32 samples = 8000;
+    QByteArray wave;
+    QDataStream out(&wave, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + 2 * samples);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(2 * samples);
+    return wave + QByteArray(2 * samples, '\0');
+}
+
+class OpenFailure : public PlayerWindow, public testing::WithParamInterface<BrokenFile> {};
+
+}  // namespace
+
+TEST_P(OpenFailure, FailsWithTheLibrarysTextAndLeavesNothingOpen)
+{
+    open(numbered::pathOf(numbered::intraOnly()));
+    const QString path = numbered::scratchPath(QString::fromLatin1(GetParam().name));
+    GetParam().make(path);
+    EXPECT_EQ(openFailure(path), GetParam().expectedText);
+    EXPECT_EQ(player_->mode(), TMediaPlayer::Mode::NotOpen);
+    EXPECT_EQ(player_->Length(), 0);
+    EXPECT_FALSE(player_->button(MediaButton::Play)->isEnabled());
+    EXPECT_EQ(shownFrame(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpenFailure,
+    testing::Values(
+        BrokenFile{"text.avi", [](const QString& path) { writeBytes(path, "not a recording at all\n"); },
+                   "Invalid data found when processing input"},
+        BrokenFile{"empty.mp4", [](const QString& path) { writeBytes(path, {}); },
+                   "Invalid data found when processing input"},
+        BrokenFile{"truncated.mp4",
+                   [](const QString& path) {
+                       const QByteArray whole = bytesOf(numbered::pathOf(numbered::longGopH264()));
+                       writeBytes(path, whole.left(whole.size() / 2));
+                   },
+                   "Invalid data found when processing input"},
+        BrokenFile{"folder.avi", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
+                   "Is a directory"},
+        BrokenFile{"missing.avi", [](const QString&) {}, "No such file or directory"},
+        BrokenFile{"sound.wav", [](const QString& path) { writeBytes(path, silentWave()); },
+                   "no video stream"}),
+    [](const auto& tested) {
+        std::string name = tested.param.name;
+        return name.substr(0, name.find('.'));
+    });

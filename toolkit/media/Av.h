@@ -1,0 +1,54 @@
+#pragma once
+
+// Owning handles for FFmpeg's objects and the library's error texts, shared by
+// the layers of the player.
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
+}
+
+#include <QString>
+
+#include <memory>
+
+struct SwsContext;
+
+namespace toolkit::media {
+
+struct InputCloser {
+    void operator()(AVFormatContext* input) const { avformat_close_input(&input); }
+};
+struct CodecContextFreer {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FrameFreer {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFreer {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct ScalerFreer {
+    void operator()(SwsContext* scaler) const;
+};
+
+using InputPtr = std::unique_ptr<AVFormatContext, InputCloser>;
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFreer>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
+using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
+
+FramePtr allocateFrame();
+PacketPtr allocatePacket();
+
+// The library's own text for an error code, e.g. "Invalid data found when
+// processing input".
+QString libraryText(int error);
+// Throws toolkit::Error with the library's text for the error code.
+[[noreturn]] void throwLibraryError(int error);
+
+// The bytes a decoded frame keeps alive, for the frame cache's bound.
+std::size_t bytesHeldBy(const AVFrame& frame);
+
+}  // namespace toolkit::media

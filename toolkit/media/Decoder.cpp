@@ -1,0 +1,76 @@
+#include "Decoder.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace toolkit::media {
+
+namespace {
+
+// Frame threads decode several frames at once; more than a handful only
+// lengthen the delay before the first frame of a step comes out.
+constexpr int kMostDecodingThreads = 8;
+
+}  // namespace
+
+Decoder::Decoder(const AVStream& stream)
+{
+    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    if (!codec)
+        throwLibraryError(AVERROR_DECODER_NOT_FOUND);
+    context_.reset(avcodec_alloc_context3(codec));
+    if (!context_)
+        throwLibraryError(AVERROR(ENOMEM));
+    const int copied = avcodec_parameters_to_context(context_.get(), stream.codecpar);
+    if (copied < 0)
+        throwLibraryError(copied);
+    context_->pkt_timebase = stream.time_base;
+    context_->thread_count = std::clamp(QThread::idealThreadCount(), 1, kMostDecodingThreads);
+    context_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    const int opened = avcodec_open2(context_.get(), codec, nullptr);
+    if (opened < 0)
+        throwLibraryError(opened);
+}
+
+void Decoder::decode(const AVPacket& packet, const FrameSink& sink) { send(&packet, sink); }
+
+void Decoder::drain(const FrameSink& sink) { send(nullptr, sink); }
+
+void Decoder::restart()
+{
+    avcodec_flush_buffers(context_.get());
+    lastError_ = 0;
+}
+
+void Decoder::send(const AVPacket* packet, const FrameSink& sink)
+{
+    for (;;) {
+        const int sent = avcodec_send_packet(context_.get(), packet);
+        const bool received = receiveAll(sink);
+        // A full decoder takes the packet again once its frames are out.
+        if (sent == AVERROR(EAGAIN) && received)
+            continue;
+        if (sent < 0 && sent != AVERROR_EOF)
+            lastError_ = sent;
+        return;
+    }
+}
+
+bool Decoder::receiveAll(const FrameSink& sink)
+{
+    bool received = false;
+    for (;;) {
+        FramePtr frame = allocateFrame();
+        const int result = avcodec_receive_frame(context_.get(), frame.get());
+        if (result < 0) {
+            if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
+                lastError_ = result;
+            return received;
+        }
+        received = true;
+        sink(std::move(frame));
+    }
+}
+
+}  // namespace toolkit::media

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Av.h"
+
+#include <functional>
+
+namespace toolkit::media {
+
+// The codec layer: turns packets of one stream into decoded frames, in
+// presentation order. A damaged packet is passed over; its error is kept for
+// the caller that ends up with no frame at all.
+class Decoder {
+public:
+    using FrameSink = std::function<void(FramePtr frame)>;
+
+    // Throws toolkit::Error with the library's text when the stream's codec
+    // cannot be decoded here.
+    explicit Decoder(const AVStream& stream);
+
+    // Decodes one packet; every frame that comes out of it goes to the sink.
+    void decode(const AVPacket& packet, const FrameSink& sink);
+    // Hands out the frames still held back for reordering, at the end of the
+    // stream. The decoder then needs restart() before further packets.
+    void drain(const FrameSink& sink);
+    // Forgets everything decoded so far, before decoding from another keyframe.
+    void restart();
+
+    // The last error met, 0 if none.
+    int lastError() const { return lastError_; }
+
+private:
+    void send(const AVPacket* packet, const FrameSink& sink);
+    bool receiveAll(const FrameSink& sink);
+
+    CodecContextPtr context_;
+    int lastError_ = 0;
+};
+
+}  // namespace toolkit::media

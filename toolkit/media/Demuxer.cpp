@@ -1,0 +1,65 @@
+#include "Demuxer.h"
+
+#include "toolkit/Error.h"
+
+#include <QFile>
+
+#include <limits>
+
+namespace toolkit::media {
+
+namespace {
+
+InputPtr openInput(const QString& path)
+{
+    // Only plain files: a playlist or a text file naming a network address
+    // must not make the player reach out of the local disk.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext* raw = nullptr;
+    const int opened = avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        throwLibraryError(opened);
+    return InputPtr(raw);
+}
+
+}  // namespace
+
+Demuxer::Demuxer(const QString& path) : input_(openInput(path))
+{
+    const int probed = avformat_find_stream_info(input_.get(), nullptr);
+    if (probed < 0)
+        throwLibraryError(probed);
+    streamIndex_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (streamIndex_ < 0)
+        throw Error(QStringLiteral("no video stream"));
+    for (unsigned i = 0; i < input_->nb_streams; ++i)
+        if (static_cast<int>(i) != streamIndex_)
+            input_->streams[i]->discard = AVDISCARD_ALL;
+}
+
+bool Demuxer::read(AVPacket& packet)
+{
+    for (;;) {
+        av_packet_unref(&packet);
+        if (av_read_frame(input_.get(), &packet) < 0)
+            return false;
+        if (packet.stream_index == streamIndex_)
+            return true;
+    }
+}
+
+bool Demuxer::seekAtOrBefore(std::int64_t decodingTimestamp)
+{
+    return av_seek_frame(input_.get(), streamIndex_, decodingTimestamp, AVSEEK_FLAG_BACKWARD) >= 0;
+}
+
+bool Demuxer::seekToStart()
+{
+    constexpr auto earliest = std::numeric_limits<std::int64_t>::min();
+    constexpr auto latest = std::numeric_limits<std::int64_t>::max();
+    return avformat_seek_file(input_.get(), streamIndex_, earliest, earliest, latest, 0) >= 0;
+}
+
+}  // namespace toolkit::media

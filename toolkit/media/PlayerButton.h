@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace toolkit {
+
+// The player's buttons, in the order they stand in its row.
+enum class MediaButton { Play, Pause, Stop, Next, Prev, Step, Back, Record, Eject };
+inline constexpr int kMediaButtonCount = 9;
+
+namespace media {
+
+// One button of the player's row: a raised face with its glyph drawn in
+// colour, grey and embossed while disabled.
+class PlayerButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    PlayerButton(MediaButton kind, QWidget* parent);
+
+    MediaButton kind() const { return kind_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    MediaButton kind_;
+};
+
+}  // namespace media
+}  // namespace toolkit

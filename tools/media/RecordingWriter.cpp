@@ -1,0 +1,153 @@
+#include "RecordingWriter.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QFile>
+
+#include <stdexcept>
+
+namespace media_tools {
+
+namespace {
+
+[[noreturn]] void fail(int error)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    throw std::runtime_error(text);
+}
+
+void check(int result)
+{
+    if (result < 0)
+        fail(result);
+}
+
+const AVCodec* firstAvailable(const QStringList& names)
+{
+    for (const QString& name : names)
+        if (const AVCodec* codec = avcodec_find_encoder_by_name(name.toUtf8().constData()))
+            return codec;
+    fail(AVERROR_ENCODER_NOT_FOUND);
+}
+
+}  // namespace
+
+struct RecordingWriter::State {
+    AVFormatContext* output = nullptr;
+    AVCodecContext* encoder = nullptr;
+    AVStream* stream = nullptr;
+    SwsContext* scaler = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    std::int64_t nextPts = 0;
+    bool finished = false;
+
+    ~State()
+    {
+        sws_freeContext(scaler);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&encoder);
+        if (output && !(output->oformat->flags & AVFMT_NOFILE))
+            avio_closep(&output->pb);
+        avformat_free_context(output);
+    }
+
+    void openEncoder(const RecordingFormat& format)
+    {
+        const AVCodec* codec = firstAvailable(format.encoders);
+        encoder = avcodec_alloc_context3(codec);
+        encoder->width = format.width;
+        encoder->height = format.height;
+        encoder->time_base = AVRational{1, format.framesPerSecond};
+        encoder->framerate = AVRational{format.framesPerSecond, 1};
+        encoder->gop_size = format.groupOfPictures;
+        encoder->max_b_frames = format.bFrames;
+        encoder->bit_rate = format.bitRate;
+        encoder->pix_fmt = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
+        if (output->oformat->flags & AVFMT_GLOBALHEADER)
+            encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        AVDictionary* options = nullptr;
+        for (const auto& [name, value] : format.options)
+            av_dict_set(&options, name.toUtf8().constData(), value.toUtf8().constData(), 0);
+        const int opened = avcodec_open2(encoder, codec, &options);
+        av_dict_free(&options);
+        check(opened);
+    }
+
+    void encode(const AVFrame* input)
+    {
+        check(avcodec_send_frame(encoder, input));
+        for (;;) {
+            const int received = avcodec_receive_packet(encoder, packet);
+            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+                return;
+            check(received);
+            // Without a duration the container would end the last frame
+            // where it starts, and drop it.
+            packet->duration = 1;
+            av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            check(av_interleaved_write_frame(output, packet));
+        }
+    }
+};
+
+RecordingWriter::RecordingWriter(const QString& path, const RecordingFormat& format)
+    : state_(std::make_unique<State>())
+{
+    const QByteArray fileName = QFile::encodeName(path);
+    check(avformat_alloc_output_context2(&state_->output, nullptr, nullptr, fileName.constData()));
+    state_->openEncoder(format);
+    state_->stream = avformat_new_stream(state_->output, nullptr);
+    if (!state_->stream)
+        fail(AVERROR(ENOMEM));
+    state_->stream->time_base = state_->encoder->time_base;
+    check(avcodec_parameters_from_context(state_->stream->codecpar, state_->encoder));
+    if (!(state_->output->oformat->flags & AVFMT_NOFILE))
+        check(avio_open(&state_->output->pb, fileName.constData(), AVIO_FLAG_WRITE));
+    check(avformat_write_header(state_->output, nullptr));
+
+    state_->frame = av_frame_alloc();
+    state_->packet = av_packet_alloc();
+    state_->frame->format = state_->encoder->pix_fmt;
+    state_->frame->width = format.width;
+    state_->frame->height = format.height;
+    check(av_frame_get_buffer(state_->frame, 0));
+}
+
+RecordingWriter::~RecordingWriter() = default;
+
+QString RecordingWriter::encoder() const { return QString::fromUtf8(state_->encoder->codec->name); }
+
+void RecordingWriter::write(const QImage& image)
+{
+    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+    const AVCodecContext& encoder = *state_->encoder;
+    state_->scaler = sws_getCachedContext(state_->scaler, source.width(), source.height(), AV_PIX_FMT_RGB32,
+                                          encoder.width, encoder.height, encoder.pix_fmt, SWS_BICUBIC, nullptr,
+                                          nullptr, nullptr);
+    check(av_frame_make_writable(state_->frame));
+    const std::uint8_t* const planes[] = {source.constBits()};
+    const int strides[] = {static_cast<int>(source.bytesPerLine())};
+    sws_scale(state_->scaler, planes, strides, 0, source.height(), state_->frame->data, state_->frame->linesize);
+    state_->frame->pts = state_->nextPts++;
+    state_->encode(state_->frame);
+}
+
+void RecordingWriter::finish()
+{
+    if (state_->finished)
+        return;
+    state_->finished = true;
+    state_->encode(nullptr);
+    check(av_write_trailer(state_->output));
+}
+
+}  // namespace media_tools

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+namespace media_tools {
+
+// How a recording is encoded. The container follows from the file name's
+// extension; the first encoder of the list that the libraries have is used.
+struct RecordingFormat {
+    QStringList encoders{QStringLiteral("libx264"), QStringLiteral("mpeg4")};
+    int width = 720;
+    int height = 576;
+    int framesPerSecond = 25;
+    int groupOfPictures = 250;  // frames from one keyframe to the next
+    int bFrames = 2;
+    std::int64_t bitRate = 0;  // 0: the encoder's own quality setting
+    // Encoder options by name (e.g. a preset), passed as they are.
+    QList<QPair<QString, QString>> options;
+};
+
+// Encodes colour images as a video recording with FFmpeg's libraries.
+// Throws std::runtime_error with the library's text when it cannot.
+class RecordingWriter {
+public:
+    RecordingWriter(const QString& path, const RecordingFormat& format);
+    ~RecordingWriter();
+    RecordingWriter(const RecordingWriter&) = delete;
+    RecordingWriter& operator=(const RecordingWriter&) = delete;
+
+    // The name of the encoder chosen.
+    QString encoder() const;
+    // Adds one frame; the image is scaled to the recording's size if needed.
+    void write(const QImage& frame);
+    // Flushes the encoder and completes the file.
+    void finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace media_tools
