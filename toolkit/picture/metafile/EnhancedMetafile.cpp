@@ -27,6 +27,7 @@ constexpr double kScreenPixelsPerMillimetre = kPicturePixelsPerInch / 25.4;
 
 QPointF pointOf(const U_POINTL& point) { return QPointF(point.x, point.y); }
 QSizeF sizeOf(const U_SIZEL& size) { return QSizeF(size.cx, size.cy); }
+QSizeF extentOf(const U_POINTL& extent) { return QSizeF(extent.x, extent.y); }
 QRectF boxOf(const U_RECTL& box) { return QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom)); }
 TColor colourOf(const U_COLORREF& colour) { return rgb(colour.Red, colour.Green, colour.Blue); }
 
@@ -112,7 +113,9 @@ bool isPlayed(std::uint32_t type)
     case U_EMR_EXTTEXTOUTA: case U_EMR_EXTTEXTOUTW: case U_EMR_POLYBEZIER16: case U_EMR_POLYGON16:
     case U_EMR_POLYLINE16: case U_EMR_POLYBEZIERTO16: case U_EMR_POLYLINETO16: case U_EMR_POLYPOLYLINE16:
     case U_EMR_POLYPOLYGON16: case U_EMR_CREATEMONOBRUSH: case U_EMR_CREATEDIBPATTERNBRUSHPT:
-    case U_EMR_EXTCREATEPEN:
+    case U_EMR_EXTCREATEPEN: case U_EMR_BEGINPATH: case U_EMR_ENDPATH: case U_EMR_CLOSEFIGURE:
+    case U_EMR_FILLPATH: case U_EMR_STROKEANDFILLPATH: case U_EMR_STROKEPATH: case U_EMR_SELECTCLIPPATH:
+    case U_EMR_ABORTPATH:
         return true;
     default:
         return false;
@@ -255,6 +258,14 @@ bool EmfDecoder::playState(std::uint32_t type, const RecordBytes& record)
     case U_EMR_INTERSECTCLIPRECT: player_.intersectClipRect(boxOf(record.as<U_EMRINTERSECTCLIPRECT>().rclClip)); break;
     case U_EMR_EXCLUDECLIPRECT: player_.excludeClipRect(boxOf(record.as<U_EMREXCLUDECLIPRECT>().rclClip)); break;
     case U_EMR_EXTSELECTCLIPRGN: playClipRegion(record); break;
+    case U_EMR_BEGINPATH: player_.beginPath(); break;
+    case U_EMR_ENDPATH: player_.endPath(); break;
+    case U_EMR_CLOSEFIGURE: player_.closeFigure(); break;
+    case U_EMR_ABORTPATH: player_.abortPath(); break;
+    case U_EMR_FILLPATH: player_.drawPath(false, true); break;
+    case U_EMR_STROKEANDFILLPATH: player_.drawPath(true, true); break;
+    case U_EMR_STROKEPATH: player_.drawPath(true, false); break;
+    case U_EMR_SELECTCLIPPATH: player_.clipToPath(); break;
     default: return false;
     }
     return true;
@@ -342,30 +353,30 @@ bool EmfDecoder::playTextAndBitmaps(std::uint32_t type, const RecordBytes& recor
     case U_EMR_EXTTEXTOUTW: playText(record, type == U_EMR_EXTTEXTOUTW); break;
     case U_EMR_BITBLT: {
         const auto blit = record.as<U_EMRBITBLT>();
-        const QRectF destination(pointOf(blit.Dest), sizeOf(U_SIZEL{blit.cDest.x, blit.cDest.y}));
+        const QRectF destination(pointOf(blit.Dest), extentOf(blit.cDest));
         playBitmap(record, destination, QRectF(pointOf(blit.Src), destination.size()), blit.offBmiSrc,
                    blit.cbBmiSrc, blit.offBitsSrc, blit.cbBitsSrc, blit.dwRop);
         break;
     }
     case U_EMR_STRETCHBLT: {
         const auto blit = record.as<U_EMRSTRETCHBLT>();
-        playBitmap(record, QRectF(pointOf(blit.Dest), QSizeF(blit.cDest.x, blit.cDest.y)),
-                   QRectF(pointOf(blit.Src), QSizeF(blit.cSrc.x, blit.cSrc.y)), blit.offBmiSrc, blit.cbBmiSrc,
+        playBitmap(record, QRectF(pointOf(blit.Dest), extentOf(blit.cDest)),
+                   QRectF(pointOf(blit.Src), extentOf(blit.cSrc)), blit.offBmiSrc, blit.cbBmiSrc,
                    blit.offBitsSrc, blit.cbBitsSrc, blit.dwRop);
         break;
     }
     case U_EMR_STRETCHDIBITS: {
         const auto blit = record.as<U_EMRSTRETCHDIBITS>();
-        playBitmap(record, QRectF(pointOf(blit.Dest), QSizeF(blit.cDest.x, blit.cDest.y)),
-                   QRectF(pointOf(blit.Src), QSizeF(blit.cSrc.x, blit.cSrc.y)), blit.offBmiSrc, blit.cbBmiSrc,
+        playBitmap(record, QRectF(pointOf(blit.Dest), extentOf(blit.cDest)),
+                   QRectF(pointOf(blit.Src), extentOf(blit.cSrc)), blit.offBmiSrc, blit.cbBmiSrc,
                    blit.offBitsSrc, blit.cbBitsSrc, blit.dwRop);
         break;
     }
     case U_EMR_SETDIBITSTODEVICE: {
         const auto blit = record.as<U_EMRSETDIBITSTODEVICE>();
-        const QSizeF size(blit.cSrc.x, blit.cSrc.y);
+        const QSizeF size = extentOf(blit.cSrc);
         playBitmap(record, QRectF(pointOf(blit.Dest), size), QRectF(pointOf(blit.Src), size), blit.offBmiSrc,
-                   blit.cbBmiSrc, blit.offBitsSrc, blit.cbBitsSrc, 0x00CC0020);
+                   blit.cbBmiSrc, blit.offBitsSrc, blit.cbBitsSrc, U_SRCCOPY);
         break;
     }
     default: return false;
@@ -415,9 +426,7 @@ Bitmap renderEnhancedMetafile(const QByteArray& bytes)
 {
     const PaddedBytes file(bytes);
     const Frame frame = readFrame(file);
-    Bitmap picture(frame.pictureSize.width(), frame.pictureSize.height(), clWhite);
-    picture.drawWith([&](QPainter& painter) {
-        GdiPlayer player(painter, frame.device, frame.objectCount);
+    return playIntoPicture(frame.pictureSize, frame.device, frame.objectCount, [&](GdiPlayer& player) {
         EmfDecoder decoder(player);
         std::size_t offset = 0;
         while (player.mayPlayAnotherRecord()) {
@@ -427,7 +436,6 @@ Bitmap renderEnhancedMetafile(const QByteArray& bytes)
             offset += record->size();
         }
     });
-    return picture;
 }
 
 }  // namespace toolkit::metafile

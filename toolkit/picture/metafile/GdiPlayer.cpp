@@ -1,16 +1,17 @@
 #include "toolkit/picture/metafile/GdiPlayer.h"
 
 #include "toolkit/picture/PictureLimits.h"
+#include "toolkit/picture/metafile/RecordBytes.h"
 
 #include <uemf.h>
 
 #include <QFontMetricsF>
 #include <QStringDecoder>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <new>
 
 namespace toolkit::metafile {
 
@@ -27,11 +28,21 @@ constexpr double kDefaultFontPixels = 16;
 // have their em at about this share of the cell.
 constexpr double kEmPerCell = 0.89;
 constexpr int kMaxTextCharacters = 1024;
+// Qt's rasteriser spends time in proportion to the pixels a stroke covers and
+// to the scan lines a fill's edges cross. One drawing call that would cost
+// more than this (a second or so) is left out; a real page's largest calls
+// cost a few hundred thousand.
+constexpr double kMaxCallWork = 32.0 * 1024 * 1024;
 constexpr std::size_t kMaxClipRectangles = 4096;
+
+bool isAffordable(double work)
+{
+    return work <= kMaxCallWork;
+}
 
 constexpr std::uint32_t kBlackness = 0x00000042;
 constexpr std::uint32_t kWhiteness = 0x00FF0062;
-constexpr std::uint32_t kDestinationInvert = 0x00550009;
+constexpr std::uint32_t kPatternCopy = 0x00F00021;
 
 QColor qtColour(TColor colour)
 {
@@ -44,8 +55,8 @@ double clampCoordinate(double value)
 }
 
 // The designs name Windows fonts; the workbench ships their metric twins. The
-// application substitutes Times New Roman and MS Sans Serif; metafiles also
-// name these.
+// application substitutes Times New Roman and MS Sans Serif, metafiles name
+// Arial and Courier New as well.
 void substituteWindowsFonts()
 {
     static std::once_flag once;
@@ -370,9 +381,8 @@ QBrush GdiPlayer::pictureCurrentBrush() const
     case U_BS_PATTERN:
     case U_BS_DIBPATTERN:
     case U_BS_DIBPATTERNPT:
-        if (!logical.pattern.isNull())
-            return QBrush(logical.pattern);
-        return QBrush(qtColour(logical.colour));
+        // A pattern that could not be decoded paints nothing rather than a guess.
+        return logical.pattern.isNull() ? QBrush(Qt::NoBrush) : QBrush(logical.pattern);
     default: return QBrush(qtColour(logical.colour));
     }
 }
@@ -481,54 +491,168 @@ void GdiPlayer::selectClipRectangles(const std::vector<QRectF>& deviceRectangles
     clipDirty_ = true;
 }
 
+// ---- paths ------------------------------------------------------------------
+
+void GdiPlayer::beginPath()
+{
+    path_.emplace();
+    path_->moveTo(toPicture(state_.position));
+    pathOpen_ = true;
+}
+
+void GdiPlayer::closeFigure()
+{
+    if (pathOpen_)
+        path_->closeSubpath();
+}
+
+void GdiPlayer::abortPath()
+{
+    path_.reset();
+    pathOpen_ = false;
+}
+
+bool GdiPlayer::addedToPath(const QPainterPath& figure)
+{
+    if (!pathOpen_)
+        return false;
+    if (path_->elementCount() + figure.elementCount() <= static_cast<int>(kMaxPointsPerCall))
+        path_->addPath(figure);
+    return true;
+}
+
+void GdiPlayer::drawPath(bool stroke, bool fill)
+{
+    if (!path_ || pathOpen_)
+        return;
+    QPainterPath figure = std::move(*path_);
+    path_.reset();
+    figure.setFillRule(state_.windingFill ? Qt::WindingFill : Qt::OddEvenFill);
+    const double length = figure.length();
+    const double work = (stroke ? length * std::max(1.0, pictureCurrentPen().widthF()) : 0) + (fill ? length : 0);
+    if (!isAffordable(work))
+        return;
+    preparePainter(fill);
+    if (!stroke)
+        painter_.setPen(Qt::NoPen);
+    painter_.drawPath(figure);
+}
+
+void GdiPlayer::clipToPath()
+{
+    if (!path_ || pathOpen_)
+        return;
+    const QPolygon outline = path_->toFillPolygon().toPolygon();
+    path_.reset();
+    const QRegion area(outline, state_.windingFill ? Qt::WindingFill : Qt::OddEvenFill);
+    state_.clip = state_.clip ? *state_.clip & area : area;
+    clipDirty_ = true;
+}
+
 // ---- drawing ----------------------------------------------------------------
+
+void GdiPlayer::moveTo(QPointF point)
+{
+    state_.position = point;
+    if (pathOpen_)
+        path_->moveTo(toPicture(point));
+}
+
+double GdiPlayer::strokeWork(const QPolygonF& picturePoints, bool closed)
+{
+    if (qtDashes(state_.pen.style) == Qt::NoPen)
+        return 0;
+    double length = 0;
+    for (qsizetype i = 1; i < picturePoints.size(); ++i)
+        length += QLineF(picturePoints[i - 1], picturePoints[i]).length();
+    if (closed && picturePoints.size() > 2)
+        length += QLineF(picturePoints.last(), picturePoints.first()).length();
+    return length * std::max(1.0, pictureCurrentPen().widthF());
+}
+
+double GdiPlayer::outlineWork(const QRectF& pictureBox)
+{
+    const QPolygonF corners{pictureBox.topLeft(), pictureBox.topRight(), pictureBox.bottomRight(), pictureBox.bottomLeft()};
+    return strokeWork(corners, true);
+}
+
+double GdiPlayer::fillWork(const QPolygonF& picturePoints)
+{
+    double crossings = 0;
+    for (qsizetype i = 1; i < picturePoints.size(); ++i)
+        crossings += std::abs(picturePoints[i].y() - picturePoints[i - 1].y());
+    return crossings;
+}
 
 void GdiPlayer::lineTo(QPointF point)
 {
-    preparePainter(false);
-    painter_.drawLine(toPicture(state_.position), toPicture(point));
+    const QPolygonF line{toPicture(state_.position), toPicture(point)};
     state_.position = point;
+    if (pathOpen_) {
+        path_->lineTo(line[1]);
+        return;
+    }
+    if (!isAffordable(strokeWork(line, false)))
+        return;
+    preparePainter(false);
+    painter_.drawLine(line[0], line[1]);
 }
 
 void GdiPlayer::polyline(const QPolygonF& points)
 {
     if (points.size() < 2)
         return;
+    const QPolygonF mapped = toPicture(points);
+    QPainterPath figure;
+    figure.addPolygon(mapped);
+    if (addedToPath(figure) || !isAffordable(strokeWork(mapped, false)))
+        return;
     preparePainter(false);
-    painter_.drawPolyline(toPicture(points));
+    painter_.drawPolyline(mapped);
 }
 
 void GdiPlayer::polylineTo(const QPolygonF& points)
 {
     if (points.isEmpty())
         return;
+    if (pathOpen_) {
+        // The figure goes on from the current position.
+        for (const QPointF& point : points)
+            path_->lineTo(toPicture(point));
+        state_.position = points.last();
+        return;
+    }
     QPolygonF path{state_.position};
     path += points;
     polyline(path);
     state_.position = points.last();
 }
 
-void GdiPlayer::strokePath(const QPainterPath& picturePath)
-{
-    preparePainter(false);
-    painter_.drawPath(picturePath);
-}
-
 void GdiPlayer::polyBezier(const QPolygonF& points)
 {
     if (points.size() < 4)
         return;
+    // A Bézier curve lies within its control polygon, which bounds its cost.
     const QPolygonF mapped = toPicture(points);
     QPainterPath path(mapped.first());
     for (qsizetype i = 1; i + 2 < mapped.size(); i += 3)
         path.cubicTo(mapped[i], mapped[i + 1], mapped[i + 2]);
-    strokePath(path);
+    if (addedToPath(path) || !isAffordable(strokeWork(mapped, false)))
+        return;
+    preparePainter(false);
+    painter_.drawPath(path);
 }
 
 void GdiPlayer::polyBezierTo(const QPolygonF& points)
 {
     if (points.size() < 3)
         return;
+    if (pathOpen_) {
+        for (qsizetype i = 0; i + 2 < points.size(); i += 3)
+            path_->cubicTo(toPicture(points[i]), toPicture(points[i + 1]), toPicture(points[i + 2]));
+        state_.position = points.last();
+        return;
+    }
     QPolygonF path{state_.position};
     path += points;
     polyBezier(path);
@@ -539,20 +663,31 @@ void GdiPlayer::polygon(const QPolygonF& points)
 {
     if (points.size() < 2)
         return;
+    const QPolygonF mapped = toPicture(points);
+    QPainterPath figure;
+    figure.addPolygon(mapped);
+    figure.closeSubpath();
+    if (addedToPath(figure) || !isAffordable(strokeWork(mapped, true) + fillWork(mapped)))
+        return;
     preparePainter(true);
-    painter_.drawPolygon(toPicture(points), state_.windingFill ? Qt::WindingFill : Qt::OddEvenFill);
+    painter_.drawPolygon(mapped, state_.windingFill ? Qt::WindingFill : Qt::OddEvenFill);
 }
 
 void GdiPlayer::polyPolygon(const QList<QPolygonF>& polygons)
 {
     QPainterPath path;
     path.setFillRule(state_.windingFill ? Qt::WindingFill : Qt::OddEvenFill);
+    double work = 0;
     for (const QPolygonF& points : polygons) {
         if (points.size() >= 2) {
-            path.addPolygon(toPicture(points));
+            const QPolygonF mapped = toPicture(points);
+            work += strokeWork(mapped, true) + fillWork(mapped);
+            path.addPolygon(mapped);
             path.closeSubpath();
         }
     }
+    if (addedToPath(path) || !isAffordable(work))
+        return;
     preparePainter(true);
     painter_.drawPath(path);
 }
@@ -565,8 +700,13 @@ void GdiPlayer::polyPolyline(const QList<QPolygonF>& polylines)
 
 void GdiPlayer::rectangle(const QRectF& box)
 {
+    const QRectF pictureBox = toPicture(box).normalized();
+    QPainterPath figure;
+    figure.addRect(pictureBox);
+    if (addedToPath(figure) || !isAffordable(outlineWork(pictureBox)))
+        return;
     preparePainter(true);
-    painter_.drawRect(toPicture(box).normalized());
+    painter_.drawRect(pictureBox);
 }
 
 void GdiPlayer::roundRect(const QRectF& box, QSizeF corner)
@@ -574,14 +714,24 @@ void GdiPlayer::roundRect(const QRectF& box, QSizeF corner)
     const QTransform& mapping = logicalToPicture();
     const double radiusX = std::min(std::abs(corner.width() * mapping.m11()) / 2, kCoordinateLimit);
     const double radiusY = std::min(std::abs(corner.height() * mapping.m22()) / 2, kCoordinateLimit);
+    const QRectF pictureBox = toPicture(box).normalized();
+    QPainterPath figure;
+    figure.addRoundedRect(pictureBox, radiusX, radiusY);
+    if (addedToPath(figure) || !isAffordable(outlineWork(pictureBox)))
+        return;
     preparePainter(true);
-    painter_.drawRoundedRect(toPicture(box).normalized(), radiusX, radiusY);
+    painter_.drawRoundedRect(pictureBox, radiusX, radiusY);
 }
 
 void GdiPlayer::ellipse(const QRectF& box)
 {
+    const QRectF pictureBox = toPicture(box).normalized();
+    QPainterPath figure;
+    figure.addEllipse(pictureBox);
+    if (addedToPath(figure) || !isAffordable(outlineWork(pictureBox)))
+        return;
     preparePainter(true);
-    painter_.drawEllipse(toPicture(box).normalized());
+    painter_.drawEllipse(pictureBox);
 }
 
 QPainterPath GdiPlayer::arcPath(const QRectF& box, QPointF start, QPointF end, ArcShape shape)
@@ -608,6 +758,8 @@ QPainterPath GdiPlayer::arcPath(const QRectF& box, QPointF start, QPointF end, A
 void GdiPlayer::arc(const QRectF& box, QPointF start, QPointF end, ArcShape shape)
 {
     const QPainterPath path = arcPath(box, start, end, shape);
+    if (addedToPath(path) || !isAffordable(outlineWork(path.boundingRect())))
+        return;
     preparePainter(shape != ArcShape::Open);
     painter_.drawPath(path);
 }
@@ -696,13 +848,30 @@ void GdiPlayer::patternFill(const QRectF& destination, std::uint32_t rasterOpera
     switch (rasterOperation) {
     case kBlackness: painter_.fillRect(target, Qt::black); break;
     case kWhiteness: painter_.fillRect(target, Qt::white); break;
-    case kDestinationInvert: break;  // needs the destination's pixels; left as is
-    default:
+    case kPatternCopy:
         painter_.setBackgroundMode(state_.opaqueBackground ? Qt::OpaqueMode : Qt::TransparentMode);
         painter_.setBackground(QBrush(qtColour(state_.backgroundColour)));
         painter_.fillRect(target, pictureCurrentBrush());
         break;
+    default: break;  // the other operations need the destination's pixels or a source
     }
+}
+
+Bitmap playIntoPicture(QSize size, const DeviceSpace& device, std::size_t objectCapacity,
+                       const std::function<void(GdiPlayer&)>& play)
+{
+    // Qt draws lines into 32-bit RGB many times faster than into the bitmap's
+    // own format; the picture converts once at the end.
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        throw std::bad_alloc();
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        GdiPlayer player(painter, device, objectCapacity);
+        play(player);
+    }
+    return Bitmap::fromImage(image);
 }
 
 }  // namespace toolkit::metafile

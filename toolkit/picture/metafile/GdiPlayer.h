@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QList>
+#include <QPainterPath>
 #include <QPainter>
 #include <QPolygonF>
 #include <QRegion>
@@ -13,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -121,7 +123,16 @@ public:
     // Rectangles in device units, as EMF regions carry them.
     void selectClipRectangles(const std::vector<QRectF>& deviceRectangles);
 
-    void moveTo(QPointF point) { state_.position = point; }
+    // Between beginPath and endPath the drawing calls only add their figures to
+    // a path, which the path calls then fill, stroke or clip with.
+    void beginPath();
+    void endPath() { pathOpen_ = false; }
+    void closeFigure();
+    void abortPath();
+    void drawPath(bool stroke, bool fill);
+    void clipToPath();
+
+    void moveTo(QPointF point);
     void lineTo(QPointF point);
     void polyline(const QPolygonF& points);
     void polylineTo(const QPolygonF& points);
@@ -176,8 +187,13 @@ private:
     QFont pictureCurrentFont();
     void preparePainter(bool fill);
     void applyClip();
-    void strokePath(const QPainterPath& picturePath);
     QPainterPath arcPath(const QRectF& box, QPointF start, QPointF end, ArcShape shape);
+
+    double strokeWork(const QPolygonF& picturePoints, bool closed);
+    static double fillWork(const QPolygonF& picturePoints);
+    double outlineWork(const QRectF& pictureBox);
+    // True while a path is open: the figure joins it instead of being drawn.
+    bool addedToPath(const QPainterPath& figure);
 
     QPainter& painter_;
     DeviceSpace device_;
@@ -185,11 +201,18 @@ private:
     std::size_t firstFreeSlot_ = 0;
     State state_;
     std::vector<State> saved_;
+    std::optional<QPainterPath> path_;  // picture pixels
+    bool pathOpen_ = false;
     QTransform logicalToPicture_;
     bool mappingValid_ = false;
     bool clipDirty_ = true;
     long records_ = 0;
     QElapsedTimer clock_;
 };
+
+// Plays a metafile into a white picture of the given size: play feeds the
+// player its records until they end or a budget runs out.
+Bitmap playIntoPicture(QSize size, const DeviceSpace& device, std::size_t objectCapacity,
+                       const std::function<void(GdiPlayer&)>& play);
 
 }  // namespace toolkit::metafile

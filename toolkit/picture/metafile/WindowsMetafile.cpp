@@ -23,7 +23,6 @@ namespace {
 constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7u;
 constexpr double kPicturePixelsPerInch = 96;
 constexpr double kDefaultUnitsPerInch = 1440;  // the usual convention when a placeable header gives 0
-constexpr std::uint32_t kSourceCopy = 0x00CC0020;
 
 QPointF pointOf(const U_POINT16& point) { return QPointF(point.x, point.y); }
 QSizeF sizeOf(const U_POINT16& extent) { return QSizeF(extent.x, extent.y); }
@@ -435,7 +434,7 @@ void WmfDecoder::playBitmap(const RecordBytes& record, const char* dib, const QR
                             std::uint32_t rasterOperation)
 {
     if (!dib) {
-        player_.patternFill(destination, rasterOperation == kSourceCopy ? 0 : rasterOperation);
+        player_.patternFill(destination, rasterOperation);
         return;
     }
     const RecordBytes packed = record.slice(offsetIn(record, dib), record.size() - offsetIn(record, dib));
@@ -490,9 +489,7 @@ Bitmap renderWindowsMetafile(const QByteArray& bytes)
 {
     const PaddedBytes file(bytes);
     const Frame frame = readFrame(file);
-    Bitmap picture(frame.pictureSize.width(), frame.pictureSize.height(), clWhite);
-    picture.drawWith([&](QPainter& painter) {
-        GdiPlayer player(painter, frame.device, frame.objectCount);
+    return playIntoPicture(frame.pictureSize, frame.device, frame.objectCount, [&](GdiPlayer& player) {
         WmfDecoder decoder(player);
         std::size_t offset = frame.firstRecord;
         while (player.mayPlayAnotherRecord()) {
@@ -502,7 +499,6 @@ Bitmap renderWindowsMetafile(const QByteArray& bytes)
             offset += record->size();
         }
     });
-    return picture;
 }
 
 }  // namespace toolkit::metafile
