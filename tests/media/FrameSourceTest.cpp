@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 using toolkit::media::FrameCache;
@@ -107,3 +109,29 @@ TEST(FrameCache, EvictsTheFramesFarthestFromTheOneShown)
     EXPECT_NE(cache.find(4), nullptr);
     EXPECT_NE(cache.find(5), nullptr);
 }
+
+// The scaler stores whole blocks of 16 pixels, past the last pixel of a row of
+// any other width; the converted picture's rows have room for that.
+class ConvertedWidth : public testing::TestWithParam<int> {};
+
+TEST_P(ConvertedWidth, KeepsTheScalersSpillInsideThePicture)
+{
+    const int width = GetParam();
+    auto frame = toolkit::media::allocateFrame();
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = width;
+    frame->height = 3;
+    ASSERT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+    // Mid grey: mid luma, no colour.
+    for (int plane = 0; plane < 3; ++plane) {
+        const int rows = plane == 0 ? frame->height : (frame->height + 1) / 2;
+        std::fill_n(frame->data[plane], frame->linesize[plane] * rows, std::uint8_t{128});
+    }
+    const QImage image = FrameConverter().convert(*frame, QSize(width, 3));
+    ASSERT_EQ(image.size(), QSize(width, 3));
+    EXPECT_EQ(image.bytesPerLine() % 64, 0);
+    // Video-range luma 128 is grey 130 on screen.
+    EXPECT_NEAR(qGray(image.pixel(width - 1, 2)), 130, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ConvertedWidth, testing::Values(1, 13, 24, 720));

@@ -142,6 +142,8 @@ std::vector<BadInput> badInputs()
          jpegError(JERR_EMPTY_IMAGE)},
         {"jpeg_declaring_60000_square", "a.jpg", [] { return jpegSized(QStringLiteral("baseline.jpg"), 60000, 60000); },
          tooLargeSides(60000, 60000)},
+        {"jpeg_of_more_than_100_scans", "a.jpg", fixture("regressions/jpeg-of-many-scans.jpg"),
+         QStringLiteral("JPEG image has more than 100 scans")},
         // Icons
         {"empty_icon", "a.ico", [] { return QByteArray(); }, kInvalidIcon},
         {"icon_cut_in_its_directory", "a.ico", cut("alpha32.ico", 10), kInvalidIcon},

@@ -9,8 +9,11 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include "toolkit/picture/PictureLimits.h"
+
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 struct SwsContext;
@@ -32,6 +35,12 @@ struct PacketFreer {
 struct ScalerFreer {
     void operator()(SwsContext* scaler) const;
 };
+
+// A captured frame becomes the workbench's picture, so a frame is held to the
+// picture limits: the decoders refuse to allocate one of more pixels than a
+// picture may decode into.
+inline constexpr std::int64_t kLargestFramePixels =
+    picture::kLargestDecodedBytes / static_cast<std::int64_t>(sizeof(std::uint32_t));
 
 using InputPtr = std::unique_ptr<AVFormatContext, InputCloser>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFreer>;

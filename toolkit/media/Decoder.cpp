@@ -26,6 +26,8 @@ Decoder::Decoder(const AVStream& stream)
     if (copied < 0)
         throwLibraryError(copied);
     context_->pkt_timebase = stream.time_base;
+    // The codec's own data may declare a larger frame than the container did.
+    context_->max_pixels = kLargestFramePixels;
     context_->thread_count = std::clamp(QThread::idealThreadCount(), 1, kMostDecodingThreads);
     context_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     const int opened = avcodec_open2(context_.get(), codec, nullptr);

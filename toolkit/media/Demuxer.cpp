@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <limits>
+#include <vector>
 
 namespace toolkit::media {
 
@@ -24,16 +25,31 @@ InputPtr openInput(const QString& path)
     return InputPtr(raw);
 }
 
+void findStreamInfo(AVFormatContext& input)
+{
+    // Finding the streams' parameters may decode a frame of each; a frame
+    // declared huge must be refused there too, before it is allocated.
+    std::vector<AVDictionary*> decoderOptions(input.nb_streams, nullptr);
+    for (AVDictionary*& options : decoderOptions)
+        av_dict_set_int(&options, "max_pixels", kLargestFramePixels, 0);
+    const int probed = avformat_find_stream_info(&input, decoderOptions.data());
+    for (AVDictionary*& options : decoderOptions)
+        av_dict_free(&options);
+    if (probed < 0)
+        throwLibraryError(probed);
+}
+
 }  // namespace
 
 Demuxer::Demuxer(const QString& path) : input_(openInput(path))
 {
-    const int probed = avformat_find_stream_info(input_.get(), nullptr);
-    if (probed < 0)
-        throwLibraryError(probed);
+    findStreamInfo(*input_);
     streamIndex_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (streamIndex_ < 0)
         throw Error(QStringLiteral("no video stream"));
+    // The frame size the container declares, refused before anything of
+    // that size is allocated; the display and the capture are made at it.
+    picture::ensurePictureFits(stream().codecpar->width, stream().codecpar->height);
     for (unsigned i = 0; i < input_->nb_streams; ++i)
         if (static_cast<int>(i) != streamIndex_)
             input_->streams[i]->discard = AVDISCARD_ALL;

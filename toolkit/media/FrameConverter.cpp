@@ -1,8 +1,11 @@
 #include "FrameConverter.h"
 
 extern "C" {
+#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
+
+#include <new>
 
 namespace toolkit::media {
 
@@ -22,6 +25,20 @@ AVPixelFormat plainFormatOf(AVPixelFormat format)
     }
 }
 
+// The scaler's vector code converts a row in whole blocks of 16 pixels and
+// stores each block whole: up to 60 bytes past a row's last pixel. Rows
+// padded to whole blocks take that spill, the last row's included.
+constexpr qsizetype kScalerBlockBytes = 64;
+
+QImage scalerTarget(int width, int height)
+{
+    const qsizetype rowBytes = (qsizetype{width} * 4 + kScalerBlockBytes - 1) / kScalerBlockBytes * kScalerBlockBytes;
+    auto* pixels = static_cast<uchar*>(av_malloc(static_cast<std::size_t>(rowBytes * height)));
+    if (!pixels)
+        throw std::bad_alloc();
+    return QImage(pixels, width, height, rowBytes, QImage::Format_RGB32, av_free, pixels);
+}
+
 }  // namespace
 
 QImage FrameConverter::convert(const AVFrame& frame, QSize size)
@@ -33,7 +50,7 @@ QImage FrameConverter::convert(const AVFrame& frame, QSize size)
     prepareFor({frame.width, frame.height, plain, plain != format || frame.color_range == AVCOL_RANGE_JPEG});
     if (!scaler_)
         return {};
-    QImage image(frame.width, frame.height, QImage::Format_RGB32);
+    QImage image = scalerTarget(frame.width, frame.height);
     std::uint8_t* const target[] = {image.bits()};
     const int targetStride[] = {static_cast<int>(image.bytesPerLine())};
     sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, target, targetStride);

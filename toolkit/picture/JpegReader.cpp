@@ -15,6 +15,11 @@
 namespace toolkit::picture {
 namespace {
 
+// Progressive pictures come in scans, each a pass over the whole picture. The
+// usual ones have ten or so; a file of many near-empty scans over a large
+// declared picture would keep the decoder busy for minutes.
+constexpr int kMostScans = 100;
+
 // libjpeg reports a fatal error by calling error_exit, which must not return.
 // We jump back to the setjmp in the JpegDecoder method that called into
 // libjpeg. Only libjpeg's C frames and our own frames without destructors lie
@@ -41,6 +46,14 @@ void judgeMessage(j_common_ptr info, int level)
 
 void printNothing(j_common_ptr) {}
 
+// libjpeg calls its progress monitor while it reads the scans, before each
+// row of blocks.
+void refuseTooManyScans(j_common_ptr info)
+{
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMostScans)
+        jumpBack(info);
+}
+
 // CMYK pictures come out of libjpeg as C, M, Y, K bytes, which fill exactly
 // one bitmap word; each is replaced by its colour. Adobe's writers store the
 // channels inverted (255 is no ink), the others as they are.
@@ -65,6 +78,7 @@ public:
         errors_.manager.error_exit = jumpBack;
         errors_.manager.emit_message = judgeMessage;
         errors_.manager.output_message = printNothing;
+        progress_.progress_monitor = refuseTooManyScans;
     }
     ~JpegDecoder() { jpeg_destroy_decompress(&info_); }
     JpegDecoder(const JpegDecoder&) = delete;
@@ -72,7 +86,12 @@ public:
 
     int width() const { return static_cast<int>(info_.image_width); }
     int height() const { return static_cast<int>(info_.image_height); }
-    Error failure() const { return Error(QStringLiteral("JPEG error #%1").arg(errors_.manager.msg_code)); }
+    Error failure() const
+    {
+        if (info_.input_scan_number > kMostScans)
+            return Error(QStringLiteral("JPEG image has more than %1 scans").arg(kMostScans));
+        return Error(QStringLiteral("JPEG error #%1").arg(errors_.manager.msg_code));
+    }
 
     // Each returns false when libjpeg failed; failure() then tells why.
     bool readHeader();
@@ -84,6 +103,7 @@ private:
     const QByteArray& bytes_;
     jpeg_decompress_struct info_{};
     JumpingErrorManager errors_{};
+    jpeg_progress_mgr progress_{};
     bool cmyk_ = false;
 };
 
@@ -92,6 +112,7 @@ bool JpegDecoder::readHeader()
     if (setjmp(errors_.jump))
         return false;
     jpeg_create_decompress(&info_);
+    info_.progress = &progress_;
     jpeg_mem_src(&info_, reinterpret_cast<const unsigned char*>(bytes_.constData()),
                  static_cast<unsigned long>(bytes_.size()));
     jpeg_read_header(&info_, TRUE);

@@ -16,6 +16,7 @@ namespace toolkit {
 //   Cannot open file "<name>". <the system's reason>
 //   Unknown picture file extension (.<extension>)
 //   Bitmap image is not valid / JPEG error #<libjpeg's code> / Icon image is not valid
+//   JPEG image has more than 100 scans
 //   Picture is too large: ... (over 16384 pixels a side or 256 MB decoded)
 Bitmap loadPicture(const QString& path);
 

@@ -1,0 +1,47 @@
+// Inputs the fuzzers once found crashing, hanging or exhausting memory: each
+// now loads or is refused with an error, under the name it was found with.
+
+#include "TestFiles.h"
+
+#include "toolkit/Error.h"
+#include "toolkit/picture/Picture.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace picture_tests {
+namespace {
+
+const QString kRegressions = QStringLiteral("regressions");
+
+std::vector<std::string> regressionInputs()
+{
+    std::vector<std::string> names;
+    const QDir folder(QStringLiteral(PICTURE_FIXTURES) + QLatin1Char('/') + kRegressions);
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
+        names.push_back(name.toStdString());
+    return names;
+}
+
+class FuzzedInputs : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FuzzedInputs, LoadOrFailWithAnError)
+{
+    const QString name = QString::fromStdString(GetParam());
+    const QByteArray bytes = readFixture(kRegressions + QLatin1Char('/') + name);
+    try {
+        toolkit::decodePicture(bytes, name);
+    } catch (const toolkit::Error&) {
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Regressions, FuzzedInputs, ::testing::ValuesIn(regressionInputs()),
+                         [](const ::testing::TestParamInfo<std::string>& test) {
+                             return testNameOf(test.param.c_str());
+                         });
+
+}  // namespace
+}  // namespace picture_tests
