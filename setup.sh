@@ -1,7 +1,8 @@
 #!/bin/bash
 # Sets up a Debian 12 machine for the workbench (installs the Debian packages
 # it needs, with sudo when not root), builds it, and then either starts the
-# program (./setup.sh run) or runs every test (./setup.sh test).
+# program (./setup.sh run) or runs every test (./setup.sh test), the second
+# time with the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -33,6 +34,20 @@ build() {
     cmake --build build -j"$(nproc)"
 }
 
+# The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# in its own build; any report fails the run. Leaks that libraries keep on
+# purpose are listed in tests/sanitizers/lsan.supp. The build runs sanitized
+# programs as well (the asset renderers, the test lists), so the options hold
+# for it too.
+sanitized_test() {
+    local -x ASAN_OPTIONS=halt_on_error=1:print_stacktrace=1:detect_leaks=1
+    local -x LSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions="$PWD/tests/sanitizers/lsan.supp"
+    local -x UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWORKBENCH_SANITIZE=ON
+    cmake --build build-asan -j"$(nproc)"
+    ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+}
+
 case "${1:-run}" in
 run)
     install_missing_packages
@@ -43,6 +58,7 @@ test)
     install_missing_packages
     build
     ctest --test-dir build --output-on-failure -j"$(nproc)"
+    sanitized_test
     ;;
 *)
     echo "usage: $0 [run|test]" >&2

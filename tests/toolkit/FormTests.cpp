@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 TEST(ErrorHandling, AnErrorThrownInAHandlerReachesTheErrorBoxAndTheProgramGoesOn)
 {
     QString shown;
@@ -33,7 +37,15 @@ TEST(ErrorHandling, AnErrorThrownWhileQtDeliversAnEventIsCaughtAtTheApplication)
     QPushButton button;
     QObject::connect(&button, &QPushButton::clicked, [] { throw toolkit::Error(QStringLiteral("boom")); });
     button.show();
-    QTest::mouseClick(&button, Qt::LeftButton);
+    {
+        // On its way to the application the error passes through Qt's own
+        // frames, which leaves Qt's copy of the event behind (the reason
+        // every handler reports its errors itself); that copy is not ours.
+#if defined(__SANITIZE_ADDRESS__)
+        const __lsan::ScopedDisabler leftByQt;
+#endif
+        QTest::mouseClick(&button, Qt::LeftButton);
+    }
     EXPECT_EQ(shown, QStringLiteral("boom"));
 }
 

@@ -78,7 +78,15 @@ void savePicture(const Bitmap& bitmap, const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         failToCreate(path, file.errorString());
-    if (file.write(content) != content.size() || !file.commit())
+    // A write that stops short (a disk filling up) gives no reason; the next
+    // one for the rest fails with it.
+    for (qint64 written = 0; written < content.size();) {
+        const qint64 step = file.write(content.constData() + written, content.size() - written);
+        if (step <= 0)
+            failToCreate(path, file.errorString());
+        written += step;
+    }
+    if (!file.commit())
         failToCreate(path, file.errorString());
 }
 

@@ -1,0 +1,182 @@
+// Saving the processed picture where the file cannot be written: a folder
+// without write permission, a full disk, a name that is a folder. The error
+// box says why, and a file that was there before is left byte for byte.
+
+#include "UnwritablePlaces.h"
+
+#include "app/MonitorP1.h"
+#include "tests/support/Answers.h"
+#include "toolkit/ModalSeam.h"
+#include "toolkit/Error.h"
+#include "toolkit/picture/Picture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+using toolkit::Bitmap;
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// The two ways the main window saves: "Сохранить изображение" and the
+// frame capture "Копирование", each through its own control.
+enum class SavePath { SaveMenu, FrameCapture };
+
+void PrintTo(SavePath path, std::ostream* out)
+{
+    *out << (path == SavePath::SaveMenu ? "SaveMenu" : "FrameCapture");
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class SaveFaults : public testing::TestWithParam<SavePath> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        place = folder.filePath(QStringLiteral("place"));
+        ASSERT_TRUE(QDir().mkdir(place));
+        kept = QDir(place).filePath(QStringLiteral("kept.bmp"));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (GetParam() == SavePath::FrameCapture) {
+            testing_support::cancelFileDialog();
+            window.Muve->trigger();  // video mode, where the capture button is
+        }
+        // A picture large enough to fill a small disk.
+        window.Image2->setPicture(Bitmap(735, 566, 0x00336699));
+    }
+
+    // A file of the place before the save, written while it still can be.
+    void keepFile()
+    {
+        toolkit::savePicture(Bitmap(8, 8, 0x00ABCDEF), kept);
+        keptBytes = bytesOf(kept);
+        ASSERT_FALSE(keptBytes.isEmpty());
+    }
+
+    // Saves under the name through the chosen control; the error box's text.
+    QString saveOverKeptFile()
+    {
+        QString error;
+        testing_support::chooseFile(kept);
+        testing_support::acceptErrorBox(&error);
+        save();
+        EXPECT_EQ(toolkit::pendingModalAnswers(), 0) << "no error box was shown";
+        toolkit::dropModalAnswers();
+        return error;
+    }
+
+    void save()
+    {
+        if (GetParam() == SavePath::SaveMenu)
+            window.N5->trigger();
+        else
+            QTest::mouseClick(window.Button3, Qt::LeftButton);
+    }
+
+    void expectKeptFileIntactAndAlone()
+    {
+        EXPECT_EQ(bytesOf(kept), keptBytes) << "the file that was there changed";
+        EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("kept.bmp")})
+            << "something was left beside it";
+    }
+
+    QString expectedStart() const { return QStringLiteral("Cannot create file \"%1\". ").arg(kept); }
+
+    QTemporaryDir folder;
+    QString place;
+    QString kept;
+    QByteArray keptBytes;
+    TMonitor2 window;
+};
+
+TEST_P(SaveFaults, AFolderWithoutWritePermissionIsReported)
+{
+    keepFile();
+    const faults::ReadOnlyFolder readOnly(place);
+    if (!readOnly.refuses())
+        GTEST_SKIP() << "no folder here refuses files: " << readOnly.whyNot().toStdString();
+    const QString error = saveOverKeptFile();
+    EXPECT_TRUE(error.startsWith(expectedStart())) << error.toStdString();
+    EXPECT_GT(error.size(), expectedStart().size()) << "the error does not say why";
+    expectKeptFileIntactAndAlone();
+}
+
+TEST_P(SaveFaults, AFullDiskIsReported)
+{
+    const faults::SmallDisk disk(place, 64);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small disk: " << disk.whyNot().toStdString();
+    keepFile();
+    const QString error = saveOverKeptFile();
+    EXPECT_EQ(error, expectedStart() + QStringLiteral("No space left on device"));
+    expectKeptFileIntactAndAlone();
+}
+
+// The save dialog opens a folder chosen by its name instead of returning it,
+// so nothing is written and no error is due; the student cancels then.
+TEST_P(SaveFaults, ANameThatIsAFolderOpensTheFolder)
+{
+    keepFile();
+    testing_support::answerWith([this](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(place);
+        QMetaObject::invokeMethod(files, "accept");
+        EXPECT_TRUE(files->isVisible()) << "the folder was returned as a file";
+        dialog.reject();
+    });
+    save();
+    EXPECT_EQ(toolkit::pendingModalAnswers(), 0);
+    EXPECT_TRUE(QFileInfo(place).isDir());
+    expectKeptFileIntactAndAlone();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothControls, SaveFaults, testing::Values(SavePath::SaveMenu, SavePath::FrameCapture),
+                         [](const testing::TestParamInfo<SavePath>& tested) {
+                             return tested.param == SavePath::SaveMenu ? "SaveMenu" : "FrameCapture";
+                         });
+
+// Below the dialog, a name that is a folder fails with the reason, and the
+// folder keeps its content.
+TEST(SavingOverAFolder, FailsWithTheReasonAndLeavesTheFolder)
+{
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("album"));
+    ASSERT_TRUE(QDir().mkdir(name));
+    toolkit::savePicture(Bitmap(4, 4, 0x00112233), QDir(name).filePath(QStringLiteral("inside.bmp")));
+    try {
+        toolkit::savePicture(Bitmap(16, 16, 0x00445566), name);
+        ADD_FAILURE() << "saving over a folder succeeded";
+    } catch (const toolkit::Error& error) {
+        const QString start = QStringLiteral("Cannot create file \"%1\". ").arg(name);
+        EXPECT_TRUE(error.text().startsWith(start)) << error.text().toStdString();
+        EXPECT_GT(error.text().size(), start.size()) << "the error does not say why";
+    }
+    EXPECT_TRUE(QFileInfo(name).isDir());
+    EXPECT_EQ(QDir(name).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("inside.bmp")});
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("album")});
+}
+
+}  // namespace

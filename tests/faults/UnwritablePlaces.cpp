@@ -1,0 +1,112 @@
+#include "UnwritablePlaces.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <unistd.h>
+
+#include <utility>
+#include <vector>
+
+namespace faults {
+namespace {
+
+// Runs a system tool; the empty text when it succeeded, else what it said.
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(10000))
+        return program + QStringLiteral(" could not be run: ") + tool.errorString();
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        const QString said = QString::fromLocal8Bit(tool.readAllStandardError()).trimmed();
+        return program + QStringLiteral(" failed: ") + (said.isEmpty() ? QStringLiteral("no reason given") : said);
+    }
+    return {};
+}
+
+}  // namespace
+
+bool folderRefusesFiles(const QString& folder)
+{
+    QFile probe(QDir(folder).filePath(QStringLiteral(".write-probe")));
+    if (!probe.open(QIODevice::WriteOnly))
+        return true;
+    probe.close();
+    probe.remove();
+    return false;
+}
+
+ReadOnlyFolder::ReadOnlyFolder(QString path) : path_(std::move(path))
+{
+    QFile::setPermissions(path_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                     QFile::ReadOther | QFile::ExeOther);
+    if (folderRefusesFiles(path_))
+        return;
+    const QString refused = run(QStringLiteral("chattr"), {QStringLiteral("+i"), path_});
+    immutable_ = refused.isEmpty();
+    if (!immutable_)
+        mountReadOnlyCopy(refused);
+    else if (!folderRefusesFiles(path_))
+        whyNot_ = QStringLiteral("the folder takes files even when immutable");
+}
+
+// Where the file system keeps no immutable attribute (overlays, tmpfs), a
+// small file system with a copy of the folder's files is mounted over it,
+// then made read-only.
+void ReadOnlyFolder::mountReadOnlyCopy(const QString& chattrRefused)
+{
+    QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QDir folder(path_);
+    std::vector<std::pair<QString, QByteArray>> content;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            content.emplace_back(name, file.readAll());
+    }
+    disk_ = std::make_unique<SmallDisk>(path_, 1024);
+    if (!disk_->mounted()) {
+        whyNot_ = QStringLiteral("the user writes without write permission, ") + chattrRefused + QStringLiteral(", and ") +
+                  disk_->whyNot();
+        disk_.reset();
+        return;
+    }
+    for (const auto& [name, bytes] : content) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+    const QString remounted = run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), path_});
+    if (!remounted.isEmpty())
+        whyNot_ = remounted;
+    else if (!folderRefusesFiles(path_))
+        whyNot_ = QStringLiteral("the folder takes files even on a read-only file system");
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    disk_.reset();
+    if (immutable_)
+        run(QStringLiteral("chattr"), {QStringLiteral("-i"), path_});
+    QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+SmallDisk::SmallDisk(QString mountPoint, int kilobytes) : mountPoint_(std::move(mountPoint))
+{
+    if (geteuid() != 0) {
+        whyNot_ = QStringLiteral("mounting a small file system needs root");
+        return;
+    }
+    whyNot_ = run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                            QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"),
+                                            mountPoint_});
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (mounted())
+        run(QStringLiteral("umount"), {mountPoint_});
+}
+
+}  // namespace faults

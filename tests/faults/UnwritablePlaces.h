@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// Places on disk that refuse to be written, for tests of saving. Each is
+// undone when its object goes, so the test's temporary folder can be
+// removed again.
+namespace faults {
+
+// Whether a folder really refuses new files. Root writes into folders
+// without write permission, so the only sure answer is trying.
+bool folderRefusesFiles(const QString& folder);
+
+class SmallDisk;
+
+// Makes an existing folder refuse new files and changes to its files: the
+// write permission is taken away, and where that does not stop the user
+// (root), the folder is made immutable as well, or else a read-only copy of
+// it is mounted over it.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(QString path);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    bool refuses() const { return whyNot_.isEmpty(); }
+    // Why the folder still takes files, when it does.
+    const QString& whyNot() const { return whyNot_; }
+
+private:
+    void mountReadOnlyCopy(const QString& chattrRefused);
+
+    QString path_;
+    bool immutable_ = false;
+    std::unique_ptr<SmallDisk> disk_;
+    QString whyNot_;
+};
+
+// A small file system of its own mounted on an existing empty folder: the
+// place of a disk that fills up. Needs root and a working mount.
+class SmallDisk {
+public:
+    SmallDisk(QString mountPoint, int kilobytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return whyNot_.isEmpty(); }
+    const QString& whyNot() const { return whyNot_; }
+
+private:
+    QString mountPoint_;
+    QString whyNot_;
+};
+
+}  // namespace faults
