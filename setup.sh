@@ -1,8 +1,8 @@
 #!/bin/bash
 # Sets up a Debian 12 machine for the workbench (installs the Debian packages
 # it needs, with sudo when not root), builds it, and then either starts the
-# program (./setup.sh run) or runs every test (./setup.sh test), the second
-# time with the sanitizers.
+# program (./setup.sh run) or runs every test (./setup.sh test): once as
+# built, once more with the sanitizers, then a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,6 +14,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2
     xvfb xauth xdotool imagemagick
+    clang libclang-rt-14-dev
 )
 
 install_missing_packages() {
@@ -59,6 +60,8 @@ test)
     build
     ctest --test-dir build --output-on-failure -j"$(nproc)"
     sanitized_test
+    # A short run of every fuzz target on its seed corpus.
+    fuzz/run-fuzzers.sh 30
     ;;
 *)
     echo "usage: $0 [run|test]" >&2

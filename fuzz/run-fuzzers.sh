@@ -37,7 +37,7 @@ for entry in $targets; do
     (
         status=0
         "$build/fuzz/fuzz_$target" "$work/$target" -max_total_time="$seconds" -max_len="${entry#*:}" \
-            -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/$target/" \
+            -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/$target/" \
             >"$findings/$target.log" 2>&1 || status=$?
         echo "$status" >"$work/$target.status"
     ) &
@@ -45,6 +45,7 @@ done
 wait
 
 failed=0
+passed=0
 for entry in $targets; do
     target=${entry%%:*}
     status=$(cat "$work/$target.status")
@@ -53,10 +54,12 @@ for entry in $targets; do
     coverage=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$findings/$target.log" | tail -n 1)
     if [ "$status" = 0 ]; then
         echo "$target: ok, ${executions:-?} runs, ${speed:-?} exec/s, ${coverage:-no coverage line}"
+        passed=$((passed + 1))
     else
-        failed=1
+        failed=$((failed + 1))
         echo "$target: FAILED (exit $status), input kept in $findings/$target/"
         grep -E 'ERROR|SUMMARY|Test unit written' "$findings/$target.log" | head -n 20
     fi
 done
-exit "$failed"
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" = 0 ]

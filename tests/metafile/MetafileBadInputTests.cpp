@@ -87,35 +87,38 @@ TEST(BadMetafile, EveryTruncationRendersOrIsRefused)
     }
 }
 
-TEST(BadMetafile, TruncatedAfterTheHeaderRendersTheFrameBlank)
+// A file that ends, or whose records stop making sense, before its end-of-file
+// record was cut short: it is refused rather than shown as a part picture.
+TEST(BadMetafile, AFileCutShortOfItsEndRecordIsRefusedAsTruncated)
 {
-    std::optional<Bitmap> picture;
-    ASSERT_TRUE(rendersOrRefuses("shapes.emf", metafileFixture("shapes.emf").left(kEmfHeaderSize + 10), &picture));
-    EXPECT_EQ(picture->width(), 378);
-    EXPECT_EQ(picture->pixel(70, 59), toolkit::clWhite);
-}
-
-TEST(BadMetafile, ARecordRunningPastTheEndEndsThePicture)
-{
-    const QByteArray bytes = withUint32(metafileFixture("shapes.emf"), kEmfHeaderSize + 4, 0x7FFFFFF0);
-    std::optional<Bitmap> picture;
-    ASSERT_TRUE(rendersOrRefuses("shapes.emf", bytes, &picture));
-    EXPECT_EQ(picture->pixel(70, 59), toolkit::clWhite);
-}
-
-TEST(BadMetafile, ZeroSizeRecordsEndThePicture)
-{
-    for (std::uint32_t size : {0u, 4u, 6u}) {
-        std::optional<Bitmap> picture;
-        ASSERT_TRUE(rendersOrRefuses("shapes.emf", withUint32(metafileFixture("shapes.emf"), kEmfHeaderSize + 4, size),
-                                     &picture));
-        EXPECT_FALSE(picture->isEmpty());
-    }
+    const QByteArray shapes = metafileFixture("shapes.emf");
+    const QByteArray placeable = metafileFixture("placeable.wmf");
     // A WMF record's size counts 16-bit words; the first record follows the
     // 22-byte placeable header and the 18-byte header.
-    std::optional<Bitmap> picture;
-    ASSERT_TRUE(rendersOrRefuses("placeable.wmf", withUint32(metafileFixture("placeable.wmf"), 40, 0), &picture));
-    EXPECT_EQ(picture->width(), 384);
+    const struct {
+        const char* what;
+        QString name;
+        QByteArray bytes;
+        QString error;
+    } cases[] = {
+        {"cut after the header", "shapes.emf", shapes.left(kEmfHeaderSize + 10), "The enhanced metafile is truncated"},
+        {"cut in half", "shapes.emf", shapes.left(shapes.size() / 2), "The enhanced metafile is truncated"},
+        {"a record running past the end", "shapes.emf", withUint32(shapes, kEmfHeaderSize + 4, 0x7FFFFFF0),
+         "The enhanced metafile is truncated"},
+        {"a zero-size record", "shapes.emf", withUint32(shapes, kEmfHeaderSize + 4, 0), "The enhanced metafile is truncated"},
+        {"a record smaller than its type", "shapes.emf", withUint32(shapes, kEmfHeaderSize + 4, 6),
+         "The enhanced metafile is truncated"},
+        {"a WMF cut in half", "placeable.wmf", placeable.left(placeable.size() / 2), "The metafile is truncated"},
+        {"a zero-size WMF record", "placeable.wmf", withUint32(placeable, 40, 0), "The metafile is truncated"},
+    };
+    for (const auto& c : cases) {
+        try {
+            renderMetafile(c.name, c.bytes);
+            ADD_FAILURE() << c.what << ": rendered";
+        } catch (const toolkit::Error& error) {
+            EXPECT_EQ(error.text(), c.error) << c.what;
+        }
+    }
 }
 
 TEST(BadMetafile, AbsurdFramesAreRefused)

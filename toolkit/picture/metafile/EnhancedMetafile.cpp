@@ -431,7 +431,11 @@ Bitmap renderEnhancedMetafile(const QByteArray& bytes)
         std::size_t offset = 0;
         while (player.mayPlayAnotherRecord()) {
             const std::optional<RecordBytes> record = recordAt(file, offset);
-            if (!record || !decoder.play(*record))
+            // A file that ends before its end-of-file record was cut short:
+            // what it holds is not the whole picture.
+            if (!record)
+                throw Error(QStringLiteral("The enhanced metafile is truncated"));
+            if (!decoder.play(*record))
                 break;
             offset += record->size();
         }

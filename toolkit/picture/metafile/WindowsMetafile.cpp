@@ -494,7 +494,11 @@ Bitmap renderWindowsMetafile(const QByteArray& bytes)
         std::size_t offset = frame.firstRecord;
         while (player.mayPlayAnotherRecord()) {
             const std::optional<RecordBytes> record = recordAt(file, offset);
-            if (!record || !decoder.play(*record))
+            // A file that ends before its end-of-file record was cut short:
+            // what it holds is not the whole picture.
+            if (!record)
+                throw Error(QStringLiteral("The metafile is truncated"));
+            if (!decoder.play(*record))
                 break;
             offset += record->size();
         }
