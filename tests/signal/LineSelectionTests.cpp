@@ -1,9 +1,10 @@
 #include "WorkbenchFixture.h"
 
+#include "tests/support/ScrollBarParts.h"
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -197,19 +198,7 @@ public:
                          });
     }
 
-    QPoint centreOf(QStyle::SubControl part)
-    {
-        QStyleOptionSlider option;
-        option.initFrom(bar());
-        option.orientation = Qt::Vertical;
-        option.minimum = bar()->minimum();
-        option.maximum = bar()->maximum();
-        option.sliderPosition = bar()->sliderPosition();
-        option.sliderValue = bar()->value();
-        option.singleStep = bar()->singleStep();
-        option.pageStep = bar()->pageStep();
-        return bar()->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar()).center();
-    }
+    QPoint centreOf(QStyle::SubControl part) { return testing_support::scrollBarPart(*bar(), part).center(); }
 
     void wheel(int angle)
     {

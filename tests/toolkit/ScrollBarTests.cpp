@@ -1,7 +1,7 @@
+#include "tests/support/ScrollBarParts.h"
 #include "toolkit/ScrollBar.h"
 
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,20 +32,7 @@ public:
         QObject::connect(&bar, &TScrollBar::change, [this] { ++changes; });
     }
 
-    QPoint centreOf(QStyle::SubControl part)
-    {
-        QStyleOptionSlider option;
-        option.initFrom(&bar);
-        option.orientation = bar.orientation();
-        option.minimum = bar.minimum();
-        option.maximum = bar.maximum();
-        option.sliderPosition = bar.sliderPosition();
-        option.sliderValue = bar.value();
-        option.singleStep = bar.singleStep();
-        option.pageStep = bar.pageStep();
-        option.upsideDown = bar.invertedAppearance();
-        return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar).center();
-    }
+    QPoint centreOf(QStyle::SubControl part) { return testing_support::scrollBarPart(bar, part).center(); }
 
     TScrollBar bar;
     std::vector<Notification> seen;

@@ -7,6 +7,7 @@
 #include "processing/Dialogc6.h"
 #include "processing/Dialogc8.h"
 #include "tests/support/Answers.h"
+#include "tests/support/ScrollBarParts.h"
 #include "toolkit/ModalSeam.h"
 #include "toolkit/media/MediaPlayer.h"
 #include "toolkit/picture/Picture.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -60,22 +60,6 @@ std::vector<toolkit::TImage*> visibleViews()
         if (view->isVisible() && view->width() > 0 && view->height() > 0)
             views.push_back(view);
     return views;
-}
-
-QRect thumbOf(const QScrollBar& bar)
-{
-    QStyleOptionSlider option;
-    option.initFrom(&bar);
-    option.subControls = QStyle::SC_All;
-    option.orientation = bar.orientation();
-    option.minimum = bar.minimum();
-    option.maximum = bar.maximum();
-    option.sliderPosition = bar.sliderPosition();
-    option.sliderValue = bar.value();
-    option.singleStep = bar.singleStep();
-    option.pageStep = bar.pageStep();
-    option.upsideDown = bar.invertedAppearance();
-    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
 }
 
 }  // namespace
@@ -385,7 +369,7 @@ void Walker::selectorGesture()
         return;
     }
     const int before = bar.position();
-    const QRect thumb = thumbOf(bar);
+    const QRect thumb = testing_support::scrollBarPart(bar, QStyle::SC_ScrollBarSlider);
     switch (randomInt(0, 4)) {
     case 0: {
         trail_.back() += " (arrow)";
