@@ -20,7 +20,7 @@ void showCoordinates(TMonitor2& window, int x, int y)
 void showReadoutOver(TMonitor2& window, toolkit::TImage& view, int x, int y)
 {
     showCoordinates(window, x, y);
-    const int value = channelValue(chosenChannel(window), shownPicture(view).pixel(x, y));
+    const int value = channelValue(chosenChannel(window), view.shownPicture().pixel(x, y));
     window.Label15->setText(QStringLiteral("L=") + QString::number(value));
 }
 

@@ -11,7 +11,7 @@ void TMonitor2::Button1Click(QObject*)
 {
     const SignalChannel channel = chosenChannel(*this);
     toolkit::Bitmap& trace = Image5->canvas();
-    eraseCurveOf(shownPicture(*Image1), TracedRow, channel, trace);
+    eraseCurveOf(Image1->shownPicture(), TracedRow, channel, trace);
     drawSavedCurve(Planes, RowPlanes::kSourcePlanes, SelectedRow, channel, kInputCurve, trace);
     TracedRow = SelectedRow;
     drawGrid(trace);
@@ -36,8 +36,8 @@ void TMonitor2::Button2Click(QObject*)
 
     const SignalChannel channel = chosenChannel(*this);
     toolkit::Bitmap& trace = Image5->canvas();
-    eraseCurveOf(shownPicture(*Image1), TracedRow, channel, trace);
-    eraseCurveOf(shownPicture(*Image2), TracedRow, channel, trace);
+    eraseCurveOf(Image1->shownPicture(), TracedRow, channel, trace);
+    eraseCurveOf(Image2->shownPicture(), TracedRow, channel, trace);
     drawSavedCurve(Planes, RowPlanes::kProcessedPlanes, SelectedRow, channel, kOutputCurve, trace);
     TracedRow = SelectedRow;
     drawGrid(trace);

@@ -15,11 +15,4 @@ SignalChannel chosenChannel(const TMonitor2& window)
     return SignalChannel::luminance;
 }
 
-const toolkit::Bitmap& shownPicture(toolkit::TImage& view)
-{
-    if (const toolkit::Bitmap* picture = view.picture())
-        return *picture;
-    return view.canvas();
-}
-
 }  // namespace linesignal

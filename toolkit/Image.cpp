@@ -11,13 +11,23 @@ TImage::TImage(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-Bitmap& TImage::canvas()
+Bitmap& TImage::surface()
 {
     if (!picture_)
         picture_.emplace(width(), height(), clWhite);
+    return *picture_;
+}
+
+Bitmap& TImage::canvas()
+{
     // Callers write pixels through the reference; repaint once they are done.
     update();
-    return *picture_;
+    return surface();
+}
+
+const Bitmap& TImage::shownPicture()
+{
+    return surface();
 }
 
 Bitmap& TImage::pictureBitmap()

@@ -26,6 +26,9 @@ public:
 
     bool hasPicture() const { return picture_.has_value(); }
     Bitmap& canvas();
+    // The surface for reading pixels as the view shows them: like canvas(), a
+    // view without a picture gets its white bitmap, but reading repaints nothing.
+    const Bitmap& shownPicture();
     Bitmap& pictureBitmap();
     // The picture for reading, or nullptr when the view holds none.
     const Bitmap* picture() const { return picture_ ? &*picture_ : nullptr; }
@@ -51,6 +54,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    Bitmap& surface();
     void pictureReplaced();
 
     std::optional<Bitmap> picture_;

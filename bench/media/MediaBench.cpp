@@ -7,7 +7,6 @@
 #include "toolkit/media/MediaPlayer.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -219,15 +218,10 @@ void Playback(benchmark::State& state)
 }
 BENCHMARK(Playback)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
+// FFmpeg's warnings about the recordings made here would drown the figures.
+const bool ffmpegQuiet = [] {
     av_log_set_level(AV_LOG_ERROR);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+    return true;
+}();
+
+}  // namespace

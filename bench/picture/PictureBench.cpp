@@ -3,7 +3,6 @@
 #include "toolkit/picture/BitmapFile.h"
 #include "toolkit/picture/Picture.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -86,13 +85,3 @@ void EncodeBitmap(benchmark::State& state)
 BENCHMARK(EncodeBitmap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

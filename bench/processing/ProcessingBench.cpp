@@ -100,5 +100,3 @@ void BrightnessQuantizationRun(benchmark::State& state)
 BENCHMARK(BrightnessQuantizationRun)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

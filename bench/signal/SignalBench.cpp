@@ -100,12 +100,3 @@ void PointerMoveEventOverTheSourceView(benchmark::State& state)
 BENCHMARK(PointerMoveEventOverTheSourceView)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -3,7 +3,6 @@
 #include "toolkit/Bitmap.h"
 #include "toolkit/Image.h"
 
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -46,12 +45,3 @@ void MemcpyOfTheSameBitmap(benchmark::State& state)
 BENCHMARK(MemcpyOfTheSameBitmap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -20,10 +21,17 @@ void chooseFile(const QString& path)
             dialog.reject();
             return;
         }
-        files->selectFile(path);
-        // Press the dialog's own Open or Save button, as a person would.
-        QMetaObject::invokeMethod(files, "accept");
+        enterFileName(*files, path);
     });
+}
+
+void enterFileName(QFileDialog& dialog, const QString& path)
+{
+    dialog.selectFile(path);
+    // Once the name box has the focus, selectFile() leaves its text alone.
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+    QMetaObject::invokeMethod(&dialog, "accept");
 }
 
 void cancelFileDialog()

@@ -207,9 +207,7 @@ void Walker::answerFileDialog(const FileChoice& choice)
             dialog.reject();
             return;
         }
-        files->selectFile(choice.path);
-        name->setText(choice.path);
-        QMetaObject::invokeMethod(files, "accept");
+        testing_support::enterFileName(*files, choice.path);
         if (choice.isFolder)
             check(files->isVisible(), "the dialog returned the folder " + text(choice.path) + " as a file");
         else
