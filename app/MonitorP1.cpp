@@ -169,11 +169,16 @@ void TMonitor2::clearTraceView()
             trace.setPixel(x, y, toolkit::clBlack);
 }
 
+bool& TMonitor2::carriesMarker(const toolkit::TImage& view)
+{
+    return &view == Image1 ? sourceCarriesMarker_ : processedCarriesMarker_;
+}
+
 void TMonitor2::restoreMarker(toolkit::TImage& view, int firstPlane)
 {
-    toolkit::Bitmap& picture = view.pictureBitmap();
-    if (!markerDrawn_)
+    if (!carriesMarker(view))
         return;
+    toolkit::Bitmap& picture = view.pictureBitmap();
     for (int column = 6; column <= 719; ++column)
         picture.setPixel(column, MarkedRow, Planes.savedColour(firstPlane, column, MarkedRow));
 }
@@ -181,13 +186,20 @@ void TMonitor2::restoreMarker(toolkit::TImage& view, int firstPlane)
 void TMonitor2::forgetMarker(int markedRow)
 {
     MarkedRow = markedRow;
-    markerDrawn_ = false;
+    sourceCarriesMarker_ = false;
+    processedCarriesMarker_ = false;
 }
 
 void TMonitor2::markerDrawnAt(int row)
 {
     MarkedRow = row;
-    markerDrawn_ = true;
+    sourceCarriesMarker_ = true;
+    processedCarriesMarker_ = true;
+}
+
+void TMonitor2::markerCoveredIn(const toolkit::TImage& view)
+{
+    carriesMarker(view) = false;
 }
 
 // --- Menu "Файл".
@@ -223,14 +235,17 @@ void TMonitor2::OpenClick(QObject*)
     MediaPlayer1->hide();
     showChannelChoice();
 
-    // The marker is only a display aid: give the marked row its true colours
-    // back before the workbench forgets where it was.
-    if (markerDrawn_) {
+    if (OpenPictureDialog1.Execute()) {
+        // The processed view keeps what it showed, marker included: a file
+        // saved now is the picture as the student last saw it.
+        Image1->setPicture(toolkit::loadPicture(OpenPictureDialog1.FileName));
+    } else {
+        // Nothing new is loaded, and the marker is only a display aid: give
+        // the marked row its true colours back in the views that still show
+        // it, before the workbench forgets where it was.
         restoreMarker(*Image1, RowPlanes::kSourcePlanes);
         restoreMarker(*Image2, RowPlanes::kProcessedPlanes);
     }
-    if (OpenPictureDialog1.Execute())
-        Image1->setPicture(toolkit::loadPicture(OpenPictureDialog1.FileName));
 
     clearTraceView();
     forgetMarker(kNoMarkedRow);

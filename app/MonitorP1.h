@@ -79,14 +79,18 @@ public:
     // Paints all 725 x 112 pixels of the trace view black.
     void clearTraceView();
     // Writes the saved colours of MarkedRow back over the marker in one view
-    // (source: planes 0..2, processed: planes 3..5), if a marker is drawn.
+    // (source: planes 0..2, processed: planes 3..5), if that view's picture
+    // still carries the marker a line selection drew.
     void restoreMarker(toolkit::TImage& view, int firstPlane);
     // Records that no marker is drawn any more, with MarkedRow at the given row
     // (-10 after opening a picture, 551 after a run). A later restore then
     // writes nothing, also in a picture taller than 551 rows.
     void forgetMarker(int markedRow);
-    // Records that the marker was just drawn over the given row.
+    // Records that the marker was just drawn over the given row in both views.
     void markerDrawnAt(int row);
+    // Records that a view's picture was drawn over (a frame capture), taking
+    // its marker with it; a later restore leaves that view alone.
+    void markerCoveredIn(const toolkit::TImage& view);
     // Writes the processed view's picture to a file chosen in the save dialog.
     void saveProcessedPictureAs();
 
@@ -110,7 +114,11 @@ private:
     void leaveTitleScreen();
     void showChannelChoice();
 
-    bool markerDrawn_ = false;
+    // Whether each view's picture still carries the marker a line selection
+    // drew: a restore writes only into a view that does.
+    bool& carriesMarker(const toolkit::TImage& view);
+    bool sourceCarriesMarker_ = false;
+    bool processedCarriesMarker_ = false;
 };
 
 extern TMonitor2* Monitor2;

@@ -47,5 +47,7 @@ void TMonitor2::Button3Click(QObject*)
     Image2->canvas().drawWith([this](QPainter& painter) {
         ClientArea->render(&painter, kCaptureRect.topLeft(), QRegion(kCaptureRect));
     });
+    // The capture rectangle covers every column and row a marker can lie on.
+    markerCoveredIn(*Image2);
     saveProcessedPictureAs();
 }

@@ -152,3 +152,34 @@ TEST_F(FileMenuFixture, SavingRightAfterOpeningWritesWhatThePreviousPictureLeft)
     window.N5Click(nullptr);
     EXPECT_EQ(toolkit::loadPicture(pathOf("again.bmp")), Bitmap(8, 8, 0x00010203));
 }
+
+// A line selection leaves its black marker in both views. A cancelled opening
+// gives the marked row its true colours back; an opening that loads a new
+// picture leaves the processed view as the student saw it, marker included,
+// so a file saved then carries the marker.
+TEST_F(FileMenuFixture, TheMarkerGoesOnlyWhenNoNewPictureIsLoaded)
+{
+    constexpr toolkit::TColor kSource = 0x00112233;
+    constexpr toolkit::TColor kProcessed = 0x00445566;
+    for (const bool loadsAPicture : {false, true}) {
+        open(savedPicture("marked.bmp", Bitmap(720, 551, kSource)));
+        window.Image2->setPicture(Bitmap(720, 551, kProcessed));
+        window.ScrollBar1->setPosition(300);
+        int announced = 300;
+        window.ScrollBar1Scroll(window.ScrollBar1, toolkit::scEndScroll, announced);
+        ASSERT_EQ(window.Image2->picture()->pixel(100, 300), toolkit::clBlack);
+
+        if (loadsAPicture) {
+            open(savedPicture("new.bmp", Bitmap(720, 551, 0x00FFFFFF)));
+        } else {
+            testing_support::cancelFileDialog();
+            window.OpenClick(nullptr);
+        }
+        testing_support::chooseFile(pathOf("saved.bmp"));
+        window.N5Click(nullptr);
+        const Bitmap saved = toolkit::loadPicture(pathOf("saved.bmp"));
+        EXPECT_EQ(saved.pixel(100, 300), loadsAPicture ? toolkit::clBlack : kProcessed) << loadsAPicture;
+        EXPECT_EQ(saved.pixel(5, 300), kProcessed);
+        EXPECT_EQ(window.Image1->picture()->pixel(100, 300), loadsAPicture ? 0x00FFFFFFu : kSource) << loadsAPicture;
+    }
+}

@@ -3,6 +3,7 @@
 #include "NumberedRecordings.h"
 
 #include "app/MonitorP1.h"
+#include "processing/Dialogc8.h"
 #include "tests/support/Answers.h"
 #include "toolkit/Error.h"
 #include "toolkit/media/MediaPlayer.h"
@@ -248,3 +249,62 @@ TEST_F(VideoWindow, OpeningAPictureHidesTheVideoWithoutClosingIt)
     EXPECT_EQ(window.MediaPlayer1->Position(), 0);
     EXPECT_EQ(window.MediaPlayer1->Length(), 300);
 }
+
+// A picture in work with its marker drawn in both views, then a recording, a
+// capture and a new opening: what is saved afterwards is the captured frame,
+// pixel for pixel, whether the new opening loads a picture or is cancelled.
+class CaptureAfterPictureWork : public VideoWindow, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override { Dialoga8 = &quantization; }
+    void TearDown() override { Dialoga8 = nullptr; }
+
+    QString savedPicture(const QString& name, TColor colour)
+    {
+        const QString path = numbered::scratchPath(name);
+        toolkit::savePicture(Bitmap(720, 551, colour), path);
+        return path;
+    }
+
+    void selectRow(int row)
+    {
+        window.ScrollBar1->setPosition(row);
+        int announced = row;
+        window.ScrollBar1Scroll(window.ScrollBar1, toolkit::scEndScroll, announced);
+    }
+
+    TDialoga8 quantization;
+};
+
+TEST_P(CaptureAfterPictureWork, SavesTheCapturedFrameAsItWasCaptured)
+{
+    const bool loadsAPicture = GetParam();
+    testing_support::chooseFile(savedPicture(QStringLiteral("in-work.bmp"), 0x00405060));
+    window.OpenClick(nullptr);
+    selectRow(300);
+    testing_support::answerWith([](QDialog& dialog) { dynamic_cast<TDialoga8&>(dialog).OKBtn->click(); });
+    window.QuantClick(nullptr);
+    selectRow(300);
+    ASSERT_EQ(window.Image2->picture()->pixel(100, 300), toolkit::clBlack);
+
+    openNumberedVideoAt(4);
+    const Bitmap captured = capture();
+    ASSERT_EQ(numberInVideoPart(captured), 4);
+
+    if (loadsAPicture)
+        testing_support::chooseFile(savedPicture(QStringLiteral("next.bmp"), 0x00102030));
+    else
+        testing_support::cancelFileDialog();
+    window.OpenClick(nullptr);
+    const QString path = numbered::scratchPath(QStringLiteral("saved-capture.bmp"));
+    testing_support::chooseFile(path);
+    window.N5Click(nullptr);
+    EXPECT_EQ(toolkit::loadPicture(path), captured);
+    // The source view lost its marker either way: to the new picture, or to
+    // the restore of its true colours.
+    EXPECT_EQ(window.Image1->picture()->pixel(100, 300), loadsAPicture ? 0x00102030u : 0x00405060u);
+}
+
+INSTANTIATE_TEST_SUITE_P(NewOpening, CaptureAfterPictureWork, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return param.param ? "LoadsAPicture" : "IsCancelled";
+                         });
