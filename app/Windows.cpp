@@ -19,8 +19,6 @@
 void createWindows()
 {
     Monitor2 = new TMonitor2();
-    // The error box carries the program's caption.
-    QApplication::setApplicationDisplayName(Monitor2->windowTitle());
     // The secondary windows are windows of their own, not children of the
     // main window, so nothing of its design (its style sheet) reaches them.
     Dialoga6 = new TDialoga6();

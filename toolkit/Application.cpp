@@ -23,7 +23,7 @@ void installFontSubstitutes()
 
 void TApplication::showError(const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok);
     runModal(box);
 }
 

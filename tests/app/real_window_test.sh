@@ -1,7 +1,8 @@
 #!/bin/bash
 # Starts the real program in a real X server, finds the title screen in a
 # screenshot (maroon background, the silver title panel, the title picture),
-# then chooses "Файл" / "Выход" and expects exit code 0.
+# reads the caption of every window it shows as the X server has it, then
+# chooses "Файл" / "Выход" and expects exit code 0.
 set -euo pipefail
 
 if [[ "${1:-}" != --inside ]]; then
@@ -50,10 +51,80 @@ done
 [[ -z "$problem" ]] || fail "$problem"
 menu_bottom=$(menu_bottom)
 
-# "Файл" is the first menu; Up from the opened menu reaches its last item, "Выход".
-xdotool mousemove --window "$window" 15 $((menu_bottom / 2)) click 1
-sleep 0.5
-xdotool key Up Return
+# Clicks "Файл", the first menu, then presses the keys given: Right goes on to
+# the next entry of the menu bar, Down to the next item of an open menu.
+from_menu() {
+    xdotool mousemove --window "$window" 15 $((menu_bottom / 2)) click 1
+    sleep 0.3
+    xdotool key "$@"
+}
+shown_captions() {
+    local id
+    for id in $(xdotool search --onlyvisible --class image-workbench 2>/dev/null); do
+        printf '"%s" ' "$(xdotool getwindowname "$id")"
+    done
+}
+# Waits for a visible window of the program with exactly this caption and
+# prints its id.
+window_captioned() {
+    local id
+    for _ in $(seq 50); do
+        for id in $(xdotool search --onlyvisible --class image-workbench 2>/dev/null); do
+            [[ "$(xdotool getwindowname "$id")" == "$1" ]] && { echo "$id"; return; }
+        done
+        sleep 0.2
+    done
+    fail "no window captioned \"$1\"; shown: $(shown_captions)"
+}
+# Waits until no window with this caption is shown any more.
+closed() {
+    for _ in $(seq 50); do
+        [[ "$(shown_captions)" == *"\"$1\""* ]] || return 0
+        sleep 0.2
+    done
+    fail "the window \"$1\" did not close"
+}
+# Opens a window with the keys given after "Файл", checks its caption and
+# closes it with Escape.
+expect_caption() {
+    local caption=$1
+    shift
+    from_menu "$@"
+    window_captioned "$caption" >/dev/null
+    xdotool key Escape
+    closed "$caption"
+}
+
+main_caption="Исследование видеосигнала и методов цифровой обработки изображений — Учебное пособие"
+[[ "$(xdotool getwindowname "$window")" == "$main_caption" ]] ||
+    fail "the main window's caption is \"$(xdotool getwindowname "$window")\""
+# The five region dialogs, each item of "Обработка изображения".
+downs=()
+for _ in 1 2 3 4 5; do
+    expect_caption Dialog Right "${downs[@]}" Return
+    downs+=(Down)
+done
+expect_caption Теория Right Right Return
+expect_caption Задание Right Right Right Right Return
+expect_caption "О программе" Right Right Right Right Right Return
+# The colloquium closes only by its exit button (203,372; 193 x 25).
+from_menu Right Right Right Return
+colloquium=$(window_captioned Коллоквиум)
+xdotool mousemove --window "$colloquium" 300 384 click 1
+closed Коллоквиум
+# The file dialogs, and the error box of a name no picture reader takes.
+expect_caption "Save As" Down Down Down Return
+from_menu Down Return
+window_captioned Open >/dev/null
+xdotool type --delay 20 /no-such-folder/picture.xyz
+xdotool key Return
+closed Open
+window_captioned image-workbench >/dev/null
+xdotool key Return
+closed image-workbench
+
+# Up from the opened "Файл" reaches its last item, "Выход".
+from_menu Up Return
 for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
@@ -63,4 +134,4 @@ status=0
 wait "$pid" || status=$?
 pid=
 ((status == 0)) || fail "exit code $status"
-echo "title screen found, program ended with exit code 0"
+echo "title screen found, every caption as designed, program ended with exit code 0"
