@@ -1,5 +1,6 @@
 #include "Kollokmc.h"
 
+#include <QKeyEvent>
 #include <QShowEvent>
 
 TKollokmBox* KollokmBox = nullptr;
@@ -49,6 +50,13 @@ void TKollokmBox::showEvent(QShowEvent* event)
     toolkit::TForm::showEvent(event);
     if (!event->spontaneous())
         Question1(this);
+}
+
+void TKollokmBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        return;
+    toolkit::TForm::keyPressEvent(event);
 }
 
 void TKollokmBox::Question1(QObject*)

@@ -30,6 +30,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Escape does nothing here: only the exit button and the close box end a
+    // colloquium, so a stray key never loses the answers given so far.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QRadioButton* answerButton(int button) const;

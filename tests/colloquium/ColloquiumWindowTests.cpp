@@ -1,6 +1,7 @@
 #include "colloquium/Kollokmc.h"
 #include "tests/support/Answers.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -127,6 +128,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ColloquiumWindow, TheExitButtonClosesTheWindowWithModalResultOne)
 {
     EXPECT_EQ(showAnd([] {}), toolkit::mrOk);
+}
+
+TEST_F(ColloquiumWindow, EscapeKeepsTheWindowAndTheAnswersGiven)
+{
+    showAnd([&] {
+        answer(true);
+        answer(false);
+        // The key goes where a person's key goes: to the control with the focus.
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : &box, Qt::Key_Escape);
+        EXPECT_TRUE(box.isVisible());
+        EXPECT_EQ(box.Progress.AnsweredCount, 2);
+        EXPECT_EQ(box.Progress.Score, 1);
+    });
 }
 
 TEST_F(ColloquiumWindow, AWrongAnswerMovesOnWithoutScoringAndKeepsItsReadingLine)
