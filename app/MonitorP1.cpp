@@ -161,47 +161,6 @@ void TMonitor2::setBackground(QRgb colour)
     ClientArea->setColor(QColor(colour));
 }
 
-void TMonitor2::clearTraceView()
-{
-    toolkit::Bitmap& trace = Image5->canvas();
-    for (int y = 0; y < 112; ++y)
-        for (int x = 0; x < 725; ++x)
-            trace.setPixel(x, y, toolkit::clBlack);
-}
-
-bool& TMonitor2::carriesMarker(const toolkit::TImage& view)
-{
-    return &view == Image1 ? sourceCarriesMarker_ : processedCarriesMarker_;
-}
-
-void TMonitor2::restoreMarker(toolkit::TImage& view, int firstPlane)
-{
-    if (!carriesMarker(view))
-        return;
-    toolkit::Bitmap& picture = view.pictureBitmap();
-    for (int column = 6; column <= 719; ++column)
-        picture.setPixel(column, MarkedRow, Planes.savedColour(firstPlane, column, MarkedRow));
-}
-
-void TMonitor2::forgetMarker(int markedRow)
-{
-    MarkedRow = markedRow;
-    sourceCarriesMarker_ = false;
-    processedCarriesMarker_ = false;
-}
-
-void TMonitor2::markerDrawnAt(int row)
-{
-    MarkedRow = row;
-    sourceCarriesMarker_ = true;
-    processedCarriesMarker_ = true;
-}
-
-void TMonitor2::markerCoveredIn(const toolkit::TImage& view)
-{
-    carriesMarker(view) = false;
-}
-
 // --- Menu "Файл".
 
 void TMonitor2::leaveTitleScreen()
@@ -243,12 +202,12 @@ void TMonitor2::OpenClick(QObject*)
         // Nothing new is loaded, and the marker is only a display aid: give
         // the marked row its true colours back in the views that still show
         // it, before the workbench forgets where it was.
-        restoreMarker(*Image1, RowPlanes::kSourcePlanes);
-        restoreMarker(*Image2, RowPlanes::kProcessedPlanes);
+        Marker.restoreIn(*Image1, linesignal::MarkedView::source);
+        Marker.restoreIn(*Image2, linesignal::MarkedView::processed);
     }
 
     clearTraceView();
-    forgetMarker(kNoMarkedRow);
+    Marker.forget(kNoMarkedRow);
     ProcessCount = 0;
     TracedRow = 0;
     Button1->setEnabled(false);

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "RowPlanes.h"
 #include "ui_MonitorP1.h"
+
+#include "signal/LineMarker.h"
+#include "signal/RowPlanes.h"
+#include "signal/SignalLevels.h"
 
 #include "toolkit/FileDialog.h"
 #include "toolkit/ScrollBar.h"
@@ -36,6 +39,9 @@ public:
     std::int32_t ProcessCount = 0;
     std::int32_t TracedRow = 0;
     RowPlanes Planes;
+    // The marker a line selection draws over MarkedRow, and which views
+    // still carry it.
+    linesignal::LineMarker Marker{MarkedRow, Planes};
 
     // MarkedRow when no row carries the marker: a row above every picture.
     static constexpr int kNoMarkedRow = -10;
@@ -78,19 +84,6 @@ public:
     // --- Shared operations.
     // Paints all 725 x 112 pixels of the trace view black.
     void clearTraceView();
-    // Writes the saved colours of MarkedRow back over the marker in one view
-    // (source: planes 0..2, processed: planes 3..5), if that view's picture
-    // still carries the marker a line selection drew.
-    void restoreMarker(toolkit::TImage& view, int firstPlane);
-    // Records that no marker is drawn any more, with MarkedRow at the given row
-    // (-10 after opening a picture, 551 after a run). A later restore then
-    // writes nothing, also in a picture taller than 551 rows.
-    void forgetMarker(int markedRow);
-    // Records that the marker was just drawn over the given row in both views.
-    void markerDrawnAt(int row);
-    // Records that a view's picture was drawn over (a frame capture), taking
-    // its marker with it; a later restore leaves that view alone.
-    void markerCoveredIn(const toolkit::TImage& view);
     // Writes the processed view's picture to a file chosen in the save dialog.
     void saveProcessedPictureAs();
 
@@ -113,12 +106,12 @@ private:
     // What opening a picture and opening a recording both do first.
     void leaveTitleScreen();
     void showChannelChoice();
-
-    // Whether each view's picture still carries the marker a line selection
-    // drew: a restore writes only into a view that does.
-    bool& carriesMarker(const toolkit::TImage& view);
-    bool sourceCarriesMarker_ = false;
-    bool processedCarriesMarker_ = false;
+    // The channel whose radio button is checked.
+    linesignal::SignalChannel chosenChannel() const;
+    void showCoordinates(int x, int y);
+    void showReadoutOver(toolkit::TImage& view, int x, int y);
+    // One press of the two-press distance measurement, in any view.
+    void measureAt(int x, int y);
 };
 
 extern TMonitor2* Monitor2;

@@ -48,6 +48,6 @@ void TMonitor2::Button3Click(QObject*)
         ClientArea->render(&painter, kCaptureRect.topLeft(), QRegion(kCaptureRect));
     });
     // The capture rectangle covers every column and row a marker can lie on.
-    markerCoveredIn(*Image2);
+    Marker.coveredIn(linesignal::MarkedView::processed);
     saveProcessedPictureAs();
 }

@@ -53,7 +53,7 @@ void runProcessing(TMonitor2& window, const Operation& operation)
     window.Button2->setEnabled(false);
     window.Button2->hide();
     window.clearTraceView();
-    window.restoreMarker(*window.Image1, RowPlanes::kSourcePlanes);
+    window.Marker.restoreIn(*window.Image1, linesignal::MarkedView::source);
     window.Button3->hide();
     window.Image1->hide();
     window.Image2->hide();
@@ -74,7 +74,7 @@ void runProcessing(TMonitor2& window, const Operation& operation)
         const WaitCursor hourglass;
         processing::processRegion(rows, region, operation.regionEnd, source, target,
                                   [&window](int percent) { window.ProgressBar1->setValue(percent); });
-        window.forgetMarker(TMonitor2::kSelectorRest);
+        window.Marker.forget(TMonitor2::kSelectorRest);
     }
     // The source view stays hidden.
     window.Image2->show();

@@ -16,4 +16,22 @@ int wholePixelDistance(int dx, int dy)
     return static_cast<int>(static_cast<float>(std::sqrt(static_cast<double>(squares))));
 }
 
+DistanceReadout measureStep(std::int32_t& phase, std::int32_t& firstX, std::int32_t& firstY, int x, int y)
+{
+    int dx = x;
+    int dy = y;
+    if (phase == 0) {
+        firstX = x;
+        firstY = y;
+    }
+    if (phase == 1) {
+        dx = x - firstX;
+        dy = y - firstY;
+        phase = -1;
+    }
+    const DistanceReadout readout{phase == -1, wholePixelDistance(dx, dy)};
+    ++phase;
+    return readout;
+}
+
 }  // namespace linesignal

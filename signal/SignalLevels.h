@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TraceView.h"
+
 #include "toolkit/Bitmap.h"
 
 // What the trace view and the intensity readout make of a colour: the value
@@ -19,9 +21,6 @@ int Luminance(int red, int green, int blue);
 
 // The value of one channel of a colour (each channel 0..255).
 int channelValue(SignalChannel channel, toolkit::TColor colour);
-
-inline constexpr int kTraceWidth = 725;
-inline constexpr int kTraceHeight = 112;
 
 // The trace-view row of a value 0..255: 112 - 5 - 0.4 v truncated toward
 // zero, taken exactly, that is 107 - ceil(2v / 5). 0 lies on row 107, 255 on

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "RowPlanes.h"
 #include "SignalLevels.h"
+#include "TraceView.h"
 
-#include "app/RowPlanes.h"
 #include "toolkit/Bitmap.h"
 
 // Drawing on the trace view: one point per picture column 6..719, at the level
@@ -12,9 +13,6 @@ namespace linesignal {
 inline constexpr toolkit::TColor kInputCurve = 0x00FFFF;   // yellow
 inline constexpr toolkit::TColor kOutputCurve = 0x00FF00;  // lime
 inline constexpr toolkit::TColor kGrid = 0x008000;         // green
-
-inline constexpr int kFirstTracedColumn = 6;
-inline constexpr int kLastTracedColumn = 719;
 
 // Blackens the curve a picture row gives now: its points are found again from
 // the row's present pixels.

@@ -426,12 +426,8 @@ TEST_F(ProcessingRun, TakesTheMarkerOffTheSourceFirst)
     window->Image1->setPicture(randomPicture(720, 551, 11));
     const Bitmap original = source();
     // The marker as a line selection leaves it on row 300.
-    Bitmap& picture = window->Image1->pictureBitmap();
-    for (int column = 0; column < 720; ++column)
-        window->Planes.saveColour(RowPlanes::kSourcePlanes, column, 300, picture.pixel(column, 300));
-    for (int column = 6; column < 720; ++column)
-        picture.setPixel(column, 300, toolkit::clBlack);
-    window->markerDrawnAt(300);
+    window->Marker.drawOver(300, window->Image1->pictureBitmap(), window->Image2->pictureBitmap());
+    ASSERT_EQ(source().pixel(6, 300), toolkit::clBlack);
 
     answer<TDialoga6>([](TDialoga6& dialog) { dialog.ScrollBar5->setValue(100); });
     window->GammaClick(nullptr);

@@ -81,13 +81,13 @@ public:
             button->hide();
         }
         window.clearTraceView();
-        window.restoreMarker(*window.Image1, RowPlanes::kSourcePlanes);
+        window.Marker.restoreIn(*window.Image1, linesignal::MarkedView::source);
         window.Image2->assignPicture(*window.Image1);
         Bitmap& processed = window.Image2->pictureBitmap();
         for (int y = 0; y < processed.height(); ++y)
             for (int x = 0; x < processed.width(); ++x)
                 processed.setPixel(x, y, operation(processed.pixel(x, y)));
-        window.forgetMarker(551);
+        window.Marker.forget(551);
         window.Image1->hide();
         window.Image2->show();
     }
