@@ -11,7 +11,8 @@ TMonitor2* Monitor2 = nullptr;
 
 namespace {
 
-constexpr QRgb kMaroon = 0x800000;
+// The background of picture and video mode; the title screen's maroon is
+// the design's own.
 constexpr QRgb kGrey = 0x808080;
 constexpr int kTitlePanelWidth = 590;
 constexpr int kTitlePanelHeight = 374;
@@ -152,22 +153,18 @@ void TMonitor2::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     // The window gets its final, screen-filling size only after construction;
     // the title panel follows it for as long as the title screen is up.
-    if (ClientArea->color() == QColor(kMaroon))
+    if (mode_ == Mode::titleScreen)
         centreTitlePanel();
-}
-
-void TMonitor2::setBackground(QRgb colour)
-{
-    ClientArea->setColor(QColor(colour));
 }
 
 // --- Menu "Файл".
 
-void TMonitor2::leaveTitleScreen()
+void TMonitor2::enterMode(Mode mode)
 {
+    mode_ = mode;
     Button3->hide();
     Panel1->hide();
-    setBackground(kGrey);
+    ClientArea->setColor(QColor(kGrey));
     Panel2->hide();
     Panel3->hide();
     Image1->hide();
@@ -186,7 +183,7 @@ void TMonitor2::showChannelChoice()
 
 void TMonitor2::OpenClick(QObject*)
 {
-    leaveTitleScreen();
+    enterMode(Mode::picture);
     Panel4->show();
     Panel5->hide();
     Panel6->show();

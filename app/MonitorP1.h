@@ -102,9 +102,13 @@ private:
     void wireHandlers();
     void centreTitlePanel();
     void showIdentity();
-    void setBackground(QRgb colour);
-    // What opening a picture and opening a recording both do first.
-    void leaveTitleScreen();
+    // The window's three modes: the title screen until a picture or a
+    // recording is first opened, then picture or video mode, never back.
+    enum class Mode { titleScreen, picture, video };
+    // What opening a picture and opening a recording both do first: the
+    // window takes the mode and its grey background, and hides the title
+    // panel and every picture view.
+    void enterMode(Mode mode);
     void showChannelChoice();
     // The channel whose radio button is checked.
     linesignal::SignalChannel chosenChannel() const;
@@ -112,6 +116,8 @@ private:
     void showReadoutOver(toolkit::TImage& view, int x, int y);
     // One press of the two-press distance measurement, in any view.
     void measureAt(int x, int y);
+
+    Mode mode_ = Mode::titleScreen;
 };
 
 extern TMonitor2* Monitor2;

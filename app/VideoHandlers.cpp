@@ -19,7 +19,7 @@ const QRect kCaptureRect(QPoint(1, 1), QPoint(734, 565));
 
 void TMonitor2::MuveClick(QObject*)
 {
-    leaveTitleScreen();
+    enterMode(Mode::video);
     Panel4->show();
     Panel5->show();
     Panel6->show();
