@@ -17,8 +17,32 @@
 // The workbench: the one main window and the owner of all its working state.
 //
 // Its handlers are grouped by subsystem in their own sources: files and
-// windows here, video in VideoHandlers.cpp, the processing runs in
-// processing/, line selection, signal trace and readouts in signal/.
+// windows here, video in VideoHandlers.cpp, line selection, signal trace and
+// readouts in SignalHandlers.cpp, the processing runs in processing/.
+//
+// The controls keep their designed names (MonitorP1.ui):
+//   ClientArea    the window's background: maroon on the title screen, then grey
+//   Panel1        the title panel; Panel2 frames the title picture Image3,
+//                 Panel3 holds the title texts Label3..Label8 (institution,
+//                 course, program title, author line, city, year)
+//   Panel4        frame of the trace view Image5 (725 x 112)
+//   Panel5        the image frame, and the video's display surface; it holds
+//                 the source view Image1, the processed view Image2 and their
+//                 caption Label16 ("Исходное изображение" / "Обработанное изображение")
+//   Panel6        the right-hand panel with everything below:
+//   ScrollBar1    the line selector (rows 1..551); Label9 shows its row
+//   Button1       "Входной сигнал"; Button2 "Выходной сигнал", on Button1's place
+//   RadioGroup1   frame of the channel choice RadioButton1..4
+//                 ("Яркостный", "Красный", "Зеленый", "Синий")
+//   Button3       "Копирование", the frame capture (video mode only)
+//   Label13       heading "Координаты" over the readouts Label1 (X=) and Label2 (Y=)
+//   Label11       heading "Расстояние" over the distance readout Label12 (D=)
+//   Label14       heading "Интенсивность" over the intensity readout Label15 (L=)
+//   ProgressBar1  progress of a processing run
+//   MediaPlayer1  the media player's row of nine buttons
+//   MainMenu1     the menu: File ("Файл": Open, Muve, N5, N6), Parameters
+//                 ("Обработка изображения": Gamma, Dynamic, Contour, MED, Quant),
+//                 Theory, Kollokmm, Task, Aboutt
 class TMonitor2 : public QMainWindow, public Ui::TMonitor2 {
     Q_OBJECT
 
