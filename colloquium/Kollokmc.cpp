@@ -30,7 +30,7 @@ toolkit::Bitmap pictureResource(const QString& path)
 TKollokmBox::TKollokmBox(QWidget* parent) : toolkit::TForm(parent)
 {
     setupUi(this);
-    setFixedDialogBorder(612, 401);
+    setFixedDialogBorder();
     Image1->setPicture(pictureResource(QStringLiteral(":/assets/handshake.bmp")));
     Image2->setPicture(pictureResource(QStringLiteral(":/assets/shrug.bmp")));
     connect(OKButton, &QPushButton::clicked, this, &TKollokmBox::closeWithOk);

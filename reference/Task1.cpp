@@ -7,7 +7,7 @@ TTaskBox* TaskBox = nullptr;
 TTaskBox::TTaskBox(QWidget* parent) : toolkit::TForm(parent)
 {
     setupUi(this);
-    setFixedDialogBorder(735, 585);
+    setFixedDialogBorder();
     reference::showPagePicture(*Image1, QStringLiteral(":/assets/task.bmp"));
     connect(OKButton, &QPushButton::clicked, this, &TTaskBox::closeWithOk);
 }

@@ -6,7 +6,7 @@
 
 // The assignment: the order of work and the contents of the report, one
 // typeset page in a scroll box that keeps its position between showings.
-class TTaskBox : public toolkit::TForm, public Ui::TTaskBox {
+class TTaskBox : public toolkit::TForm, private Ui::TTaskBox {
     Q_OBJECT
 
 public:

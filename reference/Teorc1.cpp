@@ -7,7 +7,7 @@ TTeorybox* Teorybox = nullptr;
 TTeorybox::TTeorybox(QWidget* parent) : toolkit::TForm(parent)
 {
     setupUi(this);
-    setFixedDialogBorder(678, 575);
+    setFixedDialogBorder();
     reference::showPagePicture(*Image1, QStringLiteral(":/assets/theory.bmp"));
     connect(OKButton, &QPushButton::clicked, this, &TTeorybox::closeWithOk);
 }

@@ -6,7 +6,7 @@
 
 // The theory of the laboratory work: one typeset page in a scroll box. The
 // window is only hidden when closed, so the page keeps its scroll position.
-class TTeorybox : public toolkit::TForm, public Ui::TTeorybox {
+class TTeorybox : public toolkit::TForm, private Ui::TTeorybox {
     Q_OBJECT
 
 public:

@@ -5,6 +5,6 @@ TAbout* About = nullptr;
 TAbout::TAbout(QWidget* parent) : toolkit::TForm(parent)
 {
     setupUi(this);
-    setFixedDialogBorder(422, 248);
+    setFixedDialogBorder();
     connect(Button1, &QPushButton::clicked, this, &TAbout::closeWithOk);
 }

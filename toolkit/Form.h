@@ -22,6 +22,8 @@ public:
     // Fixes the client size and gives the window a dialog border that cannot
     // be resized, minimised or maximised.
     void setFixedDialogBorder(int clientWidth, int clientHeight);
+    // The same at the size the window's design gave it.
+    void setFixedDialogBorder() { setFixedDialogBorder(width(), height()); }
 
 public slots:
     void closeWithOk() { done(mrOk); }
