@@ -128,7 +128,7 @@ void TMonitor2::wireHandlers()
 bool TMonitor2::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Label2 && event->type() == QEvent::MouseMove) {
-        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QPoint at = toolkit::TImage::pixelAt(static_cast<QMouseEvent*>(event)->position());
         toolkit::TApplication::runHandler([&] { Image5MouseMove(Label2, at.x(), at.y()); });
     }
     return QMainWindow::eventFilter(watched, event);

@@ -13,7 +13,6 @@
 #include "reference/UAbout.h"
 
 #include <QApplication>
-#include <QMenuBar>
 #include <QScreen>
 
 void createWindows()
@@ -57,11 +56,10 @@ void destroyWindows()
 
 void showMainWindow()
 {
-    // The designed client area is 1008 x 698 below the menu; the window fills
-    // the screen's work area, and a window manager is asked to maximise it.
-    QSize size(1008, 698 + Monitor2->menuBar()->sizeHint().height());
+    // The window fills the screen's work area, and a window manager is asked
+    // to maximise it. On a screen smaller than the design the client area
+    // scrolls, with the design's coordinates unchanged inside.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.expandedTo(screen->availableGeometry().size());
-    Monitor2->resize(size);
+        Monitor2->resize(screen->availableGeometry().size());
     Monitor2->showMaximized();
 }

@@ -1,6 +1,7 @@
 #include "Image.h"
 
 #include <QMouseEvent>
+#include <QtMath>
 #include <QPainter>
 
 namespace toolkit {
@@ -75,15 +76,21 @@ void TImage::paintEvent(QPaintEvent*)
     painter.drawImage(origin, picture_->image());
 }
 
+QPoint TImage::pixelAt(QPointF position)
+{
+    // The pixel whose square contains the pointer, not the nearest corner.
+    return {qFloor(position.x()), qFloor(position.y())};
+}
+
 void TImage::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = pixelAt(event->position());
     emit mouseMoved(at.x(), at.y());
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = pixelAt(event->position());
     emit mousePressed(at.x(), at.y());
 }
 

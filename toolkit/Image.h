@@ -42,6 +42,10 @@ public:
     bool center() const { return center_; }
     void setCenter(bool on);
 
+    // The whole pixel under a pointer position in widget coordinates; on a
+    // scaled screen those lie between whole pixels.
+    static QPoint pixelAt(QPointF position);
+
 signals:
     // While a button pressed over the view is held, moves keep coming here,
     // with coordinates outside the view (negative ones too).

@@ -1,5 +1,8 @@
 #include "app/MonitorP1.h"
 
+#include <QScrollBar>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,4 +86,27 @@ TEST_F(MainWindowFixture, TheMenuCarriesEveryCommandEnabled)
         EXPECT_EQ(items[i]->text(), captions[i]);
         EXPECT_TRUE(items[i]->isEnabled());
     }
+}
+
+// On a screen smaller than the design the client area scrolls, and the
+// design's coordinates stay as they are inside it.
+TEST_F(MainWindowFixture, AWindowSmallerThanTheDesignScrollsItsClientArea)
+{
+    window.resize(900, 560);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.ClientArea->size(), QSize(1008, 698));
+    QScrollBar* down = window.ClientScroll->verticalScrollBar();
+    ASSERT_TRUE(down->isVisible());
+    EXPECT_TRUE(window.ClientScroll->horizontalScrollBar()->isVisible());
+    down->setValue(down->maximum());
+    // The trace view's frame, at the bottom of the design, can be brought into view.
+    const QRect shown(-window.ClientArea->pos(), window.ClientScroll->viewport()->size());
+    EXPECT_TRUE(shown.contains(window.Panel4->geometry())) << shown.y() << "+" << shown.height();
+    EXPECT_EQ(window.Panel4->geometry(), QRect(6, 574, 737, 124));
+
+    window.resize(1400, 900);
+    QTest::qWait(0);
+    EXPECT_FALSE(down->isVisible());
+    EXPECT_EQ(window.ClientArea->pos(), QPoint(0, 0));
 }

@@ -74,3 +74,14 @@ TEST(PictureView, MovesKeepComingToThePressedViewOutsideItsBounds)
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(moves.back(), QPoint(-20, -5));
 }
+
+TEST(PictureView, APointerBetweenWholePixelsIsOverThePixelThatContainsIt)
+{
+    // On a scaled screen pointer positions fall between whole pixels.
+    const struct { QPointF at; QPoint pixel; } cases[] = {
+        {{10.0, 20.0}, {10, 20}},  {{10.67, 20.5}, {10, 20}}, {{10.99, 20.34}, {10, 20}},
+        {{-0.34, -0.67}, {-1, -1}}, {{-1.0, 0.0}, {-1, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TImage::pixelAt(c.at), c.pixel) << c.at.x() << "," << c.at.y();
+}
