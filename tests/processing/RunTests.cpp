@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -80,19 +81,21 @@ TColor referenceEdgeEmphasis(const Bitmap& source, int x, int y, int emphasisPer
 
 TColor referenceMedian(const Bitmap& source, int x, int y, int windowSize)
 {
+    // Fixed stores, not vectors: the reference runs for every pixel of every
+    // region, and allocations are slow in the sanitized run.
     const int arm = (windowSize - 1) / 2;
-    std::vector<TColor> window;
+    std::array<TColor, 17> window{};
+    std::size_t count = 0;
     for (int d = -arm; d <= arm; ++d)
-        window.push_back(source.pixel(x + d, y));
+        window[count++] = source.pixel(x + d, y);
     for (int d = -arm; d <= arm; ++d)
         if (d != 0)
-            window.push_back(source.pixel(x, y + d));
-    const auto median = [&window](int (*channel)(TColor)) {
-        std::vector<int> samples;
-        for (const TColor colour : window)
-            samples.push_back(channel(colour));
-        std::sort(samples.begin(), samples.end());
-        return samples[samples.size() / 2];
+            window[count++] = source.pixel(x, y + d);
+    const auto median = [&window, count](int (*channel)(TColor)) {
+        std::array<int, 17> samples{};
+        std::transform(window.begin(), window.begin() + count, samples.begin(), channel);
+        std::sort(samples.begin(), samples.begin() + count);
+        return samples[count / 2];
     };
     return toolkit::rgb(median(toolkit::redOf), median(toolkit::greenOf), median(toolkit::blueOf));
 }
