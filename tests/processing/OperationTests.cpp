@@ -325,7 +325,8 @@ std::vector<RowPaths> windowedOperations()
 {
     std::vector<RowPaths> operations;
     for (const int emphasisPercent : {2, 80, 200})
-        operations.push_back(rowPaths("Edge" + std::to_string(emphasisPercent), processing::EdgeEmphasis(emphasisPercent)));
+        operations.push_back(
+            rowPaths("Edge" + std::to_string(emphasisPercent), processing::EdgeEmphasis(emphasisPercent)));
     for (const int windowSize : {1, 3, 5, 7, 9})
         operations.push_back(rowPaths("Median" + std::to_string(windowSize), processing::MedianFilter(windowSize)));
     return operations;
