@@ -16,6 +16,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -279,5 +281,76 @@ TEST(ShownModally, TabGoesFromOkToCancelAndThenThroughTheBars)
                                          dialog.ScrollBar3, dialog.ScrollBar4, dialog.ScrollBar5, dialog.ScrollBar6};
     EXPECT_EQ(visited, expected);
 }
+
+// The keyboard focus of each dialog as the student meets it: on OK when it
+// first opens, on whatever control last had it when it opens again.
+struct FocusCase {
+    const char* name;
+    std::function<std::unique_ptr<TRegionDialog>()> create;
+};
+
+void PrintTo(const FocusCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DialogFocus : public testing::TestWithParam<FocusCase> {};
+
+// Makes the shown dialog the active window, so keys go where its focus is.
+void activate(QDialog& shown)
+{
+    shown.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+}
+
+// The design name of the control with the keyboard focus, for readable failures.
+std::string focusedControl()
+{
+    const QWidget* focused = QApplication::focusWidget();
+    return focused ? focused->objectName().toStdString() : "(none)";
+}
+
+std::vector<int> barPositions(const TRegionDialog& dialog)
+{
+    std::vector<int> positions;
+    for (const toolkit::TScrollBar* bar : dialog.findChildren<toolkit::TScrollBar*>())
+        positions.push_back(bar->position());
+    return positions;
+}
+
+TEST_P(DialogFocus, FirstOpensOnOkAndLaterOnTheControlLeftWithTheFocus)
+{
+    const std::unique_ptr<TRegionDialog> dialog = GetParam().create();
+    const std::vector<int> before = barPositions(*dialog);
+    std::string focusOnFirstShowing;
+    testing_support::answerWith([&](QDialog& shown) {
+        activate(shown);
+        focusOnFirstShowing = focusedControl();
+        QTest::keyClick(shown.windowHandle(), Qt::Key_Right);  // to whichever control has the focus
+        dialog->ScrollBar3->setFocus(Qt::TabFocusReason);
+        // Closed with a key, not a click on a button, which would take the focus.
+        QTest::keyClick(shown.windowHandle(), Qt::Key_Escape);
+    });
+    dialog->ShowModal();
+    EXPECT_EQ(focusOnFirstShowing, "OKBtn");
+    EXPECT_EQ(barPositions(*dialog), before);
+
+    std::string focusOnSecondShowing;
+    testing_support::answerWith([&](QDialog& shown) {
+        activate(shown);
+        focusOnSecondShowing = focusedControl();
+        dialog->OKBtn->click();
+    });
+    dialog->ShowModal();
+    EXPECT_EQ(focusOnSecondShowing, "ScrollBar3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Family, DialogFocus,
+                         testing::Values(FocusCase{"TDialoga6", creating<TDialoga6>()},
+                                         FocusCase{"TDialoga1", creating<TDialoga1>()},
+                                         FocusCase{"TDialoga2", creating<TDialoga2>()},
+                                         FocusCase{"TDialoga2F", creating<TDialoga2F>()},
+                                         FocusCase{"TDialoga8", creating<TDialoga8>()}),
+                         [](const testing::TestParamInfo<FocusCase>& c) { return std::string(c.param.name); });
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The five operations' per-pixel rules against their tables of telling values.
+// The five operations' per-pixel rules against their tables of telling values,
+// and the faster row paths of the windowed operations against those rules.
 #include "TestPictures.h"
 
 #include "processing/BrightnessCorrection.h"
@@ -6,10 +7,14 @@
 #include "processing/ContrastEnhancement.h"
 #include "processing/EdgeEmphasis.h"
 #include "processing/MedianFilter.h"
+#include "processing/PixelOperation.h"
+
+#include <QSize>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace {
@@ -291,21 +296,81 @@ TEST(MedianFilter, WindowOutsideThePictureGathersWhite)
     EXPECT_EQ(processing::MedianFilter(5).pixelAt(picture, 0, 0), toolkit::clWhite);
 }
 
-TEST(MedianFilter, RowsComputeAsPixelByPixelForEveryWindow)
+// --- The fast paths of the windowed operations.
+
+// An operation's two ways of computing a row: its own computeRow(), which
+// takes a faster path wherever the window lies inside the picture, and the
+// plain per-pixel rule, which is the truth.
+struct RowPaths {
+    std::string name;
+    processing::RowOperation fast;
+    processing::RowOperation perPixel;
+};
+
+void PrintTo(const RowPaths& paths, std::ostream* out)
 {
-    // The rows mix the picture's border, where windows reach outside, with the
-    // inside, where four pixels are computed at once.
-    const toolkit::Bitmap source = processing_tests::randomPicture(37, 23, 7);
-    for (const int windowSize : {1, 3, 5, 7, 9}) {
-        const processing::MedianFilter filter(windowSize);
-        toolkit::Bitmap rows(37, 23, toolkit::clBlack);
-        for (int y = -1; y <= 23; ++y)
-            filter.computeRow(source, rows, y, -1, 38);
-        for (int y = 0; y < 23; ++y)
-            for (int x = 0; x < 37; ++x)
-                ASSERT_EQ(rows.pixel(x, y), filter.pixelAt(source, x, y))
-                    << "window " << windowSize << " at " << x << "," << y;
+    *out << paths.name;
+}
+
+template <typename Operation>
+RowPaths rowPaths(std::string name, const Operation& operation)
+{
+    return {std::move(name), processing::rowsOf(operation),
+            [operation](const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to) {
+                processing::computeRowPixelByPixel(operation, source, target, y, from, to);
+            }};
+}
+
+std::vector<RowPaths> windowedOperations()
+{
+    std::vector<RowPaths> operations;
+    for (const int emphasisPercent : {2, 80, 200})
+        operations.push_back(
+            rowPaths("Edge" + std::to_string(emphasisPercent), processing::EdgeEmphasis(emphasisPercent)));
+    for (const int windowSize : {1, 3, 5, 7, 9})
+        operations.push_back(rowPaths("Median" + std::to_string(windowSize), processing::MedianFilter(windowSize)));
+    return operations;
+}
+
+// Pictures narrower and shorter than every window, pictures just wide enough
+// for one run of lanes, and widths that leave every remainder of lanes over.
+constexpr std::array<QSize, 12> kOddSizes{{{37, 23}, {1, 1}, {2, 3}, {3, 2}, {1, 13}, {13, 1}, {5, 4},
+                                           {9, 9}, {10, 11}, {12, 10}, {16, 5}, {19, 17}}};
+
+class FastPath : public testing::TestWithParam<RowPaths> {};
+
+TEST_P(FastPath, GivesThePerPixelResultOnOddSizesAndRegionsPastEveryBorder)
+{
+    const RowPaths& paths = GetParam();
+    for (const QSize size : kOddSizes) {
+        const int width = size.width();
+        const int height = size.height();
+        const toolkit::Bitmap source = processing_tests::randomPicture(width, height, 7);
+        // What the target holds before: anything written outside the
+        // elements asked for shows as a difference.
+        const toolkit::Bitmap before = processing_tests::randomPicture(width, height, 8);
+        // Rows from above the picture to below it; elements starting left of
+        // the picture and at every lane alignment of the widest window, and
+        // ending past the right border or just short of it.
+        for (int from = -1; from <= 8; ++from) {
+            for (int to = width - 8; to <= width + 1; ++to) {
+                toolkit::Bitmap fast = before;
+                toolkit::Bitmap perPixel = before;
+                for (int y = -1; y <= height; ++y) {
+                    paths.fast(source, fast, y, from, to);
+                    paths.perPixel(source, perPixel, y, from, to);
+                }
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        ASSERT_EQ(fast.pixel(x, y), perPixel.pixel(x, y))
+                            << width << " x " << height << ", elements " << from << ".." << to - 1 << ", at " << x
+                            << "," << y;
+            }
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windowed, FastPath, testing::ValuesIn(windowedOperations()),
+                         [](const testing::TestParamInfo<RowPaths>& paths) { return paths.param.name; });
 
 }  // namespace

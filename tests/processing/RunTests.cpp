@@ -14,9 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -77,19 +81,21 @@ TColor referenceEdgeEmphasis(const Bitmap& source, int x, int y, int emphasisPer
 
 TColor referenceMedian(const Bitmap& source, int x, int y, int windowSize)
 {
+    // Fixed stores, not vectors: the reference runs for every pixel of every
+    // region, and allocations are slow in the sanitized run.
     const int arm = (windowSize - 1) / 2;
-    std::vector<TColor> window;
+    std::array<TColor, 17> window{};
+    std::size_t count = 0;
     for (int d = -arm; d <= arm; ++d)
-        window.push_back(source.pixel(x + d, y));
+        window[count++] = source.pixel(x + d, y);
     for (int d = -arm; d <= arm; ++d)
         if (d != 0)
-            window.push_back(source.pixel(x, y + d));
-    const auto median = [&window](int (*channel)(TColor)) {
-        std::vector<int> samples;
-        for (const TColor colour : window)
-            samples.push_back(channel(colour));
-        std::sort(samples.begin(), samples.end());
-        return samples[samples.size() / 2];
+            window[count++] = source.pixel(x, y + d);
+    const auto median = [&window, count](int (*channel)(TColor)) {
+        std::array<int, 17> samples{};
+        std::transform(window.begin(), window.begin() + count, samples.begin(), channel);
+        std::sort(samples.begin(), samples.begin() + count);
+        return samples[count / 2];
     };
     return toolkit::rgb(median(toolkit::redOf), median(toolkit::greenOf), median(toolkit::blueOf));
 }
@@ -186,19 +192,37 @@ void PrintTo(const ReferenceCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class ThroughTheRealRun : public ProcessingRun, public testing::WithParamInterface<ReferenceCase> {};
+struct PictureSize {
+    int width;
+    int height;
+};
+
+void PrintTo(const PictureSize& size, std::ostream* out)
+{
+    *out << size.width << " x " << size.height;
+}
+
+// The workbench's own size, a smaller picture, one taller than the line
+// selector reaches and one wider than the dialogs' element bars reach: parts
+// of the region then lie outside the picture, or parts of the picture outside
+// every region.
+constexpr PictureSize kPictureSizes[] = {{720, 551}, {201, 149}, {300, 600}, {800, 100}};
+
+class ThroughTheRealRun : public ProcessingRun,
+                          public testing::WithParamInterface<std::tuple<ReferenceCase, PictureSize>> {};
 
 TEST_P(ThroughTheRealRun, MatchesThePlainReferenceBitForBit)
 {
-    window->Image1->setPicture(randomPicture(720, 551, 20261221));
+    const auto& [reference, size] = GetParam();
+    window->Image1->setPicture(randomPicture(size.width, size.height, 20261221));
     const Bitmap original = source();
-    GetParam().run(*window, GetParam().region);
+    reference.run(*window, reference.region);
     ASSERT_EQ(source(), original);
-    const Bitmap expected = referenceResult(original, GetParam().region, GetParam().endIncluded, GetParam().rule);
-    ASSERT_EQ(processed().width(), 720);
-    ASSERT_EQ(processed().height(), 551);
-    for (int y = 0; y < 551; ++y)
-        for (int x = 0; x < 720; ++x)
+    const Bitmap expected = referenceResult(original, reference.region, reference.endIncluded, reference.rule);
+    ASSERT_EQ(processed().width(), size.width);
+    ASSERT_EQ(processed().height(), size.height);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
             ASSERT_EQ(processed().pixel(x, y), expected.pixel(x, y)) << "at " << x << "," << y;
 }
 
@@ -273,13 +297,20 @@ constexpr Region kInside{100, 300, 50, 601};
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, ThroughTheRealRun,
-    testing::Values(gammaCase("GammaWhole", kWholePicture, 37), gammaCase("GammaInside", kInside, 250),
-                    contrastCase("ContrastWhole", kWholePicture, 30, 200), contrastCase("ContrastInside", kInside, 0, 1),
-                    edgeCase("EdgeWhole", kWholePicture, 77), edgeCase("EdgeInside", kInside, 2),
-                    medianCase("Median9Whole", kWholePicture, 9), medianCase("Median5Inside", kInside, 5),
-                    medianCase("Median3Whole", kWholePicture, 3), quantizationCase("QuantizationWhole", kWholePicture, 3),
-                    quantizationCase("QuantizationInside", kInside, 1)),
-    [](const testing::TestParamInfo<ReferenceCase>& c) { return std::string(c.param.name); });
+    testing::Combine(
+        testing::Values(gammaCase("GammaWhole", kWholePicture, 37), gammaCase("GammaInside", kInside, 250),
+                        contrastCase("ContrastWhole", kWholePicture, 30, 200),
+                        contrastCase("ContrastInside", kInside, 0, 1), edgeCase("EdgeWhole", kWholePicture, 77),
+                        edgeCase("EdgeInside", kInside, 2), medianCase("Median9Whole", kWholePicture, 9),
+                        medianCase("Median5Inside", kInside, 5), medianCase("Median3Whole", kWholePicture, 3),
+                        quantizationCase("QuantizationWhole", kWholePicture, 3),
+                        quantizationCase("QuantizationInside", kInside, 1)),
+        testing::ValuesIn(kPictureSizes)),
+    [](const testing::TestParamInfo<std::tuple<ReferenceCase, PictureSize>>& c) {
+        const PictureSize size = std::get<PictureSize>(c.param);
+        return std::string(std::get<ReferenceCase>(c.param).name) + "_" + std::to_string(size.width) + "x" +
+               std::to_string(size.height);
+    });
 
 // --- The frame.
 

@@ -9,21 +9,44 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
-TEST(ErrorHandling, AnErrorThrownInAHandlerReachesTheErrorBoxAndTheProgramGoesOn)
+namespace {
+
+// Runs the given step when the scope it lives in is left, by a return or by
+// an error passing through.
+class AtScopeEnd {
+public:
+    explicit AtScopeEnd(std::function<void()> step) : step_(std::move(step)) {}
+    ~AtScopeEnd() { step_(); }
+    AtScopeEnd(const AtScopeEnd&) = delete;
+    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+private:
+    std::function<void()> step_;
+};
+
+}  // namespace
+
+TEST(ErrorHandling, AnErrorThrownInAHandlerEndsItThenReachesTheErrorBoxAndTheProgramGoesOn)
 {
     QString shown;
     testing_support::acceptErrorBox(&shown);
-    bool handlerFinished = false;
+    // What the error box had shown by the time the handler's frame was left.
+    std::optional<QString> shownWhenTheHandlerEnded;
     toolkit::TApplication::runHandler([&] {
+        const AtScopeEnd handlerEnd([&] { shownWhenTheHandlerEnded = shown; });
         throw toolkit::Error(QStringLiteral("Bitmap image is not valid"));
-        handlerFinished = true;  // never reached: the error ends the handler
     });
+    ASSERT_TRUE(shownWhenTheHandlerEnded.has_value()) << "the handler was never left";
+    EXPECT_EQ(*shownWhenTheHandlerEnded, QString()) << "the error box came up before the handler ended";
     EXPECT_EQ(shown, QStringLiteral("Bitmap image is not valid"));
-    EXPECT_FALSE(handlerFinished);
 
     bool nextHandlerRan = false;
     toolkit::TApplication::runHandler([&] { nextHandlerRan = true; });
