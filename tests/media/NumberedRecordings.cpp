@@ -73,7 +73,44 @@ Recording longGopMpeg4()
     return {"mpeg4", "long-gop.mkv", smallFormat({QStringLiteral("mpeg4")}, 250, 2), 300};
 }
 
-std::vector<Recording> everyKind() { return {intraOnly(), longGopH264(), longGopMpeg4()}; }
+Recording bFramesAvi() { return {"mpeg4_avi", "b-frames.avi", smallFormat({QStringLiteral("mpeg4")}, 24, 2), 60}; }
+
+Recording bFramesMp4() { return {"mpeg4_mp4", "b-frames.mp4", smallFormat({QStringLiteral("mpeg4")}, 24, 2), 60}; }
+
+Recording openGopTs()
+{
+    media_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 24, 2);
+    format.options.append({QStringLiteral("x264-params"), QStringLiteral("scenecut=0:open-gop=1")});
+    return {"h264_ts", "open-gop.ts", format, 60};
+}
+
+Recording vp9WebM()
+{
+    media_tools::RecordingFormat format = smallFormat({QStringLiteral("libvpx-vp9")}, 24, 0);
+    format.options.append({QStringLiteral("cpu-used"), QStringLiteral("8")});
+    return {"vp9_webm", "vp9.webm", format, 60};
+}
+
+Recording fullChromaMkv()
+{
+    media_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 24, 2);
+    format.pixelFormat = QStringLiteral("yuv444p");
+    return {"h264_444_mkv", "full-chroma.mkv", format, 60};
+}
+
+Recording oddSizeAvi()
+{
+    media_tools::RecordingFormat format = smallFormat({QStringLiteral("mpeg4")}, 24, 2);
+    format.width = 721;
+    format.height = 577;
+    return {"odd_size", "odd-size.avi", format, 60};
+}
+
+std::vector<Recording> everyKind()
+{
+    return {intraOnly(), longGopH264(), longGopMpeg4(), bFramesAvi(),   bFramesMp4(),
+            openGopTs(), vp9WebM(),     fullChromaMkv(), oddSizeAvi()};
+}
 
 std::string nameOf(const testing::TestParamInfo<Recording>& tested) { return tested.param.name; }
 

@@ -28,10 +28,22 @@ Recording intraOnly();
 Recording longGopH264();
 // The same with MPEG-4 part 2 in Matroska.
 Recording longGopMpeg4();
+// Short recordings in groups of 24 frames, each of a kind that numbers or
+// decodes its frames its own way: MPEG-4 part 2 with B-frames in AVI (decoding
+// times only) and in MP4; H.264 in MPEG-TS with open groups (leading B-frames
+// refer to the group before); VP9 in WebM (hidden frames); H.264 in 4:4:4 in
+// Matroska; and MPEG-4 part 2 with B-frames at an odd frame size.
+Recording bFramesAvi();
+Recording bFramesMp4();
+Recording openGopTs();
+Recording vp9WebM();
+Recording fullChromaMkv();
+Recording oddSizeAvi();
 
-// All three, for tests that hold for every kind of recording, and the name of
-// one in a test's name.
+// All of them, for tests that hold for every kind of recording, and the name
+// of one in a test's name.
 std::vector<Recording> everyKind();
+
 std::string nameOf(const testing::TestParamInfo<Recording>& tested);
 void PrintTo(const Recording& recording, std::ostream* out);
 

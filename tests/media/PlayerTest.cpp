@@ -139,7 +139,8 @@ TEST_P(PlayerOnRecording, BackStepsFromTheEndCrossTheKeyframe)
 {
     press(MediaButton::Next);
     ASSERT_EQ(shownFrame(), last());
-    // 299 .. 240 on the long recordings, across the keyframe at 250.
+    // 299 .. 240 on the long recordings, across the keyframe at 250; 59 .. 0
+    // on the short ones, across those at 48 and 24.
     for (int frame = last() - 1; frame >= last() - 59; --frame) {
         press(MediaButton::Back);
         ASSERT_EQ(shownFrame(), frame);
@@ -161,6 +162,32 @@ TEST_P(PlayerOnRecording, StepsCrossTheKeyframeForward)
     player_->setFrames(3);
     press(MediaButton::Back);
     EXPECT_EQ(shownFrame(), last() - 3);
+}
+
+TEST_P(PlayerOnRecording, EveryFrameIsExactAcrossKeyframesBothWays)
+{
+    // Forward over the keyframe at 24, back over it, then from the end back
+    // over the keyframe at 48 (250 on the long recordings).
+    for (int frame = 1; frame <= 30; ++frame) {
+        press(MediaButton::Step);
+        ASSERT_EQ(shownFrame(), frame);
+    }
+    for (int frame = 29; frame >= 20; --frame) {
+        press(MediaButton::Back);
+        ASSERT_EQ(shownFrame(), frame);
+    }
+    press(MediaButton::Next);
+    ASSERT_EQ(player_->Position(), last());
+    ASSERT_EQ(shownFrame(), last());
+    const int acrossLastKeyframe = last() < 100 ? 15 : 55;
+    for (int frame = last() - 1; frame >= last() - acrossLastKeyframe; --frame) {
+        press(MediaButton::Back);
+        ASSERT_EQ(player_->Position(), frame);
+        ASSERT_EQ(shownFrame(), frame);
+    }
+    press(MediaButton::Prev);
+    EXPECT_EQ(player_->Position(), 0);
+    EXPECT_EQ(shownFrame(), 0);
 }
 
 TEST_P(PlayerOnRecording, NextGoesToTheLastFramePreviousToTheFirst)

@@ -69,24 +69,22 @@ bool FrameSource::positionAtPacket(int packet)
 {
     // A container's own index may land a little early (skipped unread) or,
     // rarely, too late; then reading from the start finds the packet anyway.
-    if (demuxer_.seekAtOrBefore(index_.packet(packet).decodingTime) && readUpTo(packet))
+    const FrameIndex::Packet& entry = index_.packet(packet);
+    const std::int64_t time = entry.decodingTime != AV_NOPTS_VALUE ? entry.decodingTime : entry.presentationTime;
+    if (demuxer_.seekAtOrBefore(time) && readUpTo(packet, std::nullopt))
         return true;
-    return demuxer_.seekToStart() && readUpTo(packet);
+    return demuxer_.seekToStart() && readUpTo(packet, -1);
 }
 
-bool FrameSource::readUpTo(int packet)
+bool FrameSource::readUpTo(int packet, std::optional<int> packetBefore)
 {
-    // Packets are recognised by their presentation time: containers store
-    // it, while a decoding time may be guessed differently after a seek.
-    while (demuxer_.read(*pending_)) {
-        const auto entry = FrameIndex::entryOf(*pending_);
-        const auto frame = entry ? index_.frameAt(entry->presentationTime) : std::nullopt;
-        if (!frame)
+    pendingNumber_ = packetBefore;
+    while (readNext()) {
+        if (!pendingNumber_)
             continue;
-        const int landed = index_.packetOfFrame(*frame);
-        if (landed > packet)
+        if (*pendingNumber_ > packet)
             return false;
-        if (landed == packet) {
+        if (*pendingNumber_ == packet) {
             hasPending_ = true;
             return true;
         }
@@ -94,26 +92,46 @@ bool FrameSource::readUpTo(int packet)
     return false;
 }
 
+bool FrameSource::readNext()
+{
+    if (!demuxer_.read(*pending_))
+        return false;
+    // A packet without the timestamp the index knows packets by is the one
+    // after the packet before it.
+    if (const std::optional<int> matching = index_.packetMatching(*pending_))
+        pendingNumber_ = matching;
+    else if (pendingNumber_)
+        ++*pendingNumber_;
+    return true;
+}
+
 void FrameSource::decodeUntil(int number)
 {
     const auto keep = [this, number](FramePtr decoded) { keepDecoded(std::move(decoded), number); };
     while (running_ && lastDecoded_ < number) {
-        if (!hasPending_ && !demuxer_.read(*pending_)) {
+        if (!hasPending_ && !readNext()) {
             decoder_.drain(keep);
             running_ = false;
             return;
         }
         hasPending_ = false;
+        // A decoded frame carries the presentation time of the packet it was
+        // decoded from, whatever order frames come out in: the packet's own
+        // number, put there, tells which frame it is.
+        pending_->pts = pendingNumber_.value_or(AV_NOPTS_VALUE);
         decoder_.decode(*pending_, keep);
     }
 }
 
 void FrameSource::keepDecoded(FramePtr decoded, int target)
 {
+    // Frames come out in presentation order: one from a packet of unknown
+    // number is the frame after the one before it.
+    const std::optional<int> number =
+        decoded->pts == AV_NOPTS_VALUE ? std::optional(lastDecoded_ + 1) : index_.frameOfPacket(decoded->pts);
     // Frames shown before the run's keyframe (leading pictures of an open
     // group) refer to frames never decoded in this run.
-    const auto number = index_.frameAt(decoded->best_effort_timestamp);
-    if (!number || *number < runKeyframe_)
+    if (!number || *number < runKeyframe_ || *number >= frameCount())
         return;
     lastDecoded_ = std::max(lastDecoded_, *number);
     cache_.insert(*number, std::move(decoded), target);
