@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using toolkit::MediaButton;
@@ -343,6 +344,71 @@ TEST_F(PlayerWindow, ScalesTheVideoToTheDisplayRectangle)
     const QImage shown = surface_->grab().toImage();
     EXPECT_EQ(shown.pixel(10, 20), qRgb(0, 0, 0));  // frame 2: bit 0 black
 }
+
+namespace {
+
+struct Turn {
+    const char* fileName;
+    double written;  // the display matrix's angle given to the writer
+    int clockwise;   // the quarter turns the file then asks for
+};
+
+void PrintTo(const Turn& turn, std::ostream* out) { *out << turn.fileName; }
+
+class TurnedRecording : public PlayerWindow, public testing::WithParamInterface<Turn> {
+protected:
+    void SetUp() override
+    {
+        const QString path = numbered::pathOf(numbered::turned(GetParam().fileName, GetParam().written));
+        ASSERT_EQ(numbered::declaredQuarterTurns(path), GetParam().clockwise);
+        open(path);
+    }
+
+    QImage shownIn(const QRect& area) const { return surface_->grab().toImage().copy(area); }
+    int uprightNumberIn(const QImage& shown) const
+    {
+        return numbered::numberShownIn(numbered::turnedBack(shown, GetParam().clockwise));
+    }
+};
+
+}  // namespace
+
+TEST_P(TurnedRecording, ShowsTheFramesTurnedAsTheRecordingSays)
+{
+    const QImage first = shownIn(player_->displayRect());
+    EXPECT_EQ(numbered::markedCorner(first), GetParam().clockwise);
+    EXPECT_EQ(uprightNumberIn(first), 0);
+    press(MediaButton::Step, 2);
+    const QImage third = shownIn(player_->displayRect());
+    EXPECT_EQ(numbered::markedCorner(third), GetParam().clockwise);
+    EXPECT_EQ(uprightNumberIn(third), 2);
+}
+
+TEST_P(TurnedRecording, TakesTheTurnedSizeWithoutADisplayRectangle)
+{
+    player_->setDisplayRect(QRect());
+    const QSize turnedSize = GetParam().clockwise % 2 ? QSize(120, 160) : QSize(160, 120);
+    const QImage shown = shownIn(QRect(QPoint(0, 0), turnedSize));
+    EXPECT_EQ(numbered::markedCorner(shown), GetParam().clockwise);
+    EXPECT_EQ(uprightNumberIn(shown), 0);
+    const QImage surface = surface_->grab().toImage();
+    EXPECT_EQ(surface.pixel(turnedSize.width() + 2, 2), qRgb(128, 128, 128));
+    EXPECT_EQ(surface.pixel(2, turnedSize.height() + 2), qRgb(128, 128, 128));
+}
+
+// This library's MP4 writer stores the matrix so that it reads back as the
+// opposite angle; each case says what the file then declares. A phone held
+// upright declares -90 degrees: a quarter turn clockwise.
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, TurnedRecording,
+    testing::Values(Turn{"upright-phone.mp4", 90, 1}, Turn{"upside-down.mp4", 180, 2},
+                    Turn{"turned-left.mp4", -90, 3}, Turn{"nearly-upright-phone.mp4", 80, 1}),
+    [](const testing::TestParamInfo<Turn>& tested) {
+        std::string name = tested.param.fileName;
+        name = name.substr(0, name.find('.'));
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 namespace {
 

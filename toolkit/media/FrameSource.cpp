@@ -2,7 +2,12 @@
 
 #include "toolkit/Error.h"
 
+extern "C" {
+#include <libavutil/display.h>
+}
+
 #include <algorithm>
+#include <cmath>
 
 namespace toolkit::media {
 
@@ -18,6 +23,21 @@ double framesPerSecondOf(const AVStream& stream)
     return kUsualFrameRate;
 }
 
+int quarterTurnsOf(const AVStream& stream)
+{
+    std::size_t size = 0;
+    const std::uint8_t* data = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (!data || size < 9 * sizeof(std::int32_t))
+        return 0;
+    // The matrix turns counterclockwise; an angle between quarter turns goes
+    // to the nearest one.
+    const double counterclockwise = av_display_rotation_get(reinterpret_cast<const std::int32_t*>(data));
+    if (!std::isfinite(counterclockwise))
+        return 0;
+    const long turns = std::lround(-counterclockwise / 90) % 4;
+    return static_cast<int>(turns < 0 ? turns + 4 : turns);
+}
+
 }  // namespace
 
 FrameSource::FrameSource(const QString& path, std::size_t cacheLimit)
@@ -26,11 +46,13 @@ FrameSource::FrameSource(const QString& path, std::size_t cacheLimit)
     if (index_.frameCount() == 0)
         throw Error(QStringLiteral("no video frames"));
     framesPerSecond_ = framesPerSecondOf(demuxer_.stream());
+    quarterTurns_ = quarterTurnsOf(demuxer_.stream());
 }
 
 QSize FrameSource::frameSize() const
 {
-    return QSize(demuxer_.stream().codecpar->width, demuxer_.stream().codecpar->height);
+    const QSize own(demuxer_.stream().codecpar->width, demuxer_.stream().codecpar->height);
+    return quarterTurns_ % 2 ? own.transposed() : own;
 }
 
 FrameSource::Shown FrameSource::frame(int number)

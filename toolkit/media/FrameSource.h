@@ -30,7 +30,11 @@ public:
 
     int frameCount() const { return index_.frameCount(); }
     double framesPerSecond() const { return framesPerSecond_; }
+    // The size a frame is shown at: its own, turned as the recording says.
     QSize frameSize() const;
+    // Clockwise quarter turns that show a frame upright, from the stream's
+    // display matrix (a phone held upright records sideways and says so).
+    int quarterTurns() const { return quarterTurns_; }
     const FrameIndex& index() const { return index_; }
     const FrameCache& cache() const { return cache_; }
 
@@ -55,6 +59,7 @@ private:
     Decoder decoder_;
     FrameCache cache_;
     double framesPerSecond_ = 25;
+    int quarterTurns_ = 0;
 
     // The current run of decoding: the packet read and not yet decoded, with
     // its number in decoding order where known; started at a keyframe, frames
