@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         toolkit::media::FrameSource source(recordingPath());
         const toolkit::media::FrameSource::Shown first = source.frame(0);
         if (first.frame)
-            toolkit::media::FrameConverter().convert(*first.frame, source.frameSize());
+            toolkit::media::FrameConverter().convert(*first.frame, source.frameSize(), source.quarterTurns());
     } catch (const toolkit::Error&) {
     }
     return 0;

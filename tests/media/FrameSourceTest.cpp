@@ -56,7 +56,7 @@ TEST(FrameIndex, NumbersFramesInPresentationOrderWithTheirKeyframes)
     ASSERT_EQ(index.frameCount(), 300);
     EXPECT_EQ(keyframesOf(index), (std::vector<int>{0, 250}));
     for (int frame = 0; frame < index.frameCount(); ++frame)
-        ASSERT_EQ(index.frameAt(index.presentationTimeOf(frame)), frame);
+        ASSERT_EQ(index.frameOfPacket(index.packetOfFrame(frame)), frame);
     EXPECT_EQ(index.keyframeFor(249), 0);
     EXPECT_EQ(index.keyframeFor(250), 250);
     EXPECT_EQ(index.keyframeFor(299), 250);
@@ -72,6 +72,66 @@ TEST(FrameIndex, ReordersPacketsOfBFrames)
     EXPECT_EQ(index.packetOfFrame(3), 1);
     EXPECT_EQ(index.keyframeFor(3), 0);
 }
+
+namespace {
+
+struct PacketOrder {
+    const char* name;
+    std::vector<FrameIndex::Packet> packets;  // decoding order
+    std::vector<int> packetOfEachFrame;
+    std::vector<int> keyframes;
+};
+
+void PrintTo(const PacketOrder& order, std::ostream* out) { *out << order.name; }
+
+constexpr std::int64_t kNone = AV_NOPTS_VALUE;
+
+// A reference frame as a container with decoding times only gives it.
+FrameIndex::Packet reference(std::int64_t decoded, bool keyframe = false)
+{
+    return {.presentationTime = kNone, .decodingTime = decoded, .keyframe = keyframe};
+}
+
+// The demuxer's guess for a B-frame there: shown when decoded.
+FrameIndex::Packet bFrame(std::int64_t decoded)
+{
+    return {.presentationTime = decoded, .decodingTime = decoded, .bidirectional = true};
+}
+
+class FramesInPresentationOrder : public testing::TestWithParam<PacketOrder> {};
+
+}  // namespace
+
+TEST_P(FramesInPresentationOrder, MapEachFrameToItsPacketAndBack)
+{
+    const FrameIndex index = FrameIndex::fromPackets(GetParam().packets);
+    ASSERT_EQ(index.frameCount(), static_cast<int>(GetParam().packetOfEachFrame.size()));
+    for (int frame = 0; frame < index.frameCount(); ++frame) {
+        EXPECT_EQ(index.packetOfFrame(frame), GetParam().packetOfEachFrame[frame]) << "frame " << frame;
+        EXPECT_EQ(index.frameOfPacket(index.packetOfFrame(frame)), frame);
+    }
+    EXPECT_EQ(keyframesOf(index), GetParam().keyframes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packets, FramesInPresentationOrder,
+    testing::Values(
+        // I0 P3 B1 B2 | I6 B4 B5 P7: the second group's leading B-frames refer
+        // to the first; reference frames come out after the B-frames behind them.
+        PacketOrder{"decoding_times_only",
+                    {reference(0, true), reference(1), bFrame(2), bFrame(3), reference(4, true), bFrame(5), bFrame(6),
+                     reference(7)},
+                    {0, 2, 3, 1, 5, 6, 4, 7},
+                    {0, 6}},
+        PacketOrder{"no_timestamps", {reference(kNone, true), reference(kNone), reference(kNone)}, {0, 1, 2}, {0}},
+        PacketOrder{"discarded_and_repeated",
+                    {{.presentationTime = 0, .decodingTime = 0, .keyframe = true, .discarded = true},
+                     {.presentationTime = 1, .decodingTime = 1},
+                     {.presentationTime = 1, .decodingTime = 2},
+                     {.presentationTime = 2, .decodingTime = 3}},
+                    {1, 3},
+                    {}}),
+    [](const testing::TestParamInfo<PacketOrder>& tested) { return std::string(tested.param.name); });
 
 class FramesByNumber : public testing::TestWithParam<numbered::Recording> {};
 

@@ -4,11 +4,15 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTransform>
 
 extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/log.h>
 }
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -43,6 +47,32 @@ media_tools::RecordingFormat smallFormat(QStringList encoders, int groupOfPictur
     return format;
 }
 
+// The red mark takes a sixteenth of each side: clear of the middle of the
+// corner's block, where the frame number is read.
+constexpr int kMarkFraction = 16;
+
+QRectF cornerOf(int corner, QSizeF size)
+{
+    const QSizeF mark(size.width() / kMarkFraction, size.height() / kMarkFraction);
+    const bool right = corner == 1 || corner == 2;
+    const bool bottom = corner >= 2;
+    return QRectF(QPointF(right ? size.width() - mark.width() : 0, bottom ? size.height() - mark.height() : 0), mark);
+}
+
+void markCorner(QImage& image)
+{
+    QPainter painter(&image);
+    painter.fillRect(cornerOf(0, image.size()), Qt::red);
+}
+
+bool isMarked(const QImage& image, int corner)
+{
+    // The middle of the mark, clear of colour bleeding at its edges.
+    const QRectF mark = cornerOf(corner, image.size());
+    const QRgb colour = image.pixel(mark.center().toPoint());
+    return qRed(colour) > 160 && qGreen(colour) < 96 && qBlue(colour) < 96;
+}
+
 QTemporaryDir& folder()
 {
     static QTemporaryDir dir;
@@ -54,8 +84,12 @@ void write(const Recording& recording, const QString& path)
     av_log_set_level(AV_LOG_ERROR);
     media_tools::RecordingWriter writer(path, recording.format);
     const QSize size(recording.format.width, recording.format.height);
-    for (int frame = 0; frame < recording.frames; ++frame)
-        writer.write(frameShowing(frame, size));
+    for (int frame = 0; frame < recording.frames; ++frame) {
+        QImage image = frameShowing(frame, size);
+        if (recording.markedCorner)
+            markCorner(image);
+        writer.write(image);
+    }
     writer.finish();
 }
 
@@ -73,7 +107,85 @@ Recording longGopMpeg4()
     return {"mpeg4", "long-gop.mkv", smallFormat({QStringLiteral("mpeg4")}, 250, 2), 300};
 }
 
-std::vector<Recording> everyKind() { return {intraOnly(), longGopH264(), longGopMpeg4()}; }
+Recording bFramesAvi() { return {"mpeg4_avi", "b-frames.avi", smallFormat({QStringLiteral("mpeg4")}, 24, 2), 60}; }
+
+Recording bFramesMp4() { return {"mpeg4_mp4", "b-frames.mp4", smallFormat({QStringLiteral("mpeg4")}, 24, 2), 60}; }
+
+Recording openGopTs()
+{
+    media_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 24, 2);
+    format.options.append({QStringLiteral("x264-params"), QStringLiteral("scenecut=0:open-gop=1")});
+    return {"h264_ts", "open-gop.ts", format, 60};
+}
+
+Recording vp9WebM()
+{
+    media_tools::RecordingFormat format = smallFormat({QStringLiteral("libvpx-vp9")}, 24, 0);
+    format.options.append({QStringLiteral("cpu-used"), QStringLiteral("8")});
+    return {"vp9_webm", "vp9.webm", format, 60};
+}
+
+Recording fullChromaMkv()
+{
+    media_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 24, 2);
+    format.pixelFormat = QStringLiteral("yuv444p");
+    return {"h264_444_mkv", "full-chroma.mkv", format, 60};
+}
+
+Recording oddSizeAvi()
+{
+    media_tools::RecordingFormat format = smallFormat({QStringLiteral("mpeg4")}, 24, 2);
+    format.width = 721;
+    format.height = 577;
+    return {"odd_size", "odd-size.avi", format, 60};
+}
+
+std::vector<Recording> everyKind()
+{
+    return {intraOnly(), longGopH264(), longGopMpeg4(), bFramesAvi(),   bFramesMp4(),
+            openGopTs(), vp9WebM(),     fullChromaMkv(), oddSizeAvi()};
+}
+
+Recording turned(const char* fileName, double rotation)
+{
+    media_tools::RecordingFormat format = smallFormat({QStringLiteral("mpeg4")}, 12, 0);
+    // Small enough to be shown at its own size, turned, on a test's surface.
+    format.width = 160;
+    format.height = 120;
+    format.rotation = rotation;
+    return {fileName, fileName, format, 3, true};
+}
+
+int declaredQuarterTurns(const QString& path)
+{
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return -1;
+    std::size_t size = 0;
+    const std::uint8_t* matrix = av_stream_get_side_data(input->streams[0], AV_PKT_DATA_DISPLAYMATRIX, &size);
+    const double counterclockwise = matrix ? av_display_rotation_get(reinterpret_cast<const std::int32_t*>(matrix)) : 0;
+    avformat_close_input(&input);
+    const long turns = std::lround(-counterclockwise / 90) % 4;
+    return static_cast<int>(turns < 0 ? turns + 4 : turns);
+}
+
+int markedCorner(const QImage& image)
+{
+    int found = -1;
+    for (int corner = 0; corner < 4; ++corner) {
+        if (!isMarked(image, corner))
+            continue;
+        if (found >= 0)
+            return -1;
+        found = corner;
+    }
+    return found;
+}
+
+QImage turnedBack(const QImage& image, int quarterTurns)
+{
+    return image.transformed(QTransform().rotate(-90 * quarterTurns));
+}
 
 std::string nameOf(const testing::TestParamInfo<Recording>& tested) { return tested.param.name; }
 

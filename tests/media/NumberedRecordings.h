@@ -20,6 +20,7 @@ struct Recording {
     const char* fileName;  // the extension picks the container
     media_tools::RecordingFormat format;
     int frames;
+    bool markedCorner = false;  // the top-left corner of every frame red
 };
 
 // Every frame its own keyframe: Motion JPEG in AVI.
@@ -28,10 +29,33 @@ Recording intraOnly();
 Recording longGopH264();
 // The same with MPEG-4 part 2 in Matroska.
 Recording longGopMpeg4();
+// Short recordings in groups of 24 frames, each of a kind that numbers or
+// decodes its frames its own way: MPEG-4 part 2 with B-frames in AVI (decoding
+// times only) and in MP4; H.264 in MPEG-TS with open groups (leading B-frames
+// refer to the group before); VP9 in WebM (hidden frames); H.264 in 4:4:4 in
+// Matroska; and MPEG-4 part 2 with B-frames at an odd frame size.
+Recording bFramesAvi();
+Recording bFramesMp4();
+Recording openGopTs();
+Recording vp9WebM();
+Recording fullChromaMkv();
+Recording oddSizeAvi();
 
-// All three, for tests that hold for every kind of recording, and the name of
-// one in a test's name.
+// All of them, for tests that hold for every kind of recording, and the name
+// of one in a test's name.
 std::vector<Recording> everyKind();
+
+// A few frames in MP4 whose stream declares a display matrix of the given
+// angle (degrees counterclockwise), their top-left corner marked.
+Recording turned(const char* fileName, double rotation);
+// The clockwise quarter turns the file's display matrix asks for, read back
+// from the file.
+int declaredQuarterTurns(const QString& path);
+// Which corner of an image carries the mark: 0 top-left, 1 top-right,
+// 2 bottom-right, 3 bottom-left; -1 for none or more than one.
+int markedCorner(const QImage& image);
+// The image turned back counterclockwise by whole quarter turns.
+QImage turnedBack(const QImage& image, int quarterTurns);
 std::string nameOf(const testing::TestParamInfo<Recording>& tested);
 void PrintTo(const Recording& recording, std::ostream* out);
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using toolkit::MediaButton;
@@ -139,7 +140,8 @@ TEST_P(PlayerOnRecording, BackStepsFromTheEndCrossTheKeyframe)
 {
     press(MediaButton::Next);
     ASSERT_EQ(shownFrame(), last());
-    // 299 .. 240 on the long recordings, across the keyframe at 250.
+    // 299 .. 240 on the long recordings, across the keyframe at 250; 59 .. 0
+    // on the short ones, across those at 48 and 24.
     for (int frame = last() - 1; frame >= last() - 59; --frame) {
         press(MediaButton::Back);
         ASSERT_EQ(shownFrame(), frame);
@@ -161,6 +163,32 @@ TEST_P(PlayerOnRecording, StepsCrossTheKeyframeForward)
     player_->setFrames(3);
     press(MediaButton::Back);
     EXPECT_EQ(shownFrame(), last() - 3);
+}
+
+TEST_P(PlayerOnRecording, EveryFrameIsExactAcrossKeyframesBothWays)
+{
+    // Forward over the keyframe at 24, back over it, then from the end back
+    // over the keyframe at 48 (250 on the long recordings).
+    for (int frame = 1; frame <= 30; ++frame) {
+        press(MediaButton::Step);
+        ASSERT_EQ(shownFrame(), frame);
+    }
+    for (int frame = 29; frame >= 20; --frame) {
+        press(MediaButton::Back);
+        ASSERT_EQ(shownFrame(), frame);
+    }
+    press(MediaButton::Next);
+    ASSERT_EQ(player_->Position(), last());
+    ASSERT_EQ(shownFrame(), last());
+    const int acrossLastKeyframe = last() < 100 ? 15 : 55;
+    for (int frame = last() - 1; frame >= last() - acrossLastKeyframe; --frame) {
+        press(MediaButton::Back);
+        ASSERT_EQ(player_->Position(), frame);
+        ASSERT_EQ(shownFrame(), frame);
+    }
+    press(MediaButton::Prev);
+    EXPECT_EQ(player_->Position(), 0);
+    EXPECT_EQ(shownFrame(), 0);
 }
 
 TEST_P(PlayerOnRecording, NextGoesToTheLastFramePreviousToTheFirst)
@@ -316,6 +344,71 @@ TEST_F(PlayerWindow, ScalesTheVideoToTheDisplayRectangle)
     const QImage shown = surface_->grab().toImage();
     EXPECT_EQ(shown.pixel(10, 20), qRgb(0, 0, 0));  // frame 2: bit 0 black
 }
+
+namespace {
+
+struct Turn {
+    const char* fileName;
+    double written;  // the display matrix's angle given to the writer
+    int clockwise;   // the quarter turns the file then asks for
+};
+
+void PrintTo(const Turn& turn, std::ostream* out) { *out << turn.fileName; }
+
+class TurnedRecording : public PlayerWindow, public testing::WithParamInterface<Turn> {
+protected:
+    void SetUp() override
+    {
+        const QString path = numbered::pathOf(numbered::turned(GetParam().fileName, GetParam().written));
+        ASSERT_EQ(numbered::declaredQuarterTurns(path), GetParam().clockwise);
+        open(path);
+    }
+
+    QImage shownIn(const QRect& area) const { return surface_->grab().toImage().copy(area); }
+    int uprightNumberIn(const QImage& shown) const
+    {
+        return numbered::numberShownIn(numbered::turnedBack(shown, GetParam().clockwise));
+    }
+};
+
+}  // namespace
+
+TEST_P(TurnedRecording, ShowsTheFramesTurnedAsTheRecordingSays)
+{
+    const QImage first = shownIn(player_->displayRect());
+    EXPECT_EQ(numbered::markedCorner(first), GetParam().clockwise);
+    EXPECT_EQ(uprightNumberIn(first), 0);
+    press(MediaButton::Step, 2);
+    const QImage third = shownIn(player_->displayRect());
+    EXPECT_EQ(numbered::markedCorner(third), GetParam().clockwise);
+    EXPECT_EQ(uprightNumberIn(third), 2);
+}
+
+TEST_P(TurnedRecording, TakesTheTurnedSizeWithoutADisplayRectangle)
+{
+    player_->setDisplayRect(QRect());
+    const QSize turnedSize = GetParam().clockwise % 2 ? QSize(120, 160) : QSize(160, 120);
+    const QImage shown = shownIn(QRect(QPoint(0, 0), turnedSize));
+    EXPECT_EQ(numbered::markedCorner(shown), GetParam().clockwise);
+    EXPECT_EQ(uprightNumberIn(shown), 0);
+    const QImage surface = surface_->grab().toImage();
+    EXPECT_EQ(surface.pixel(turnedSize.width() + 2, 2), qRgb(128, 128, 128));
+    EXPECT_EQ(surface.pixel(2, turnedSize.height() + 2), qRgb(128, 128, 128));
+}
+
+// This library's MP4 writer stores the matrix so that it reads back as the
+// opposite angle; each case says what the file then declares. A phone held
+// upright declares -90 degrees: a quarter turn clockwise.
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, TurnedRecording,
+    testing::Values(Turn{"upright-phone.mp4", 90, 1}, Turn{"upside-down.mp4", 180, 2},
+                    Turn{"turned-left.mp4", -90, 3}, Turn{"nearly-upright-phone.mp4", 80, 1}),
+    [](const testing::TestParamInfo<Turn>& tested) {
+        std::string name = tested.param.fileName;
+        name = name.substr(0, name.find('.'));
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 namespace {
 

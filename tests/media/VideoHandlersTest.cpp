@@ -63,9 +63,9 @@ protected:
         EXPECT_FALSE(window.RadioButton4->isHidden());
     }
 
-    // The number shown by the video part of a capture: window pixels from
-    // x = 8, y = 9 on, which are the image frame's from 1, 1 on.
-    static int numberInVideoPart(const Bitmap& picture)
+    // The video part of a capture: window pixels from x = 8, y = 9 on, which
+    // are the image frame's from 1, 1 on.
+    static QImage videoPart(const Bitmap& picture)
     {
         QImage video(735, 566, QImage::Format_RGB32);
         video.fill(Qt::gray);
@@ -74,8 +74,10 @@ protected:
                 const TColor c = picture.pixel(x, y);
                 video.setPixel(x - 8, y - 9, qRgb(toolkit::redOf(c), toolkit::greenOf(c), toolkit::blueOf(c)));
             }
-        return numbered::numberShownIn(video);
+        return video;
     }
+
+    static int numberInVideoPart(const Bitmap& picture) { return numbered::numberShownIn(videoPart(picture)); }
 
     TColor panelColourAt(int x, int y)
     {
@@ -124,6 +126,17 @@ TEST_F(VideoWindow, CaptureRightAfterStartTakesTheWindowStripAndTheFrame)
         ASSERT_EQ(picture.pixel(x, 8), panelColourAt(x - 7, 0)) << "row 8, column " << x;
     EXPECT_NE(picture.pixel(7, 100), kGrey);
     EXPECT_EQ(numberInVideoPart(picture), 5);
+}
+
+TEST_F(VideoWindow, CaptureTakesTheFrameTurnedAsTheRecordingSays)
+{
+    const QString path = numbered::pathOf(numbered::turned("upright-phone.mp4", 90));
+    ASSERT_EQ(numbered::declaredQuarterTurns(path), 1);
+    openVideo(path);
+    window.MediaPlayer1->button(MediaButton::Step)->click();
+    const QImage video = videoPart(capture());
+    EXPECT_EQ(numbered::markedCorner(video), 1);
+    EXPECT_EQ(numbered::numberShownIn(numbered::turnedBack(video, 1)), 1);
 }
 
 TEST_F(VideoWindow, CaptureDrawsIntoAnExistingPictureClippedToItsSize)

@@ -32,6 +32,9 @@ struct FrameFreer {
 struct PacketFreer {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
+struct ParserCloser {
+    void operator()(AVCodecParserContext* parser) const { av_parser_close(parser); }
+};
 struct ScalerFreer {
     void operator()(SwsContext* scaler) const;
 };
@@ -46,6 +49,7 @@ using InputPtr = std::unique_ptr<AVFormatContext, InputCloser>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFreer>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
+using ParserPtr = std::unique_ptr<AVCodecParserContext, ParserCloser>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
 
 FramePtr allocateFrame();

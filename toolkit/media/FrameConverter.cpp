@@ -5,6 +5,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <QTransform>
+
 #include <new>
 
 namespace toolkit::media {
@@ -41,7 +43,7 @@ QImage scalerTarget(int width, int height)
 
 }  // namespace
 
-QImage FrameConverter::convert(const AVFrame& frame, QSize size)
+QImage FrameConverter::convert(const AVFrame& frame, QSize size, int quarterTurns)
 {
     if (size.isEmpty() || frame.width <= 0 || frame.height <= 0)
         return {};
@@ -54,6 +56,8 @@ QImage FrameConverter::convert(const AVFrame& frame, QSize size)
     std::uint8_t* const target[] = {image.bits()};
     const int targetStride[] = {static_cast<int>(image.bytesPerLine())};
     sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, target, targetStride);
+    if (quarterTurns % 4 != 0)
+        image = image.transformed(QTransform().rotate(90 * quarterTurns));
     if (image.size() == size)
         return image;
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -9,10 +9,11 @@ namespace toolkit::media {
 
 // Turns a decoded frame into a colour image of the size it is shown at. The
 // colour conversion runs at the frame's own size, where the library has its
-// fastest path; Qt's smooth scaling then fits it to the display.
+// fastest path; the image is then turned by whole quarter turns clockwise, as
+// the recording asks, and Qt's smooth scaling fits it to the display.
 class FrameConverter {
 public:
-    QImage convert(const AVFrame& frame, QSize size);
+    QImage convert(const AVFrame& frame, QSize size, int quarterTurns = 0);
 
 private:
     struct Source {

@@ -6,54 +6,149 @@
 
 namespace toolkit::media {
 
-std::optional<FrameIndex::Packet> FrameIndex::entryOf(const AVPacket& packet)
+namespace {
+
+// The picture type of each packet, read from its headers by the codec's
+// parser; where the library has no parser for the codec no picture counts as
+// a B-frame.
+class PictureTypes {
+public:
+    explicit PictureTypes(const AVCodecParameters& parameters)
+        : parser_(av_parser_init(parameters.codec_id)), context_(avcodec_alloc_context3(nullptr))
+    {
+        if (!parser_ || !context_ || avcodec_parameters_to_context(context_.get(), &parameters) < 0) {
+            parser_.reset();
+            return;
+        }
+        // The demuxer hands out whole frames: nothing to split or gather.
+        parser_->flags |= PARSER_FLAG_COMPLETE_FRAMES;
+    }
+
+    bool isBidirectional(const AVPacket& packet)
+    {
+        if (!parser_)
+            return false;
+        std::uint8_t* parsed = nullptr;
+        int parsedSize = 0;
+        parser_->pict_type = AV_PICTURE_TYPE_NONE;
+        av_parser_parse2(parser_.get(), context_.get(), &parsed, &parsedSize, packet.data, packet.size, packet.pts,
+                         packet.dts, packet.pos);
+        return parser_->pict_type == AV_PICTURE_TYPE_B;
+    }
+
+private:
+    ParserPtr parser_;
+    CodecContextPtr context_;
+};
+
+std::vector<FrameIndex::Packet> readPackets(Demuxer& demuxer, PictureTypes* types)
 {
-    if (packet.flags & AV_PKT_FLAG_DISCARD)
-        return std::nullopt;
-    const std::int64_t shown = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
-    if (shown == AV_NOPTS_VALUE)
-        return std::nullopt;
-    const std::int64_t decoded = packet.dts != AV_NOPTS_VALUE ? packet.dts : shown;
-    return Packet{shown, decoded, (packet.flags & AV_PKT_FLAG_KEY) != 0};
+    std::vector<FrameIndex::Packet> packets;
+    PacketPtr packet = allocatePacket();
+    while (demuxer.read(*packet))
+        packets.push_back({packet->pts, packet->dts, (packet->flags & AV_PKT_FLAG_KEY) != 0,
+                           types && types->isBidirectional(*packet), (packet->flags & AV_PKT_FLAG_DISCARD) != 0});
+    return packets;
 }
+
+bool everyPacketHasPresentationTime(const std::vector<FrameIndex::Packet>& packets)
+{
+    return std::all_of(packets.begin(), packets.end(),
+                       [](const FrameIndex::Packet& packet) { return packet.presentationTime != AV_NOPTS_VALUE; });
+}
+
+}  // namespace
 
 FrameIndex FrameIndex::scan(Demuxer& demuxer)
 {
-    std::vector<Packet> packets;
-    PacketPtr packet = allocatePacket();
-    while (demuxer.read(*packet))
-        if (auto entry = entryOf(*packet))
-            packets.push_back(*entry);
+    std::vector<Packet> packets = readPackets(demuxer, nullptr);
+    // Only an order without presentation times needs the picture types, and
+    // parsing every packet costs: the file is read once more for them.
+    if (!everyPacketHasPresentationTime(packets) && demuxer.seekToStart()) {
+        PictureTypes types(*demuxer.stream().codecpar);
+        packets = readPackets(demuxer, &types);
+    }
     return FrameIndex(std::move(packets));
 }
 
 FrameIndex FrameIndex::fromPackets(std::vector<Packet> packets) { return FrameIndex(std::move(packets)); }
 
-FrameIndex::FrameIndex(std::vector<Packet> packets) : packets_(std::move(packets))
+FrameIndex::FrameIndex(std::vector<Packet> packets)
+    : packets_(std::move(packets)), byPresentationTime_(everyPacketHasPresentationTime(packets_))
 {
-    framePackets_.resize(packets_.size());
-    for (std::size_t i = 0; i < packets_.size(); ++i)
-        framePackets_[i] = static_cast<int>(i);
+    framePackets_ = byPresentationTime_ ? shownInTimestampOrder() : shownInPictureTypeOrder();
+    packetFrames_.assign(packets_.size(), -1);
+    for (int frame = 0; frame < frameCount(); ++frame)
+        packetFrames_[framePackets_[frame]] = frame;
+    for (int i = 0; i < static_cast<int>(packets_.size()); ++i)
+        if (const std::int64_t time = recognisedBy(packets_[i]); time != AV_NOPTS_VALUE)
+            packetTimes_.emplace_back(time, i);
+    std::stable_sort(packetTimes_.begin(), packetTimes_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+std::int64_t FrameIndex::recognisedBy(const Packet& packet) const
+{
+    return byPresentationTime_ ? packet.presentationTime : packet.decodingTime;
+}
+
+std::vector<int> FrameIndex::shownInTimestampOrder() const
+{
+    std::vector<int> order;
+    for (int i = 0; i < static_cast<int>(packets_.size()); ++i)
+        if (!packets_[i].discarded)
+            order.push_back(i);
     const auto shownEarlier = [this](int a, int b) {
         return packets_[a].presentationTime < packets_[b].presentationTime;
     };
-    std::stable_sort(framePackets_.begin(), framePackets_.end(), shownEarlier);
+    std::stable_sort(order.begin(), order.end(), shownEarlier);
     // Two packets for one moment show one frame: the first one counts.
     const auto sameMoment = [this](int a, int b) {
         return packets_[a].presentationTime == packets_[b].presentationTime;
     };
-    framePackets_.erase(std::unique(framePackets_.begin(), framePackets_.end(), sameMoment), framePackets_.end());
+    order.erase(std::unique(order.begin(), order.end(), sameMoment), order.end());
+    return order;
 }
 
-std::optional<int> FrameIndex::frameAt(std::int64_t presentationTime) const
+std::vector<int> FrameIndex::shownInPictureTypeOrder() const
 {
-    const auto found = std::lower_bound(framePackets_.begin(), framePackets_.end(), presentationTime,
-                                        [this](int packet, std::int64_t time) {
-                                            return packets_[packet].presentationTime < time;
-                                        });
-    if (found == framePackets_.end() || packets_[*found].presentationTime != presentationTime)
+    // The decoder holds each reference frame back until the next one has been
+    // decoded, and shows the B-frames between them first.
+    std::vector<int> order;
+    std::optional<int> heldBack;
+    for (int i = 0; i < static_cast<int>(packets_.size()); ++i) {
+        if (packets_[i].discarded)
+            continue;
+        if (packets_[i].bidirectional) {
+            order.push_back(i);
+            continue;
+        }
+        if (heldBack)
+            order.push_back(*heldBack);
+        heldBack = i;
+    }
+    if (heldBack)
+        order.push_back(*heldBack);
+    return order;
+}
+
+std::optional<int> FrameIndex::frameOfPacket(std::int64_t packet) const
+{
+    if (packet < 0 || packet >= static_cast<std::int64_t>(packetFrames_.size()) || packetFrames_[packet] < 0)
         return std::nullopt;
-    return static_cast<int>(found - framePackets_.begin());
+    return packetFrames_[packet];
+}
+
+std::optional<int> FrameIndex::packetMatching(const AVPacket& packet) const
+{
+    const std::int64_t time = recognisedBy({packet.pts, packet.dts});
+    if (time == AV_NOPTS_VALUE)
+        return std::nullopt;
+    const auto found = std::lower_bound(packetTimes_.begin(), packetTimes_.end(), time,
+                                        [](const auto& entry, std::int64_t wanted) { return entry.first < wanted; });
+    if (found == packetTimes_.end() || found->first != time)
+        return std::nullopt;
+    return found->second;
 }
 
 int FrameIndex::keyframeFor(int frame) const

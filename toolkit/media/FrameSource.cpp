@@ -2,7 +2,12 @@
 
 #include "toolkit/Error.h"
 
+extern "C" {
+#include <libavutil/display.h>
+}
+
 #include <algorithm>
+#include <cmath>
 
 namespace toolkit::media {
 
@@ -18,6 +23,21 @@ double framesPerSecondOf(const AVStream& stream)
     return kUsualFrameRate;
 }
 
+int quarterTurnsOf(const AVStream& stream)
+{
+    std::size_t size = 0;
+    const std::uint8_t* data = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (!data || size < 9 * sizeof(std::int32_t))
+        return 0;
+    // The matrix turns counterclockwise; an angle between quarter turns goes
+    // to the nearest one.
+    const double counterclockwise = av_display_rotation_get(reinterpret_cast<const std::int32_t*>(data));
+    if (!std::isfinite(counterclockwise))
+        return 0;
+    const long turns = std::lround(-counterclockwise / 90) % 4;
+    return static_cast<int>(turns < 0 ? turns + 4 : turns);
+}
+
 }  // namespace
 
 FrameSource::FrameSource(const QString& path, std::size_t cacheLimit)
@@ -26,11 +46,13 @@ FrameSource::FrameSource(const QString& path, std::size_t cacheLimit)
     if (index_.frameCount() == 0)
         throw Error(QStringLiteral("no video frames"));
     framesPerSecond_ = framesPerSecondOf(demuxer_.stream());
+    quarterTurns_ = quarterTurnsOf(demuxer_.stream());
 }
 
 QSize FrameSource::frameSize() const
 {
-    return QSize(demuxer_.stream().codecpar->width, demuxer_.stream().codecpar->height);
+    const QSize own(demuxer_.stream().codecpar->width, demuxer_.stream().codecpar->height);
+    return quarterTurns_ % 2 ? own.transposed() : own;
 }
 
 FrameSource::Shown FrameSource::frame(int number)
@@ -69,24 +91,22 @@ bool FrameSource::positionAtPacket(int packet)
 {
     // A container's own index may land a little early (skipped unread) or,
     // rarely, too late; then reading from the start finds the packet anyway.
-    if (demuxer_.seekAtOrBefore(index_.packet(packet).decodingTime) && readUpTo(packet))
+    const FrameIndex::Packet& entry = index_.packet(packet);
+    const std::int64_t time = entry.decodingTime != AV_NOPTS_VALUE ? entry.decodingTime : entry.presentationTime;
+    if (demuxer_.seekAtOrBefore(time) && readUpTo(packet, std::nullopt))
         return true;
-    return demuxer_.seekToStart() && readUpTo(packet);
+    return demuxer_.seekToStart() && readUpTo(packet, -1);
 }
 
-bool FrameSource::readUpTo(int packet)
+bool FrameSource::readUpTo(int packet, std::optional<int> packetBefore)
 {
-    // Packets are recognised by their presentation time: containers store
-    // it, while a decoding time may be guessed differently after a seek.
-    while (demuxer_.read(*pending_)) {
-        const auto entry = FrameIndex::entryOf(*pending_);
-        const auto frame = entry ? index_.frameAt(entry->presentationTime) : std::nullopt;
-        if (!frame)
+    pendingNumber_ = packetBefore;
+    while (readNext()) {
+        if (!pendingNumber_)
             continue;
-        const int landed = index_.packetOfFrame(*frame);
-        if (landed > packet)
+        if (*pendingNumber_ > packet)
             return false;
-        if (landed == packet) {
+        if (*pendingNumber_ == packet) {
             hasPending_ = true;
             return true;
         }
@@ -94,26 +114,46 @@ bool FrameSource::readUpTo(int packet)
     return false;
 }
 
+bool FrameSource::readNext()
+{
+    if (!demuxer_.read(*pending_))
+        return false;
+    // A packet without the timestamp the index knows packets by is the one
+    // after the packet before it.
+    if (const std::optional<int> matching = index_.packetMatching(*pending_))
+        pendingNumber_ = matching;
+    else if (pendingNumber_)
+        ++*pendingNumber_;
+    return true;
+}
+
 void FrameSource::decodeUntil(int number)
 {
     const auto keep = [this, number](FramePtr decoded) { keepDecoded(std::move(decoded), number); };
     while (running_ && lastDecoded_ < number) {
-        if (!hasPending_ && !demuxer_.read(*pending_)) {
+        if (!hasPending_ && !readNext()) {
             decoder_.drain(keep);
             running_ = false;
             return;
         }
         hasPending_ = false;
+        // A decoded frame carries the presentation time of the packet it was
+        // decoded from, whatever order frames come out in: the packet's own
+        // number, put there, tells which frame it is.
+        pending_->pts = pendingNumber_.value_or(AV_NOPTS_VALUE);
         decoder_.decode(*pending_, keep);
     }
 }
 
 void FrameSource::keepDecoded(FramePtr decoded, int target)
 {
+    // Frames come out in presentation order: one from a packet of unknown
+    // number is the frame after the one before it.
+    const std::optional<int> number =
+        decoded->pts == AV_NOPTS_VALUE ? std::optional(lastDecoded_ + 1) : index_.frameOfPacket(decoded->pts);
     // Frames shown before the run's keyframe (leading pictures of an open
     // group) refer to frames never decoded in this run.
-    const auto number = index_.frameAt(decoded->best_effort_timestamp);
-    if (!number || *number < runKeyframe_)
+    if (!number || *number < runKeyframe_ || *number >= frameCount())
         return;
     lastDecoded_ = std::max(lastDecoded_, *number);
     cache_.insert(*number, std::move(decoded), target);

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 namespace toolkit::media {
 
 // Any frame of a recording by its number: the demuxer, the frame index, the
@@ -28,7 +30,11 @@ public:
 
     int frameCount() const { return index_.frameCount(); }
     double framesPerSecond() const { return framesPerSecond_; }
+    // The size a frame is shown at: its own, turned as the recording says.
     QSize frameSize() const;
+    // Clockwise quarter turns that show a frame upright, from the stream's
+    // display matrix (a phone held upright records sideways and says so).
+    int quarterTurns() const { return quarterTurns_; }
     const FrameIndex& index() const { return index_; }
     const FrameCache& cache() const { return cache_; }
 
@@ -43,7 +49,8 @@ private:
     bool reachableByDecodingOn(int number) const;
     void startDecodingAt(int keyframe);
     bool positionAtPacket(int packet);
-    bool readUpTo(int packet);
+    bool readUpTo(int packet, std::optional<int> packetBefore);
+    bool readNext();
     void decodeUntil(int number);
     void keepDecoded(FramePtr decoded, int target);
 
@@ -52,12 +59,15 @@ private:
     Decoder decoder_;
     FrameCache cache_;
     double framesPerSecond_ = 25;
+    int quarterTurns_ = 0;
 
-    // The current run of decoding: started at a keyframe, frames before it
-    // are not trusted; the last frame that came out; whether the reader and
-    // decoder are still mid-stream.
+    // The current run of decoding: the packet read and not yet decoded, with
+    // its number in decoding order where known; started at a keyframe, frames
+    // before it are not trusted; the last frame that came out; whether the
+    // reader and decoder are still mid-stream.
     PacketPtr pending_ = allocatePacket();
     bool hasPending_ = false;
+    std::optional<int> pendingNumber_;
     int runKeyframe_ = 0;
     int lastDecoded_ = -1;
     bool running_ = false;

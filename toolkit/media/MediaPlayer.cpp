@@ -227,7 +227,7 @@ void TMediaPlayer::showFrame(int frame)
     const bool moved = shown.number != position_;
     position_ = shown.number;
     if (video_)
-        video_->showFrame(converter_->convert(*shown.frame, video_->size()));
+        video_->showFrame(converter_->convert(*shown.frame, video_->size(), source_->quarterTurns()));
     if (moved)
         emit positionChanged(position_);
 }

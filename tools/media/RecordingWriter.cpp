@@ -3,7 +3,9 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -34,6 +36,24 @@ const AVCodec* firstAvailable(const QStringList& names)
         if (const AVCodec* codec = avcodec_find_encoder_by_name(name.toUtf8().constData()))
             return codec;
     fail(AVERROR_ENCODER_NOT_FOUND);
+}
+
+AVPixelFormat pixelFormatFor(const AVCodec& codec, const QString& name)
+{
+    if (!name.isEmpty())
+        return av_get_pix_fmt(name.toUtf8().constData());
+    return codec.pix_fmts ? codec.pix_fmts[0] : AV_PIX_FMT_YUV420P;
+}
+
+void declareRotation(AVStream& stream, double rotation)
+{
+    if (rotation == 0)
+        return;
+    auto* matrix = reinterpret_cast<std::int32_t*>(
+        av_stream_new_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
+    if (!matrix)
+        fail(AVERROR(ENOMEM));
+    av_display_rotation_set(matrix, rotation);
 }
 
 }  // namespace
@@ -70,7 +90,7 @@ struct RecordingWriter::State {
         encoder->gop_size = format.groupOfPictures;
         encoder->max_b_frames = format.bFrames;
         encoder->bit_rate = format.bitRate;
-        encoder->pix_fmt = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
+        encoder->pix_fmt = pixelFormatFor(*codec, format.pixelFormat);
         if (output->oformat->flags & AVFMT_GLOBALHEADER)
             encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVDictionary* options = nullptr;
@@ -110,6 +130,7 @@ RecordingWriter::RecordingWriter(const QString& path, const RecordingFormat& for
         fail(AVERROR(ENOMEM));
     state_->stream->time_base = state_->encoder->time_base;
     check(avcodec_parameters_from_context(state_->stream->codecpar, state_->encoder));
+    declareRotation(*state_->stream, format.rotation);
     if (!(state_->output->oformat->flags & AVFMT_NOFILE))
         check(avio_open(&state_->output->pb, fileName.constData(), AVIO_FLAG_WRITE));
     check(avformat_write_header(state_->output, nullptr));

@@ -21,6 +21,10 @@ struct RecordingFormat {
     int groupOfPictures = 250;  // frames from one keyframe to the next
     int bFrames = 2;
     std::int64_t bitRate = 0;  // 0: the encoder's own quality setting
+    QString pixelFormat;       // e.g. "yuv444p"; empty: the encoder's first
+    // The display matrix the stream declares, as an angle in degrees
+    // counterclockwise; 0 writes none.
+    double rotation = 0;
     // Encoder options by name (e.g. a preset), passed as they are.
     QList<QPair<QString, QString>> options;
 };
