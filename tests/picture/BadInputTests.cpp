@@ -64,15 +64,48 @@ int frameHeaderOf(const QByteArray& jpeg)
     return 0;
 }
 
+void setJpegSize(QByteArray& jpeg, int width, int height)
+{
+    const int frame = frameHeaderOf(jpeg);
+    jpeg[frame + 3] = static_cast<char>(height >> 8);
+    jpeg[frame + 4] = static_cast<char>(height);
+    jpeg[frame + 5] = static_cast<char>(width >> 8);
+    jpeg[frame + 6] = static_cast<char>(width);
+}
+
 QByteArray jpegSized(const QString& fixture, int width, int height)
 {
-    return edited(fixture, [&](QByteArray& bytes) {
-        const int frame = frameHeaderOf(bytes);
-        bytes[frame + 3] = static_cast<char>(height >> 8);
-        bytes[frame + 4] = static_cast<char>(height);
-        bytes[frame + 5] = static_cast<char>(width >> 8);
-        bytes[frame + 6] = static_cast<char>(width);
-    });
+    return edited(fixture, [&](QByteArray& bytes) { setJpegSize(bytes, width, height); });
+}
+
+// A JPEG whose first scan is cut in the middle but which still ends with its
+// end marker, so that the decoder meets a marker where data should be.
+QByteArray jpegWithItsFirstScanCut(const JpegFileDescription& description)
+{
+    const QByteArray jpeg = makeJpegFile(description);
+    const JpegScan scan = firstJpegScan(jpeg);
+    return jpeg.left(scan.start + scan.length / 2) + QByteArray("\xFF\xD9", 2);
+}
+
+// A JPEG whose first restart marker has the number of another.
+QByteArray jpegWithAWrongRestartMarker()
+{
+    QByteArray jpeg = makeJpegFile({.width = 64, .height = 64, .coding = JpegCoding::Baseline, .restartInterval = 1});
+    const JpegScan scan = firstJpegScan(jpeg);
+    const qsizetype restart = jpeg.indexOf("\xFF\xD0", scan.start);
+    if (restart < 0)
+        ADD_FAILURE() << "no restart marker";
+    jpeg[restart + 1] = '\xD5';
+    return jpeg;
+}
+
+// A JPEG whose scan starts with all bits set, which no code of the standard
+// Huffman tables is.
+QByteArray jpegWithABadHuffmanCode()
+{
+    QByteArray jpeg = makeJpegFile({});
+    jpeg.replace(firstJpegScan(jpeg).start, 8, QByteArray("\xFF\x00\xFF\x00\xFF\x00\xFF\x00", 8));
+    return jpeg;
 }
 
 // Where the first entry of an icon directory keeps the offset of its image.
@@ -138,12 +171,31 @@ std::vector<BadInput> badInputs()
         {"jpeg_cut_in_its_header", "a.jpg", cut("baseline.jpg", 100), jpegError(JWRN_JPEG_EOF)},
         {"jpeg_cut_in_its_pixels", "a.jpg", chopped("baseline.jpg", 60), jpegError(JWRN_JPEG_EOF)},
         {"progressive_jpeg_cut", "a.jpg", chopped("progressive.jpg", 100), jpegError(JWRN_JPEG_EOF)},
+        // Data that is missing or corrupt inside a scan is the same error as
+        // a file that ends early, never a picture made up where data was lost.
+        {"jpeg_cut_in_a_scan_before_its_end_marker", "a.jpg",
+         [] { return jpegWithItsFirstScanCut({.width = 64, .height = 64}); }, jpegError(JWRN_JPEG_EOF)},
+        {"progressive_jpeg_cut_in_a_scan_before_its_end_marker", "a.jpg",
+         [] { return jpegWithItsFirstScanCut({.width = 64, .height = 64, .coding = JpegCoding::Progressive}); },
+         jpegError(JWRN_JPEG_EOF)},
+        {"small_jpeg_patched_to_8192_square", "a.jpg",
+         [] {
+             QByteArray jpeg = makeJpegFile({});
+             setJpegSize(jpeg, 8192, 8192);
+             return jpeg;
+         },
+         jpegError(JWRN_JPEG_EOF)},
+        {"jpeg_with_a_wrong_restart_marker", "a.jpg", jpegWithAWrongRestartMarker, jpegError(JWRN_JPEG_EOF)},
+        {"jpeg_with_a_bad_huffman_code", "a.jpg", jpegWithABadHuffmanCode, jpegError(JWRN_JPEG_EOF)},
         {"jpeg_of_zero_width", "a.jpg", [] { return jpegSized(QStringLiteral("baseline.jpg"), 0, 32); },
          jpegError(JERR_EMPTY_IMAGE)},
         {"jpeg_declaring_60000_square", "a.jpg", [] { return jpegSized(QStringLiteral("baseline.jpg"), 60000, 60000); },
          tooLargeSides(60000, 60000)},
-        {"jpeg_of_more_than_100_scans", "a.jpg", fixture("regressions/jpeg-of-many-scans.jpg"),
+        {"jpeg_of_more_than_100_scans", "a.jpg",
+         [] { return makeJpegFile({.coding = JpegCoding::ProgressiveByCoefficient}); },
          QStringLiteral("JPEG image has more than 100 scans")},
+        {"fuzzed_jpeg_of_many_damaged_scans", "a.jpg", fixture("regressions/jpeg-of-many-scans.jpg"),
+         jpegError(JWRN_JPEG_EOF)},
         // Icons
         {"empty_icon", "a.ico", [] { return QByteArray(); }, kInvalidIcon},
         {"icon_cut_in_its_directory", "a.ico", cut("alpha32.ico", 10), kInvalidIcon},
