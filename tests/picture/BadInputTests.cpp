@@ -7,10 +7,15 @@
 #include "toolkit/Error.h"
 #include "toolkit/picture/Picture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include <jpeglib.h>
 // jerror.h needs jpeglib.h first.
@@ -114,7 +119,8 @@ constexpr int kFirstEntryOffset = 6 + 12;
 struct BadInput {
     const char* name;
     const char* fileName;
-    std::function<QByteArray()> bytes;
+    // The file's content; none for a file that is not there.
+    std::function<std::optional<QByteArray>()> bytes;
     QString error;
 };
 
@@ -251,19 +257,107 @@ std::vector<BadInput> badInputs()
          QStringLiteral("Unknown picture file extension (.PNG)")},
         {"the_last_extension_counts", "archive.bmp.gz", [] { return QByteArray("text"); },
          QStringLiteral("Unknown picture file extension (.gz)")},
+        // The extension is decided before the file is opened.
+        {"a_missing_file_of_an_unknown_extension", "x.xyz", [] { return std::nullopt; },
+         QStringLiteral("Unknown picture file extension (.xyz)")},
+        {"a_missing_file_without_extension", "missing", [] { return std::nullopt; },
+         QStringLiteral("Unknown picture file extension (.)")},
     };
 }
 
-class BadInputs : public ::testing::TestWithParam<BadInput> {};
+class BadInputs : public PictureFolderTest, public ::testing::WithParamInterface<BadInput> {};
 
+// Both as bytes under the name and as a file of that name opened.
 TEST_P(BadInputs, FailWithTheFormatsError)
 {
     const BadInput& input = GetParam();
-    EXPECT_EQ(decodeError(input.bytes(), QString::fromLatin1(input.fileName)), input.error);
+    const QString name = QString::fromLatin1(input.fileName);
+    const std::optional<QByteArray> bytes = input.bytes();
+    if (bytes) {
+        EXPECT_EQ(decodeError(*bytes, name), input.error);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(pathOf(name)).path()));
+        writeFile(name, *bytes);
+    }
+    EXPECT_EQ(loadError(pathOf(name)), input.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, BadInputs, ::testing::ValuesIn(badInputs()),
                          [](const ::testing::TestParamInfo<BadInput>& test) { return test.param.name; });
+
+// The bytes this process has read from files so far, where the system counts them.
+std::optional<long long> bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    return std::nullopt;
+}
+
+// A file as large as its header says, its header first and a hole after it,
+// which takes no room on disk and reads as zeros.
+struct LargeFile {
+    const char* name;
+    const char* fileName;
+    std::function<QByteArray()> header;
+    qint64 size;
+    QString error;
+};
+
+void PrintTo(const LargeFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
+std::vector<LargeFile> largeFiles()
+{
+    constexpr qint64 kHundredMegabytes = 100LL * 1024 * 1024;
+    return {
+        {"an_8_bit_bitmap_of_16000_square", "a.bmp", [] { return bitmapFile(16000, 16000, 8); },
+         14 + 40 + 1024 + 16000LL * 16000, tooLargeMemory(16000, 16000)},
+        {"a_bitmap_of_seven_bits_per_pixel", "a.bmp", [] { return bitmapFile(8000, 8000, 7); }, kHundredMegabytes,
+         kInvalidBitmap},
+        {"a_bitmap_under_another_name", "a.jpg", [] { return bitmapFile(16000, 16000, 8); },
+         14 + 40 + 1024 + 16000LL * 16000, tooLargeMemory(16000, 16000)},
+        {"a_jpeg_declaring_60000_square", "a.jpg",
+         [] { return jpegSized(QStringLiteral("baseline.jpg"), 60000, 60000); }, kHundredMegabytes,
+         tooLargeSides(60000, 60000)},
+        {"an_icon_png_declaring_100000_square", "a.ico",
+         [] {
+             return edited(QStringLiteral("png256.ico"), [](QByteArray& b) {
+                 const int png = static_cast<int>(u32At(b, kFirstEntryOffset));
+                 putU32(b, kFirstEntryOffset - 4, static_cast<std::uint32_t>(kHundredMegabytes - png));
+                 for (int side : {16, 20}) {
+                     b[png + side] = 0;
+                     b[png + side + 1] = 0x01;
+                     b[png + side + 2] = static_cast<char>(0x86);
+                     b[png + side + 3] = static_cast<char>(0xA0);
+                 }
+             });
+         },
+         kHundredMegabytes, tooLargeSides(100000, 100000)},
+    };
+}
+
+class LargeFiles : public PictureFolderTest, public ::testing::WithParamInterface<LargeFile> {};
+
+// The header is checked before the rest of the file is read.
+TEST_P(LargeFiles, AreRefusedByTheirHeaderAlone)
+{
+    const LargeFile& input = GetParam();
+    QFile file(writeFile(QString::fromLatin1(input.fileName), input.header()));
+    ASSERT_TRUE(file.resize(input.size));
+    const std::optional<long long> before = bytesReadSoFar();
+    if (!before)
+        GTEST_SKIP() << "the system does not count the bytes read";
+    EXPECT_EQ(loadError(file.fileName()), input.error);
+    EXPECT_LT(*bytesReadSoFar() - *before, 1024 * 1024) << "read beyond the header";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, LargeFiles, ::testing::ValuesIn(largeFiles()),
+                         [](const ::testing::TestParamInfo<LargeFile>& test) { return test.param.name; });
 
 // libjpeg goes on after a warning about corrupt data, as viewers do: here
 // stray bytes before the end marker.

@@ -186,4 +186,11 @@ Bitmap readJpeg(const QByteArray& bytes)
     return bitmap;
 }
 
+void checkJpegHeader(const QByteArray& head)
+{
+    JpegDecoder decoder(head);
+    if (decoder.readHeader())
+        ensurePictureFits(decoder.width(), decoder.height());
+}
+
 }  // namespace toolkit::picture

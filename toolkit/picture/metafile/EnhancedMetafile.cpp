@@ -422,6 +422,13 @@ Bitmap renderEnhancedMetafile(const QByteArray& bytes)
     return renderEnhancedMetafile(bytes, PlayBudget{});
 }
 
+void checkEnhancedMetafileHeader(const QByteArray& head)
+{
+    const PaddedBytes file(head);
+    if (recordAt(file, 0))
+        readFrame(file);
+}
+
 Bitmap renderEnhancedMetafile(const QByteArray& bytes, const PlayBudget& budget)
 {
     const PaddedBytes file(bytes);

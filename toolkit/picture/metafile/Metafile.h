@@ -25,6 +25,13 @@ struct PlayBudget {
 Bitmap renderEnhancedMetafile(const QByteArray& bytes);
 Bitmap renderWindowsMetafile(const QByteArray& bytes);
 
+// Refuse, from the first bytes of a metafile, a header that rendering refuses
+// (a picture beyond the size limits, say), before the rest is read. Say
+// nothing when the header does not lie wholly among those bytes, or the
+// picture's size comes from records after it: rendering the whole file tells.
+void checkEnhancedMetafileHeader(const QByteArray& head);
+void checkWindowsMetafileHeader(const QByteArray& head);
+
 // The same within another budget, for the tests of the budget itself.
 Bitmap renderEnhancedMetafile(const QByteArray& bytes, const PlayBudget& budget);
 Bitmap renderWindowsMetafile(const QByteArray& bytes, const PlayBudget& budget);

@@ -46,6 +46,13 @@ std::optional<RecordBytes> recordAt(const PaddedBytes& file, std::size_t offset)
     return RecordBytes(rest.data(), size);
 }
 
+// With a placeable header the picture's size is in the first 40 bytes;
+// without one it comes from the records.
+bool startsWithPlaceableHeader(const PaddedBytes& file)
+{
+    return RecordBytes(file.data(), file.size()).read<std::uint32_t>(0) == kPlaceableKey;
+}
+
 // The record type without libuemf's U_WMRTYPE, whose argument lacks parentheses.
 std::uint8_t typeOf(const RecordBytes& record)
 {
@@ -482,6 +489,13 @@ void WmfDecoder::playExtTextOut(const RecordBytes& record)
 Bitmap renderWindowsMetafile(const QByteArray& bytes)
 {
     return renderWindowsMetafile(bytes, PlayBudget{});
+}
+
+void checkWindowsMetafileHeader(const QByteArray& head)
+{
+    const PaddedBytes file(head);
+    if (startsWithPlaceableHeader(file))
+        readFrame(file);
 }
 
 Bitmap renderWindowsMetafile(const QByteArray& bytes, const PlayBudget& budget)
