@@ -113,6 +113,11 @@ void savePicture(const Bitmap& bitmap, const QString& path)
     picture::ensurePictureFits(bitmap.width(), bitmap.height());
     const QByteArray content = picture::encodeWindowsBitmap(bitmap);
     QSaveFile file(path);
+    // A folder the student may not add files to has no room for the
+    // temporary file beside a file there that they may write; that file is
+    // then written in place, as any editor does, at the mercy of the write.
+    // Qt falls back so only when the folder refuses for want of permission.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         failToCreate(path, file.errorString());
     // A write that stops short (a disk filling up) gives no reason; the next

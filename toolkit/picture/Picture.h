@@ -30,7 +30,9 @@ Bitmap decodePicture(const QByteArray& bytes, const QString& fileName);
 
 // Writes a bitmap as a 24-bit Windows bitmap file under exactly the given name.
 // The file is written beside its final place and renamed over it only when
-// complete, so a failed save leaves any file of that name intact. Throws
+// complete, so a failed save leaves any file of that name intact; only a
+// writable file in a folder without write permission, where nothing can be
+// written beside it, is written in place. Throws
 // toolkit::Error `Cannot create file "<name>". <reason>` when it cannot, and
 // for an empty bitmap, which has nothing to write.
 void savePicture(const Bitmap& bitmap, const QString& path);
