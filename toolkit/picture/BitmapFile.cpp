@@ -11,7 +11,7 @@ namespace toolkit::picture {
 namespace {
 
 constexpr std::uint32_t kFileHeaderBytes = 14;
-constexpr std::uint64_t kPixelOffsetAt = 10;
+constexpr std::uint32_t kPixelOffsetAt = 10;
 constexpr std::uint32_t kInfoHeaderBytes = 40;
 constexpr std::uint32_t kPixelsPerMetreAt96Dpi = 3780;
 
@@ -92,20 +92,6 @@ auto withBitmapError(Read read)
     }
 }
 
-}  // namespace
-
-bool isWindowsBitmap(const QByteArray& bytes)
-{
-    if (!startsWithSignature(bytes))
-        return false;
-    const ByteView file(bytes);
-    if (!file.holds(kFileHeaderBytes, 4))
-        return false;
-    return isDibHeaderSize(file.u32(kFileHeaderBytes));
-}
-
-namespace {
-
 // What the headers say. The colour table, which may lie past the first bytes
 // of a file, is read only when asked for.
 DibLayout readLayout(const QByteArray& bytes, bool withColourTable)
@@ -121,6 +107,16 @@ DibLayout readLayout(const QByteArray& bytes, bool withColourTable)
 }
 
 }  // namespace
+
+bool isWindowsBitmap(const QByteArray& bytes)
+{
+    if (!startsWithSignature(bytes))
+        return false;
+    const ByteView file(bytes);
+    if (!file.holds(kFileHeaderBytes, 4))
+        return false;
+    return isDibHeaderSize(file.u32(kFileHeaderBytes));
+}
 
 Bitmap readWindowsBitmap(const QByteArray& bytes)
 {
