@@ -191,6 +191,13 @@ std::vector<BadInput> badInputs()
              return jpeg;
          },
          jpegError(JWRN_JPEG_EOF)},
+        {"small_progressive_jpeg_patched_to_8192_square", "a.jpg",
+         [] {
+             QByteArray jpeg = makeJpegFile({.coding = JpegCoding::Progressive});
+             setJpegSize(jpeg, 8192, 8192);
+             return jpeg;
+         },
+         jpegError(JWRN_JPEG_EOF)},
         {"jpeg_with_a_wrong_restart_marker", "a.jpg", jpegWithAWrongRestartMarker, jpegError(JWRN_JPEG_EOF)},
         {"jpeg_with_a_bad_huffman_code", "a.jpg", jpegWithABadHuffmanCode, jpegError(JWRN_JPEG_EOF)},
         {"jpeg_of_zero_width", "a.jpg", [] { return jpegSized(QStringLiteral("baseline.jpg"), 0, 32); },

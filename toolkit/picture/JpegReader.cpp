@@ -117,6 +117,9 @@ public:
 
     // Each returns false when libjpeg failed; failure() then tells why.
     bool readHeader();
+    // Prepares the decoding. A progressive picture is read whole here, so its
+    // damaged data fails before the bitmap is made.
+    bool start();
     bool readPixels(Bitmap& bitmap);
 
 private:
@@ -145,11 +148,18 @@ bool JpegDecoder::readHeader()
     return true;
 }
 
-bool JpegDecoder::readPixels(Bitmap& bitmap)
+bool JpegDecoder::start()
 {
     if (setjmp(errors_.jump))
         return false;
     jpeg_start_decompress(&info_);
+    return true;
+}
+
+bool JpegDecoder::readPixels(Bitmap& bitmap)
+{
+    if (setjmp(errors_.jump))
+        return false;
     readRows(bitmap);
     jpeg_finish_decompress(&info_);
     return true;
@@ -180,6 +190,8 @@ Bitmap readJpeg(const QByteArray& bytes)
     if (!decoder.readHeader())
         throw decoder.failure();
     ensurePictureFits(decoder.width(), decoder.height());
+    if (!decoder.start())
+        throw decoder.failure();
     Bitmap bitmap(decoder.width(), decoder.height());
     if (!decoder.readPixels(bitmap))
         throw decoder.failure();
