@@ -156,6 +156,84 @@ INSTANTIATE_TEST_SUITE_P(BothControls, SaveFaults, testing::Values(SavePath::Sav
                              return tested.param == SavePath::SaveMenu ? "SaveMenu" : "FrameCapture";
                          });
 
+// A folder that an ordinary user may not add files to, with a picture in it
+// that anyone may write.
+class FolderThatTakesNoNewFiles : public testing::Test {
+protected:
+    enum Outcome { kSaved, kRefused, kFolderTakesFiles };
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkdir(place));
+        toolkit::savePicture(Bitmap(100, 100, 0x00ABCDEF), kept);
+        ASSERT_TRUE(QFile::setPermissions(kept, everyone(true)));
+        ASSERT_TRUE(QFile::setPermissions(place, everyone(false)));
+        ASSERT_TRUE(QFile::setPermissions(folder.path(), everyone(false) | QFile::WriteOwner));
+    }
+    void TearDown() override { QFile::setPermissions(place, everyone(false) | QFile::WriteOwner); }
+
+    // Read for all, and write or else search.
+    static QFile::Permissions everyone(bool write)
+    {
+        const QFile::Permissions read = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        return read | (write ? QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther
+                             : QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    }
+
+    // Saves as an ordinary user; skips the test where the place cannot be made.
+    Outcome saveAsOrdinaryUser(const Bitmap& picture, const QString& path)
+    {
+        const faults::OrdinaryUserRun run = faults::runAsOrdinaryUser([&] {
+            if (!faults::folderRefusesFiles(place))
+                return kFolderTakesFiles;
+            try {
+                toolkit::savePicture(picture, path);
+                return kSaved;
+            } catch (const toolkit::Error&) {
+                return kRefused;
+            }
+        });
+        if (!run.ran())
+            skipBecause = run.whyNot;
+        else if (run.exitCode == kFolderTakesFiles)
+            skipBecause = QStringLiteral("the folder takes new files even without write permission");
+        return static_cast<Outcome>(run.exitCode);
+    }
+
+    QStringList filesInPlace() const
+    {
+        return QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir folder;
+    const QString place = folder.filePath(QStringLiteral("place"));
+    const QString kept = QDir(place).filePath(QStringLiteral("kept.bmp"));
+    QString skipBecause;
+};
+
+// There is no room beside the file for the temporary file of the save, so the
+// file is written in place: whole, even over a longer picture.
+TEST_F(FolderThatTakesNoNewFiles, AWritableFileIsWrittenInPlace)
+{
+    const Bitmap picture(8, 8, 0x00445566);
+    const Outcome outcome = saveAsOrdinaryUser(picture, kept);
+    if (!skipBecause.isEmpty())
+        GTEST_SKIP() << skipBecause.toStdString();
+    ASSERT_EQ(outcome, kSaved);
+    EXPECT_EQ(QFileInfo(kept).size(), 54 + 8 * 24) << "the end of the longer picture was left";
+    EXPECT_EQ(toolkit::loadPicture(kept), picture);
+    EXPECT_EQ(filesInPlace(), QStringList{QStringLiteral("kept.bmp")});
+}
+
+TEST_F(FolderThatTakesNoNewFiles, ANewFileIsRefused)
+{
+    const Outcome outcome = saveAsOrdinaryUser(Bitmap(8, 8, 0x00445566), QDir(place).filePath(QStringLiteral("new.bmp")));
+    if (!skipBecause.isEmpty())
+        GTEST_SKIP() << skipBecause.toStdString();
+    EXPECT_EQ(outcome, kRefused);
+    EXPECT_EQ(filesInPlace(), QStringList{QStringLiteral("kept.bmp")});
+}
+
 // Below the dialog, a name that is a folder fails with the reason, and the
 // folder keeps its content.
 TEST(SavingOverAFolder, FailsWithTheReasonAndLeavesTheFolder)

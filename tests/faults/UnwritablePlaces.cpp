@@ -4,7 +4,13 @@
 #include <QFile>
 #include <QProcess>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <utility>
 #include <vector>
@@ -36,6 +42,35 @@ bool folderRefusesFiles(const QString& folder)
     probe.close();
     probe.remove();
     return false;
+}
+
+OrdinaryUserRun runAsOrdinaryUser(const std::function<int()>& work)
+{
+    if (geteuid() != 0)
+        return {work(), {}};
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody)
+        return {0, QStringLiteral("there is no user nobody")};
+    constexpr int kCannotBecomeNobody = 126;
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    const pid_t child = fork();
+    if (child < 0)
+        return {0, QStringLiteral("fork failed: ") + QString::fromLocal8Bit(std::strerror(errno))};
+    if (child == 0) {
+        // The groups first: once the user has changed, they can no longer be.
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
+            _exit(kCannotBecomeNobody);
+        _exit(work());
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status))
+        return {-1, {}};  // the work crashed: a result, and a failing one
+    if (WEXITSTATUS(status) == kCannotBecomeNobody)
+        return {0, QStringLiteral("the child process cannot become the user nobody")};
+    return {WEXITSTATUS(status), {}};
 }
 
 ReadOnlyFolder::ReadOnlyFolder(QString path) : path_(std::move(path))

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // Places on disk that refuse to be written, for tests of saving. Each is
@@ -14,6 +15,20 @@ namespace faults {
 bool folderRefusesFiles(const QString& folder);
 
 class SmallDisk;
+
+// What work run as an ordinary user returned, when it could be run that way.
+struct OrdinaryUserRun {
+    bool ran() const { return whyNot.isEmpty(); }
+
+    int exitCode = 0;
+    QString whyNot;
+};
+
+// Runs work as a user whom the permissions of folders and files bind: in this
+// process when it is not root's, else in a child process that has become the
+// user nobody (so the places the work uses must be open to others). The work
+// returns an exit code from 0 to 125 and must not use test assertions.
+OrdinaryUserRun runAsOrdinaryUser(const std::function<int()>& work);
 
 // Makes an existing folder refuse new files and changes to its files: the
 // write permission is taken away, and where that does not stop the user

@@ -141,6 +141,35 @@ TEST(BadMetafile, AbsurdFramesAreRefused)
     }
 }
 
+// The checks of a file's first bytes refuse a header as rendering does, and
+// say nothing when the bytes end inside the header or the size comes from
+// records after it.
+TEST(BadMetafile, TheFirstBytesRefuseAnAbsurdHeaderAsRenderingDoes)
+{
+    const QByteArray hugeFrame = withUint32(withUint32(metafileFixture("shapes.emf"), kEmfFrameAt + 8, 0x7FFFFFF), 8, 0);
+    QByteArray oneUnitAnInch = metafileFixture("placeable.wmf");
+    oneUnitAnInch[14] = 1;  // the placeable header's units per inch
+    oneUnitAnInch[15] = 0;
+    const QString tooLarge = QStringLiteral("Picture is too large: ");
+    const auto headError = [](const QByteArray& head, void (*check)(const QByteArray&)) {
+        try {
+            check(head);
+        } catch (const toolkit::Error& error) {
+            return error.text();
+        }
+        return QString();
+    };
+    const QString emfError = headError(hugeFrame.left(kEmfHeaderSize), toolkit::metafile::checkEnhancedMetafileHeader);
+    EXPECT_TRUE(emfError.startsWith(tooLarge)) << emfError.toStdString();
+    const QString wmfError = headError(oneUnitAnInch, toolkit::metafile::checkWindowsMetafileHeader);
+    EXPECT_TRUE(wmfError.startsWith(tooLarge)) << wmfError.toStdString();
+    EXPECT_THROW(toolkit::metafile::renderEnhancedMetafile(hugeFrame), toolkit::Error);
+    EXPECT_THROW(toolkit::metafile::renderWindowsMetafile(oneUnitAnInch), toolkit::Error);
+    EXPECT_EQ(headError(hugeFrame.left(kEmfHeaderSize - 4), toolkit::metafile::checkEnhancedMetafileHeader), "");
+    EXPECT_EQ(headError(metafileFixture("plain.wmf").left(40), toolkit::metafile::checkWindowsMetafileHeader), "");
+    EXPECT_EQ(headError(metafileFixture("shapes.emf"), toolkit::metafile::checkEnhancedMetafileHeader), "");
+}
+
 TEST(BadMetafile, AnObjectIndexOutOfRangeIsIgnored)
 {
     const QByteArray shapes = metafileFixture("shapes.emf");

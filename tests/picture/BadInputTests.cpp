@@ -7,10 +7,15 @@
 #include "toolkit/Error.h"
 #include "toolkit/picture/Picture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include <jpeglib.h>
 // jerror.h needs jpeglib.h first.
@@ -64,15 +69,48 @@ int frameHeaderOf(const QByteArray& jpeg)
     return 0;
 }
 
+void setJpegSize(QByteArray& jpeg, int width, int height)
+{
+    const int frame = frameHeaderOf(jpeg);
+    jpeg[frame + 3] = static_cast<char>(height >> 8);
+    jpeg[frame + 4] = static_cast<char>(height);
+    jpeg[frame + 5] = static_cast<char>(width >> 8);
+    jpeg[frame + 6] = static_cast<char>(width);
+}
+
 QByteArray jpegSized(const QString& fixture, int width, int height)
 {
-    return edited(fixture, [&](QByteArray& bytes) {
-        const int frame = frameHeaderOf(bytes);
-        bytes[frame + 3] = static_cast<char>(height >> 8);
-        bytes[frame + 4] = static_cast<char>(height);
-        bytes[frame + 5] = static_cast<char>(width >> 8);
-        bytes[frame + 6] = static_cast<char>(width);
-    });
+    return edited(fixture, [&](QByteArray& bytes) { setJpegSize(bytes, width, height); });
+}
+
+// A JPEG whose first scan is cut in the middle but which still ends with its
+// end marker, so that the decoder meets a marker where data should be.
+QByteArray jpegWithItsFirstScanCut(const JpegFileDescription& description)
+{
+    const QByteArray jpeg = makeJpegFile(description);
+    const JpegScan scan = firstJpegScan(jpeg);
+    return jpeg.left(scan.start + scan.length / 2) + QByteArray("\xFF\xD9", 2);
+}
+
+// A JPEG whose first restart marker has the number of another.
+QByteArray jpegWithAWrongRestartMarker()
+{
+    QByteArray jpeg = makeJpegFile({.width = 64, .height = 64, .coding = JpegCoding::Baseline, .restartInterval = 1});
+    const JpegScan scan = firstJpegScan(jpeg);
+    const qsizetype restart = jpeg.indexOf("\xFF\xD0", scan.start);
+    if (restart < 0)
+        ADD_FAILURE() << "no restart marker";
+    jpeg[restart + 1] = '\xD5';
+    return jpeg;
+}
+
+// A JPEG whose scan starts with all bits set, which no code of the standard
+// Huffman tables is.
+QByteArray jpegWithABadHuffmanCode()
+{
+    QByteArray jpeg = makeJpegFile({});
+    jpeg.replace(firstJpegScan(jpeg).start, 8, QByteArray("\xFF\x00\xFF\x00\xFF\x00\xFF\x00", 8));
+    return jpeg;
 }
 
 // Where the first entry of an icon directory keeps the offset of its image.
@@ -81,7 +119,8 @@ constexpr int kFirstEntryOffset = 6 + 12;
 struct BadInput {
     const char* name;
     const char* fileName;
-    std::function<QByteArray()> bytes;
+    // The file's content; none for a file that is not there.
+    std::function<std::optional<QByteArray>()> bytes;
     QString error;
 };
 
@@ -138,12 +177,38 @@ std::vector<BadInput> badInputs()
         {"jpeg_cut_in_its_header", "a.jpg", cut("baseline.jpg", 100), jpegError(JWRN_JPEG_EOF)},
         {"jpeg_cut_in_its_pixels", "a.jpg", chopped("baseline.jpg", 60), jpegError(JWRN_JPEG_EOF)},
         {"progressive_jpeg_cut", "a.jpg", chopped("progressive.jpg", 100), jpegError(JWRN_JPEG_EOF)},
+        // Data that is missing or corrupt inside a scan is the same error as
+        // a file that ends early, never a picture made up where data was lost.
+        {"jpeg_cut_in_a_scan_before_its_end_marker", "a.jpg",
+         [] { return jpegWithItsFirstScanCut({.width = 64, .height = 64}); }, jpegError(JWRN_JPEG_EOF)},
+        {"progressive_jpeg_cut_in_a_scan_before_its_end_marker", "a.jpg",
+         [] { return jpegWithItsFirstScanCut({.width = 64, .height = 64, .coding = JpegCoding::Progressive}); },
+         jpegError(JWRN_JPEG_EOF)},
+        {"small_jpeg_patched_to_8192_square", "a.jpg",
+         [] {
+             QByteArray jpeg = makeJpegFile({});
+             setJpegSize(jpeg, 8192, 8192);
+             return jpeg;
+         },
+         jpegError(JWRN_JPEG_EOF)},
+        {"small_progressive_jpeg_patched_to_8192_square", "a.jpg",
+         [] {
+             QByteArray jpeg = makeJpegFile({.coding = JpegCoding::Progressive});
+             setJpegSize(jpeg, 8192, 8192);
+             return jpeg;
+         },
+         jpegError(JWRN_JPEG_EOF)},
+        {"jpeg_with_a_wrong_restart_marker", "a.jpg", jpegWithAWrongRestartMarker, jpegError(JWRN_JPEG_EOF)},
+        {"jpeg_with_a_bad_huffman_code", "a.jpg", jpegWithABadHuffmanCode, jpegError(JWRN_JPEG_EOF)},
         {"jpeg_of_zero_width", "a.jpg", [] { return jpegSized(QStringLiteral("baseline.jpg"), 0, 32); },
          jpegError(JERR_EMPTY_IMAGE)},
         {"jpeg_declaring_60000_square", "a.jpg", [] { return jpegSized(QStringLiteral("baseline.jpg"), 60000, 60000); },
          tooLargeSides(60000, 60000)},
-        {"jpeg_of_more_than_100_scans", "a.jpg", fixture("regressions/jpeg-of-many-scans.jpg"),
+        {"jpeg_of_more_than_100_scans", "a.jpg",
+         [] { return makeJpegFile({.coding = JpegCoding::ProgressiveByCoefficient}); },
          QStringLiteral("JPEG image has more than 100 scans")},
+        {"fuzzed_jpeg_of_many_damaged_scans", "a.jpg", fixture("regressions/jpeg-of-many-scans.jpg"),
+         jpegError(JWRN_JPEG_EOF)},
         // Icons
         {"empty_icon", "a.ico", [] { return QByteArray(); }, kInvalidIcon},
         {"icon_cut_in_its_directory", "a.ico", cut("alpha32.ico", 10), kInvalidIcon},
@@ -199,19 +264,107 @@ std::vector<BadInput> badInputs()
          QStringLiteral("Unknown picture file extension (.PNG)")},
         {"the_last_extension_counts", "archive.bmp.gz", [] { return QByteArray("text"); },
          QStringLiteral("Unknown picture file extension (.gz)")},
+        // The extension is decided before the file is opened.
+        {"a_missing_file_of_an_unknown_extension", "x.xyz", [] { return std::nullopt; },
+         QStringLiteral("Unknown picture file extension (.xyz)")},
+        {"a_missing_file_without_extension", "missing", [] { return std::nullopt; },
+         QStringLiteral("Unknown picture file extension (.)")},
     };
 }
 
-class BadInputs : public ::testing::TestWithParam<BadInput> {};
+class BadInputs : public PictureFolderTest, public ::testing::WithParamInterface<BadInput> {};
 
+// Both as bytes under the name and as a file of that name opened.
 TEST_P(BadInputs, FailWithTheFormatsError)
 {
     const BadInput& input = GetParam();
-    EXPECT_EQ(decodeError(input.bytes(), QString::fromLatin1(input.fileName)), input.error);
+    const QString name = QString::fromLatin1(input.fileName);
+    const std::optional<QByteArray> bytes = input.bytes();
+    if (bytes) {
+        EXPECT_EQ(decodeError(*bytes, name), input.error);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(pathOf(name)).path()));
+        writeFile(name, *bytes);
+    }
+    EXPECT_EQ(loadError(pathOf(name)), input.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, BadInputs, ::testing::ValuesIn(badInputs()),
                          [](const ::testing::TestParamInfo<BadInput>& test) { return test.param.name; });
+
+// The bytes this process has read from files so far, where the system counts them.
+std::optional<long long> bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    return std::nullopt;
+}
+
+// A file as large as its header says, its header first and a hole after it,
+// which takes no room on disk and reads as zeros.
+struct LargeFile {
+    const char* name;
+    const char* fileName;
+    std::function<QByteArray()> header;
+    qint64 size;
+    QString error;
+};
+
+void PrintTo(const LargeFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
+std::vector<LargeFile> largeFiles()
+{
+    constexpr qint64 kHundredMegabytes = 100LL * 1024 * 1024;
+    return {
+        {"an_8_bit_bitmap_of_16000_square", "a.bmp", [] { return bitmapFile(16000, 16000, 8); },
+         14 + 40 + 1024 + 16000LL * 16000, tooLargeMemory(16000, 16000)},
+        {"a_bitmap_of_seven_bits_per_pixel", "a.bmp", [] { return bitmapFile(8000, 8000, 7); }, kHundredMegabytes,
+         kInvalidBitmap},
+        {"a_bitmap_under_another_name", "a.jpg", [] { return bitmapFile(16000, 16000, 8); },
+         14 + 40 + 1024 + 16000LL * 16000, tooLargeMemory(16000, 16000)},
+        {"a_jpeg_declaring_60000_square", "a.jpg",
+         [] { return jpegSized(QStringLiteral("baseline.jpg"), 60000, 60000); }, kHundredMegabytes,
+         tooLargeSides(60000, 60000)},
+        {"an_icon_png_declaring_100000_square", "a.ico",
+         [] {
+             return edited(QStringLiteral("png256.ico"), [](QByteArray& b) {
+                 const int png = static_cast<int>(u32At(b, kFirstEntryOffset));
+                 putU32(b, kFirstEntryOffset - 4, static_cast<std::uint32_t>(kHundredMegabytes - png));
+                 for (int side : {16, 20}) {
+                     b[png + side] = 0;
+                     b[png + side + 1] = 0x01;
+                     b[png + side + 2] = static_cast<char>(0x86);
+                     b[png + side + 3] = static_cast<char>(0xA0);
+                 }
+             });
+         },
+         kHundredMegabytes, tooLargeSides(100000, 100000)},
+    };
+}
+
+class LargeFiles : public PictureFolderTest, public ::testing::WithParamInterface<LargeFile> {};
+
+// The header is checked before the rest of the file is read.
+TEST_P(LargeFiles, AreRefusedByTheirHeaderAlone)
+{
+    const LargeFile& input = GetParam();
+    QFile file(writeFile(QString::fromLatin1(input.fileName), input.header()));
+    ASSERT_TRUE(file.resize(input.size));
+    const std::optional<long long> before = bytesReadSoFar();
+    if (!before)
+        GTEST_SKIP() << "the system does not count the bytes read";
+    EXPECT_EQ(loadError(file.fileName()), input.error);
+    EXPECT_LT(*bytesReadSoFar() - *before, 1024 * 1024) << "read beyond the header";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, LargeFiles, ::testing::ValuesIn(largeFiles()),
+                         [](const ::testing::TestParamInfo<LargeFile>& test) { return test.param.name; });
 
 // libjpeg goes on after a warning about corrupt data, as viewers do: here
 // stray bytes before the end marker.

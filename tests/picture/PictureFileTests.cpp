@@ -62,6 +62,14 @@ TEST_F(PictureFiles, AFolderCannotBeOpened)
     EXPECT_EQ(loadError(path), QStringLiteral("Cannot open file \"%1\". Is a directory").arg(path));
 }
 
+// The extension is decided before the file is opened.
+TEST_F(PictureFiles, AFolderOfAnUnknownExtensionIsOfAnUnknownKind)
+{
+    const QString path = pathOf(QStringLiteral("pictures.xyz"));
+    ASSERT_TRUE(QDir().mkdir(path));
+    EXPECT_EQ(loadError(path), QStringLiteral("Unknown picture file extension (.xyz)"));
+}
+
 TEST_F(PictureFiles, ANamedPipeIsRefusedWithoutWaiting)
 {
     const QString path = pathOf(QStringLiteral("pipe.bmp"));

@@ -86,6 +86,21 @@ TEST_F(PictureSaving, WhatIsSavedOpensAgainUnderAnyName)
     }
 }
 
+// In a folder that takes new files the old file is never written into: the
+// new one is written beside it and renamed over it, so another name for the
+// old file (a hard link) keeps the old picture.
+TEST_F(PictureSaving, AFileIsReplacedWholeNotWrittenInPlace)
+{
+    const QString kept = pathOf(QStringLiteral("kept.bmp"));
+    savePicture(Bitmap(4, 4, 0x00ABCDEF), kept);
+    const QByteArray before = contentOf(QStringLiteral("kept.bmp"));
+    const QString otherName = pathOf(QStringLiteral("other-name.bmp"));
+    ASSERT_EQ(::link(QFile::encodeName(kept).constData(), QFile::encodeName(otherName).constData()), 0);
+    savePicture(sevenByThree(), kept);
+    EXPECT_EQ(toolkit::loadPicture(kept), sevenByThree());
+    EXPECT_EQ(contentOf(QStringLiteral("other-name.bmp")), before);
+}
+
 TEST_F(PictureSaving, ImageMagickReadsTheFile)
 {
     const QString identify = QStandardPaths::findExecutable(QStringLiteral("identify"));

@@ -7,7 +7,11 @@
 #include <QFile>
 
 #include <cctype>
+#include <cstdio>  // jpeglib.h uses FILE without declaring it
 #include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
 
 namespace picture_tests {
 namespace {
@@ -124,6 +128,83 @@ QByteArray makeBitmapFile(const BitmapFileDescription& description)
         file[at + 2] = static_cast<char>(toolkit::redOf(colour));
     }
     return file + description.pixels;
+}
+
+namespace {
+
+// The DC coefficients of all colours first, then every AC coefficient of one
+// colour after the other.
+std::vector<jpeg_scan_info> scanPerCoefficient()
+{
+    std::vector<jpeg_scan_info> scans{{3, {0, 1, 2, 0}, 0, 0, 0, 0}};
+    for (int component = 0; component < 3; ++component)
+        for (int coefficient = 1; coefficient < DCTSIZE2; ++coefficient)
+            scans.push_back({1, {component, 0, 0, 0}, coefficient, coefficient, 0, 0});
+    return scans;
+}
+
+}  // namespace
+
+QByteArray makeJpegFile(const JpegFileDescription& description)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* written = nullptr;
+    unsigned long writtenBytes = 0;
+    jpeg_mem_dest(&info, &written, &writtenBytes);
+    info.image_width = static_cast<JDIMENSION>(description.width);
+    info.image_height = static_cast<JDIMENSION>(description.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    info.restart_interval = description.restartInterval;
+    const std::vector<jpeg_scan_info> scans = scanPerCoefficient();
+    if (description.coding == JpegCoding::Progressive)
+        jpeg_simple_progression(&info);
+    if (description.coding == JpegCoding::ProgressiveByCoefficient) {
+        info.scan_info = scans.data();
+        info.num_scans = static_cast<int>(scans.size());
+    }
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(description.width) * 3);
+    while (info.next_scanline < info.image_height) {
+        const int y = static_cast<int>(info.next_scanline);
+        for (int x = 0; x < description.width; ++x) {
+            const TColor colour = tileColour(x % 32, y % 32);
+            row[3 * x] = static_cast<JSAMPLE>(toolkit::redOf(colour));
+            row[3 * x + 1] = static_cast<JSAMPLE>(toolkit::greenOf(colour));
+            row[3 * x + 2] = static_cast<JSAMPLE>(toolkit::blueOf(colour));
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray jpeg(reinterpret_cast<const char*>(written), static_cast<qsizetype>(writtenBytes));
+    std::free(written);
+    return jpeg;
+}
+
+JpegScan firstJpegScan(const QByteArray& jpeg)
+{
+    const auto byteAt = [&](int at) { return static_cast<std::uint8_t>(jpeg[at]); };
+    const int marker = static_cast<int>(jpeg.indexOf("\xFF\xDA"));
+    if (marker < 0) {
+        ADD_FAILURE() << "no scan";
+        return {};
+    }
+    JpegScan scan;
+    scan.start = marker + 2 + (byteAt(marker + 2) << 8 | byteAt(marker + 3));
+    // The data runs to the first marker other than a stuffed zero or a restart.
+    int end = scan.start;
+    while (end + 1 < jpeg.size() &&
+           !(byteAt(end) == 0xFF && byteAt(end + 1) != 0x00 && (byteAt(end + 1) < 0xD0 || byteAt(end + 1) > 0xD7)))
+        ++end;
+    scan.length = end - scan.start;
+    return scan;
 }
 
 namespace {

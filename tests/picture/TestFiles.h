@@ -48,6 +48,27 @@ struct BitmapFileDescription {
 };
 QByteArray makeBitmapFile(const BitmapFileDescription& description);
 
+// A JPEG of the four tiles (tileColour) over the given size, written by libjpeg.
+enum class JpegCoding {
+    Baseline,
+    Progressive,  // libjpeg's usual ten scans
+    // A scan for each coefficient of each colour: 190 scans, as valid as any.
+    ProgressiveByCoefficient,
+};
+struct JpegFileDescription {
+    int width = 32;
+    int height = 32;
+    JpegCoding coding = JpegCoding::Baseline;
+    unsigned restartInterval = 0;  // MCUs between restart markers; 0 for none
+};
+QByteArray makeJpegFile(const JpegFileDescription& description);
+// Where the entropy-coded data of the first scan starts and how long it is.
+struct JpegScan {
+    int start = 0;
+    int length = 0;
+};
+JpegScan firstJpegScan(const QByteArray& jpeg);
+
 // The error text loadPicture throws for the file, or "" when it loads.
 QString loadError(const QString& path);
 // The error text decodePicture throws for the bytes under the name, or "" when they decode.

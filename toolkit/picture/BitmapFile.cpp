@@ -11,6 +11,7 @@ namespace toolkit::picture {
 namespace {
 
 constexpr std::uint32_t kFileHeaderBytes = 14;
+constexpr std::uint32_t kPixelOffsetAt = 10;
 constexpr std::uint32_t kInfoHeaderBytes = 40;
 constexpr std::uint32_t kPixelsPerMetreAt96Dpi = 3780;
 
@@ -38,7 +39,7 @@ void writeHeaders(std::uint8_t* file, const Bitmap& bitmap, std::uint32_t pixelB
     file[0] = 'B';
     file[1] = 'M';
     putU32(file + 2, kFileHeaderBytes + kInfoHeaderBytes + pixelBytes);
-    putU32(file + 10, kFileHeaderBytes + kInfoHeaderBytes);
+    putU32(file + kPixelOffsetAt, kFileHeaderBytes + kInfoHeaderBytes);
     std::uint8_t* info = file + kFileHeaderBytes;
     putU32(info, kInfoHeaderBytes);
     putU32(info + 4, static_cast<std::uint32_t>(bitmap.width()));
@@ -79,6 +80,32 @@ void storeRow(const std::uint32_t* words, int width, std::uint8_t* stored, std::
     std::memset(stored, 0, rowBytes - static_cast<std::size_t>(stored - rowStart));
 }
 
+// Runs a part of the reading, turning the decoders' InvalidPicture into the
+// bitmap's error text.
+template <class Read>
+auto withBitmapError(Read read)
+{
+    try {
+        return read();
+    } catch (const InvalidPicture&) {
+        throw Error(QStringLiteral("Bitmap image is not valid"));
+    }
+}
+
+// What the headers say. The colour table, which may lie past the first bytes
+// of a file, is read only when asked for.
+DibLayout readLayout(const QByteArray& bytes, bool withColourTable)
+{
+    if (!isWindowsBitmap(bytes))
+        throw InvalidPicture{};
+    const ByteView file(bytes);
+    const std::uint64_t pixelOffset = file.u32(kPixelOffsetAt);
+    if (pixelOffset < kFileHeaderBytes + std::uint64_t{file.u32(kFileHeaderBytes)})
+        throw InvalidPicture{};
+    return readDibLayout(file.from(kFileHeaderBytes), withColourTable ? pixelOffset - kFileHeaderBytes : 0,
+                         DibKind::BitmapFile);
+}
+
 }  // namespace
 
 bool isWindowsBitmap(const QByteArray& bytes)
@@ -93,18 +120,16 @@ bool isWindowsBitmap(const QByteArray& bytes)
 
 Bitmap readWindowsBitmap(const QByteArray& bytes)
 {
-    try {
-        if (!isWindowsBitmap(bytes))
-            throw InvalidPicture{};
+    return withBitmapError([&] {
+        const DibLayout layout = readLayout(bytes, true);
         const ByteView file(bytes);
-        const std::uint64_t pixelOffset = file.u32(10);
-        if (pixelOffset < kFileHeaderBytes + std::uint64_t{file.u32(kFileHeaderBytes)})
-            throw InvalidPicture{};
-        const DibLayout layout = readDibLayout(file.from(kFileHeaderBytes), pixelOffset - kFileHeaderBytes, DibKind::BitmapFile);
-        return decodeDibPixels(layout, file.from(pixelOffset));
-    } catch (const InvalidPicture&) {
-        throw Error(QStringLiteral("Bitmap image is not valid"));
-    }
+        return decodeDibPixels(layout, file.from(file.u32(kPixelOffsetAt)));
+    });
+}
+
+void checkWindowsBitmapHeader(const QByteArray& head)
+{
+    withBitmapError([&] { readLayout(head, false); });
 }
 
 QByteArray encodeWindowsBitmap(const Bitmap& bitmap)

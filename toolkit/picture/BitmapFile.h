@@ -16,6 +16,10 @@ bool isWindowsBitmap(const QByteArray& bytes);
 // "Bitmap image is not valid" for anything else or anything short.
 Bitmap readWindowsBitmap(const QByteArray& bytes);
 
+// Refuses, from the first bytes of a bitmap file (at least its headers), the
+// headers readWindowsBitmap refuses, with its error, before the pixels are read.
+void checkWindowsBitmapHeader(const QByteArray& head);
+
 // The bitmap as a standard 24-bit Windows bitmap file: info header, rows
 // bottom-up and padded to 4 bytes, 96 dpi.
 QByteArray encodeWindowsBitmap(const Bitmap& bitmap);

@@ -66,11 +66,16 @@ std::uint32_t bigEndian32(ByteView bytes, std::uint64_t at)
            std::uint32_t{bytes.u8(at + 2)} << 8 | bytes.u8(at + 3);
 }
 
+// The size sits in the header chunk that every PNG starts with.
+void ensurePngFits(ByteView image)
+{
+    ensurePictureFits(bigEndian32(image, 16), bigEndian32(image, 20));
+}
+
 Bitmap readPngImage(ByteView image)
 {
-    // The size sits in the header chunk that every PNG starts with; check it
-    // before the decoder allocates anything.
-    ensurePictureFits(bigEndian32(image, 16), bigEndian32(image, 20));
+    // Before the decoder allocates anything.
+    ensurePngFits(image);
     QImage decoded;
     if (!decoded.loadFromData(image.data(), static_cast<int>(image.size()), "PNG"))
         throw InvalidPicture{};
@@ -133,6 +138,15 @@ Bitmap readBitmapImage(ByteView image)
     return bitmap;
 }
 
+// Refuses, from its first bytes, an image that declares a size beyond the limits.
+void ensureImageFits(ByteView image)
+{
+    if (isPng(image))
+        ensurePngFits(image);
+    else
+        readDibLayout(image, 0, DibKind::IconImage);
+}
+
 }  // namespace
 
 Bitmap readIcon(const QByteArray& bytes)
@@ -144,6 +158,16 @@ Bitmap readIcon(const QByteArray& bytes)
         return isPng(image) ? readPngImage(image) : readBitmapImage(image);
     } catch (const InvalidPicture&) {
         throw Error(QStringLiteral("Icon image is not valid"));
+    }
+}
+
+void checkIconHeader(const QByteArray& head)
+{
+    try {
+        const ByteView file(head);
+        ensureImageFits(file.from(largestEntry(file).offset));
+    } catch (const InvalidPicture&) {
+        // Cut off by the end of the head, or damaged.
     }
 }
 

@@ -11,4 +11,9 @@ namespace toolkit::picture {
 // "Icon image is not valid" when the bytes are not such an icon.
 Bitmap readIcon(const QByteArray& bytes);
 
+// Refuses, from the first bytes of an icon file, an image beyond the size
+// limits, before the rest is read. Says nothing when the image's header is
+// not among those bytes or the directory is damaged: reading the whole file tells.
+void checkIconHeader(const QByteArray& head);
+
 }  // namespace toolkit::picture

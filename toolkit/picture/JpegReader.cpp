@@ -35,13 +35,35 @@ struct JumpingErrorManager {
     std::longjmp(reinterpret_cast<JumpingErrorManager*>(info->err)->jump, 1);
 }
 
-// Warnings and traces are not printed. libjpeg goes on after a warning about
-// corrupt data, which is what every viewer does, but data that ends early
-// would leave the lower part of the picture made up, so that one is fatal.
+// The warnings after which libjpeg goes on with data it has lost: the rest of
+// a scan, or of a restart interval, is made up as flat grey. The other
+// warnings leave the picture whole: bytes skipped between markers, unknown
+// JFIF or Adobe versions, odd scan parameters of a sequential picture, a
+// damaged colour profile (never read here) and more rows asked for than there are.
+bool meansDataLost(int code)
+{
+    switch (code) {
+    case JWRN_JPEG_EOF:           // the file ends early
+    case JWRN_HIT_MARKER:         // a scan ends early at a marker
+    case JWRN_HUFF_BAD_CODE:      // the entropy-coded data is damaged
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:        // a restart marker is missing or out of turn
+    case JWRN_BOGUS_PROGRESSION:  // progressive scans refine what no scan began
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Warnings and traces are not printed. A warning that data is lost is fatal,
+// and reported as the file ending early, which is what it amounts to: the
+// picture is not all there.
 void judgeMessage(j_common_ptr info, int level)
 {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    if (level < 0 && meansDataLost(info->err->msg_code)) {
+        info->err->msg_code = JWRN_JPEG_EOF;
         jumpBack(info);
+    }
 }
 
 void printNothing(j_common_ptr) {}
@@ -95,6 +117,9 @@ public:
 
     // Each returns false when libjpeg failed; failure() then tells why.
     bool readHeader();
+    // Prepares the decoding. A progressive picture is read whole here, so its
+    // damaged data fails before the bitmap is made.
+    bool start();
     bool readPixels(Bitmap& bitmap);
 
 private:
@@ -123,11 +148,18 @@ bool JpegDecoder::readHeader()
     return true;
 }
 
-bool JpegDecoder::readPixels(Bitmap& bitmap)
+bool JpegDecoder::start()
 {
     if (setjmp(errors_.jump))
         return false;
     jpeg_start_decompress(&info_);
+    return true;
+}
+
+bool JpegDecoder::readPixels(Bitmap& bitmap)
+{
+    if (setjmp(errors_.jump))
+        return false;
     readRows(bitmap);
     jpeg_finish_decompress(&info_);
     return true;
@@ -158,10 +190,19 @@ Bitmap readJpeg(const QByteArray& bytes)
     if (!decoder.readHeader())
         throw decoder.failure();
     ensurePictureFits(decoder.width(), decoder.height());
+    if (!decoder.start())
+        throw decoder.failure();
     Bitmap bitmap(decoder.width(), decoder.height());
     if (!decoder.readPixels(bitmap))
         throw decoder.failure();
     return bitmap;
+}
+
+void checkJpegHeader(const QByteArray& head)
+{
+    JpegDecoder decoder(head);
+    if (decoder.readHeader())
+        ensurePictureFits(decoder.width(), decoder.height());
 }
 
 }  // namespace toolkit::picture

@@ -19,16 +19,21 @@ struct PictureFormat {
     QLatin1StringView extension;
     QLatin1StringView name;
     Bitmap (*read)(const QByteArray& bytes);
+    // Refuses from the head of a file what read would refuse of its header.
+    void (*checkHeader)(const QByteArray& head);
 };
 
 // The formats in the order the dialogs list them.
 const PictureFormat kFormats[] = {
-    {QLatin1StringView("jpg"), QLatin1StringView("JPEG Image File"), picture::readJpeg},
-    {QLatin1StringView("jpeg"), QLatin1StringView("JPEG Image File"), picture::readJpeg},
-    {QLatin1StringView("bmp"), QLatin1StringView("Bitmaps"), picture::readWindowsBitmap},
-    {QLatin1StringView("ico"), QLatin1StringView("Icons"), picture::readIcon},
-    {QLatin1StringView("emf"), QLatin1StringView("Enhanced Metafiles"), metafile::renderEnhancedMetafile},
-    {QLatin1StringView("wmf"), QLatin1StringView("Metafiles"), metafile::renderWindowsMetafile},
+    {QLatin1StringView("jpg"), QLatin1StringView("JPEG Image File"), picture::readJpeg, picture::checkJpegHeader},
+    {QLatin1StringView("jpeg"), QLatin1StringView("JPEG Image File"), picture::readJpeg, picture::checkJpegHeader},
+    {QLatin1StringView("bmp"), QLatin1StringView("Bitmaps"), picture::readWindowsBitmap,
+     picture::checkWindowsBitmapHeader},
+    {QLatin1StringView("ico"), QLatin1StringView("Icons"), picture::readIcon, picture::checkIconHeader},
+    {QLatin1StringView("emf"), QLatin1StringView("Enhanced Metafiles"), metafile::renderEnhancedMetafile,
+     metafile::checkEnhancedMetafileHeader},
+    {QLatin1StringView("wmf"), QLatin1StringView("Metafiles"), metafile::renderWindowsMetafile,
+     metafile::checkWindowsMetafileHeader},
 };
 
 const PictureFormat* formatByExtension(const QString& extension)
@@ -37,6 +42,34 @@ const PictureFormat* formatByExtension(const QString& extension)
         if (extension.compare(format.extension, Qt::CaseInsensitive) == 0)
             return &format;
     return nullptr;
+}
+
+[[noreturn]] void failForExtension(const QString& extension)
+{
+    throw Error(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
+}
+
+// The format of a file's content: a Windows bitmap by its content whatever
+// the name, so that every picture saved opens again; any other by the
+// extension of its name.
+const PictureFormat& formatOf(const QByteArray& head, const QString& fileName)
+{
+    const QString extension = QFileInfo(fileName).suffix();
+    const PictureFormat* format =
+        picture::isWindowsBitmap(head) ? formatByExtension(QStringLiteral("bmp")) : formatByExtension(extension);
+    if (!format)
+        failForExtension(extension);
+    return *format;
+}
+
+// Whether the file can be read and starts like a Windows bitmap.
+bool holdsWindowsBitmap(const QString& path)
+{
+    try {
+        return picture::isWindowsBitmap(picture::PictureFile(path).head());
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 QString patternOf(const PictureFormat& format)
@@ -53,19 +86,23 @@ QString patternOf(const PictureFormat& format)
 
 Bitmap loadPicture(const QString& path)
 {
-    return decodePicture(picture::readPictureFile(path), path);
+    // The extension is decided first. A file of no known one is looked into
+    // only for a bitmap, so one that is missing or cannot be read is simply of
+    // an unknown kind.
+    const QString extension = QFileInfo(path).suffix();
+    if (!formatByExtension(extension) && !holdsWindowsBitmap(path))
+        failForExtension(extension);
+    picture::PictureFile file(path);
+    const PictureFormat& format = formatOf(file.head(), path);
+    // A header the reader refuses costs no more than the head of the file.
+    if (!file.isWhole())
+        format.checkHeader(file.head());
+    return format.read(file.readWhole());
 }
 
 Bitmap decodePicture(const QByteArray& bytes, const QString& fileName)
 {
-    // Bitmaps open by their content, so a picture saved under any name opens again.
-    if (picture::isWindowsBitmap(bytes))
-        return picture::readWindowsBitmap(bytes);
-    const QString extension = QFileInfo(fileName).suffix();
-    const PictureFormat* format = formatByExtension(extension);
-    if (!format)
-        throw Error(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
-    return format->read(bytes);
+    return formatOf(bytes, fileName).read(bytes);
 }
 
 void savePicture(const Bitmap& bitmap, const QString& path)
@@ -76,6 +113,11 @@ void savePicture(const Bitmap& bitmap, const QString& path)
     picture::ensurePictureFits(bitmap.width(), bitmap.height());
     const QByteArray content = picture::encodeWindowsBitmap(bitmap);
     QSaveFile file(path);
+    // A folder the student may not add files to has no room for the
+    // temporary file beside a file there that they may write; that file is
+    // then written in place, as any editor does, at the mercy of the write.
+    // Qt falls back so only when the folder refuses for want of permission.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         failToCreate(path, file.errorString());
     // A write that stops short (a disk filling up) gives no reason; the next

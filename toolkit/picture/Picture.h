@@ -11,13 +11,17 @@ namespace toolkit {
 // Loads a picture file into bitmap form. A file that holds a Windows bitmap
 // opens whatever its name; any other file is read by the reader its name's
 // extension chooses, without regard to case: bmp, jpg and jpeg, ico, emf, wmf.
-// Transparent parts of a picture become white. Throws toolkit::Error with the
-// reader's text when the file cannot be loaded:
+// The extension is decided first, so a file of no known extension that is
+// missing or cannot be read fails as of an unknown kind. The header is
+// checked before the rest of the file is read. Transparent parts of a picture
+// become white. Throws toolkit::Error with the reader's text when the file
+// cannot be loaded:
 //   Cannot open file "<name>". <the system's reason>
 //   Unknown picture file extension (.<extension>)
 //   Bitmap image is not valid / JPEG error #<libjpeg's code> / Icon image is not valid
 //   JPEG image has more than 100 scans
 //   Picture is too large: ... (over 16384 pixels a side or 256 MB decoded)
+//   The enhanced metafile is truncated / has more than 1000000 records / ...
 Bitmap loadPicture(const QString& path);
 
 // Decodes the content of a picture file as loadPicture does; the name chooses
@@ -26,7 +30,9 @@ Bitmap decodePicture(const QByteArray& bytes, const QString& fileName);
 
 // Writes a bitmap as a 24-bit Windows bitmap file under exactly the given name.
 // The file is written beside its final place and renamed over it only when
-// complete, so a failed save leaves any file of that name intact. Throws
+// complete, so a failed save leaves any file of that name intact; only a
+// writable file in a folder without write permission, where nothing can be
+// written beside it, is written in place. Throws
 // toolkit::Error `Cannot create file "<name>". <reason>` when it cannot, and
 // for an empty bitmap, which has nothing to write.
 void savePicture(const Bitmap& bitmap, const QString& path);

@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -26,37 +27,17 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Owns a file descriptor for the length of one read.
-class OpenFile {
-public:
-    explicit OpenFile(const QString& path)
-        // Non-blocking, so that a named pipe chosen by mistake cannot hang the open.
-        : descriptor_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
-    {
-    }
-    ~OpenFile()
-    {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    int descriptor() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
 }  // namespace
 
-QByteArray readPictureFile(const QString& path)
+PictureFile::PictureFile(const QString& path)
+    : path_(path),
+      // Non-blocking, so that a named pipe chosen by mistake cannot hang the open.
+      descriptor_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
 {
-    const OpenFile file(path);
-    if (file.descriptor() < 0)
+    if (descriptor_.get() < 0)
         failToOpen(path, systemReason(errno));
     struct stat status {};
-    if (::fstat(file.descriptor(), &status) != 0)
+    if (::fstat(descriptor_.get(), &status) != 0)
         failToOpen(path, systemReason(errno));
     if (S_ISDIR(status.st_mode))
         failToOpen(path, systemReason(EISDIR));
@@ -64,21 +45,42 @@ QByteArray readPictureFile(const QString& path)
         failToOpen(path, QStringLiteral("Not a regular file"));
     if (status.st_size > kLargestFileBytes)
         failToOpen(path, QStringLiteral("The file is larger than %1 MB").arg(kLargestFileBytes / (1024 * 1024)));
+    size_ = static_cast<qsizetype>(status.st_size);
+    head_.resize(std::min(size_, kHeadBytes));
+    head_.truncate(readInto(head_.data(), head_.size()));
+    whole_ = head_.size() < kHeadBytes || head_.size() == size_;
+}
 
-    QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
+PictureFile::Descriptor::~Descriptor()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+QByteArray PictureFile::readWhole()
+{
+    if (whole_)
+        return head_;
+    QByteArray bytes(size_, Qt::Uninitialized);
+    std::memcpy(bytes.data(), head_.constData(), static_cast<std::size_t>(head_.size()));
+    bytes.truncate(head_.size() + readInto(bytes.data() + head_.size(), size_ - head_.size()));
+    return bytes;
+}
+
+qsizetype PictureFile::readInto(char* start, qsizetype count)
+{
     qsizetype filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = ::read(file.descriptor(), bytes.data() + filled, static_cast<std::size_t>(bytes.size() - filled));
+    while (filled < count) {
+        const ssize_t got = ::read(descriptor_.get(), start + filled, static_cast<std::size_t>(count - filled));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, systemReason(errno)));
+            throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path_, systemReason(errno)));
         if (got == 0)
             break;  // the file became shorter while we read it
         filled += got;
     }
-    bytes.truncate(filled);
-    return bytes;
+    return filled;
 }
 
 }  // namespace toolkit::picture

@@ -7,6 +7,7 @@
 #include "toolkit/picture/PictureLimits.h"
 #include "toolkit/picture/metafile/DeviceIndependentBitmap.h"
 #include "toolkit/picture/metafile/GdiPlayer.h"
+#include "toolkit/picture/metafile/PlayRecords.h"
 #include "toolkit/picture/metafile/RecordBytes.h"
 
 #include <uemf.h>
@@ -44,15 +45,9 @@ std::optional<RecordBytes> recordAt(const PaddedBytes& file, std::size_t offset)
     return RecordBytes(rest.data(), size);
 }
 
-struct Frame {
-    QSize pictureSize;
-    DeviceSpace device;
-    std::size_t objectCount = 0;
-};
-
 // The header's frame (hundredths of a millimetre) at 96 dpi is the picture;
 // its reference device relates the records' device units to millimetres.
-Frame readFrame(const PaddedBytes& file)
+MetafileFrame readFrame(const PaddedBytes& file)
 {
     const std::optional<RecordBytes> first = recordAt(file, 0);
     if (!first || first->read<std::uint32_t>(0) != U_EMR_HEADER || first->size() < U_SIZE_EMRHEADER_MIN ||
@@ -86,7 +81,7 @@ Frame readFrame(const PaddedBytes& file)
         throw Error(QStringLiteral("The enhanced metafile's frame is empty"));
     picture::ensurePictureFits(width, height);
 
-    Frame result;
+    MetafileFrame result;
     result.pictureSize = QSize(static_cast<int>(width), static_cast<int>(height));
     result.device.unitsPerMillimetre = unitsPerMillimetre;
     result.device.toPicture = QTransform(100 / unitsPerMillimetre.width() * pixelsPerHundredth, 0, 0,
@@ -424,22 +419,20 @@ void EmfDecoder::playText(const RecordBytes& record, bool wide)
 
 Bitmap renderEnhancedMetafile(const QByteArray& bytes)
 {
+    return renderEnhancedMetafile(bytes, PlayBudget{});
+}
+
+void checkEnhancedMetafileHeader(const QByteArray& head)
+{
+    const PaddedBytes file(head);
+    if (recordAt(file, 0))
+        readFrame(file);
+}
+
+Bitmap renderEnhancedMetafile(const QByteArray& bytes, const PlayBudget& budget)
+{
     const PaddedBytes file(bytes);
-    const Frame frame = readFrame(file);
-    return playIntoPicture(frame.pictureSize, frame.device, frame.objectCount, [&](GdiPlayer& player) {
-        EmfDecoder decoder(player);
-        std::size_t offset = 0;
-        while (player.mayPlayAnotherRecord()) {
-            const std::optional<RecordBytes> record = recordAt(file, offset);
-            // A file that ends before its end-of-file record was cut short:
-            // what it holds is not the whole picture.
-            if (!record)
-                throw Error(QStringLiteral("The enhanced metafile is truncated"));
-            if (!decoder.play(*record))
-                break;
-            offset += record->size();
-        }
-    });
+    return playRecords<EmfDecoder>(file, readFrame(file), recordAt, QStringLiteral("The enhanced metafile"), budget);
 }
 
 }  // namespace toolkit::metafile

@@ -151,13 +151,6 @@ GdiPlayer::GdiPlayer(QPainter& painter, const DeviceSpace& device, std::size_t o
     state_.brush = solidBrush(clWhite);
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
-    clock_.start();
-}
-
-bool GdiPlayer::mayPlayAnotherRecord()
-{
-    ++records_;
-    return records_ <= kMaxRecords && clock_.elapsed() <= kMaxPlayMilliseconds;
 }
 
 // ---- the object table -------------------------------------------------------

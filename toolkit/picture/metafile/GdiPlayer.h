@@ -2,7 +2,6 @@
 
 #include "toolkit/Bitmap.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QPainterPath>
@@ -21,12 +20,10 @@
 
 namespace toolkit::metafile {
 
-// What a metafile may ask of the player at most; beyond these the player stops
-// or clamps, so a hostile file costs bounded time and memory.
+// What a metafile may ask of the player at most; beyond these the player
+// clamps, so a hostile file costs bounded memory.
 inline constexpr std::size_t kMaxObjects = 65536;
 inline constexpr std::size_t kMaxSavedStates = 1024;
-inline constexpr long kMaxRecords = 1000000;
-inline constexpr qint64 kMaxPlayMilliseconds = 2000;
 
 // The graphic objects a metafile creates, kept in its own units.
 struct LogicalPen {
@@ -85,9 +82,6 @@ struct TextBox {
 class GdiPlayer {
 public:
     GdiPlayer(QPainter& painter, const DeviceSpace& device, std::size_t objectCapacity);
-
-    // Counts one more record; false once the record or time budget is spent.
-    bool mayPlayAnotherRecord();
 
     void createObject(std::size_t index, GdiObject object);
     void createObjectInFreeSlot(GdiObject object);
@@ -206,12 +200,10 @@ private:
     QTransform logicalToPicture_;
     bool mappingValid_ = false;
     bool clipDirty_ = true;
-    long records_ = 0;
-    QElapsedTimer clock_;
 };
 
 // Plays a metafile into a white picture of the given size: play feeds the
-// player its records until they end or a budget runs out.
+// player its records.
 Bitmap playIntoPicture(QSize size, const DeviceSpace& device, std::size_t objectCapacity,
                        const std::function<void(GdiPlayer&)>& play);
 

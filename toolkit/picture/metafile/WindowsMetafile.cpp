@@ -8,6 +8,7 @@
 #include "toolkit/picture/PictureLimits.h"
 #include "toolkit/picture/metafile/DeviceIndependentBitmap.h"
 #include "toolkit/picture/metafile/GdiPlayer.h"
+#include "toolkit/picture/metafile/PlayRecords.h"
 #include "toolkit/picture/metafile/RecordBytes.h"
 
 #include <uwmf.h>
@@ -45,18 +46,18 @@ std::optional<RecordBytes> recordAt(const PaddedBytes& file, std::size_t offset)
     return RecordBytes(rest.data(), size);
 }
 
+// With a placeable header the picture's size is in the first 40 bytes;
+// without one it comes from the records.
+bool startsWithPlaceableHeader(const PaddedBytes& file)
+{
+    return RecordBytes(file.data(), file.size()).read<std::uint32_t>(0) == kPlaceableKey;
+}
+
 // The record type without libuemf's U_WMRTYPE, whose argument lacks parentheses.
 std::uint8_t typeOf(const RecordBytes& record)
 {
     return record.read<std::uint8_t>(offsetof(U_METARECORD, iType));
 }
-
-struct Frame {
-    QSize pictureSize;
-    DeviceSpace device;
-    std::size_t objectCount = 0;
-    std::size_t firstRecord = 0;
-};
 
 // Without a placeable header the first window the file sets is its bounds.
 std::optional<QRectF> windowOfRecords(const PaddedBytes& file, std::size_t offset)
@@ -78,7 +79,7 @@ std::optional<QRectF> windowOfRecords(const PaddedBytes& file, std::size_t offse
     return std::nullopt;
 }
 
-Frame readFrame(const PaddedBytes& file)
+MetafileFrame readFrame(const PaddedBytes& file)
 {
     U_WMRPLACEABLE placeable{};
     U_WMRHEADER header{};
@@ -107,7 +108,7 @@ Frame readFrame(const PaddedBytes& file)
         throw Error(QStringLiteral("The Windows metafile's bounds are empty"));
     picture::ensurePictureFits(width, height);
 
-    Frame frame;
+    MetafileFrame frame;
     frame.pictureSize = QSize(static_cast<int>(width), static_cast<int>(height));
     // Device units are the bounds' units; a window the file sets is shown over
     // the whole of the bounds unless it sets a viewport of its own.
@@ -487,22 +488,20 @@ void WmfDecoder::playExtTextOut(const RecordBytes& record)
 
 Bitmap renderWindowsMetafile(const QByteArray& bytes)
 {
+    return renderWindowsMetafile(bytes, PlayBudget{});
+}
+
+void checkWindowsMetafileHeader(const QByteArray& head)
+{
+    const PaddedBytes file(head);
+    if (startsWithPlaceableHeader(file))
+        readFrame(file);
+}
+
+Bitmap renderWindowsMetafile(const QByteArray& bytes, const PlayBudget& budget)
+{
     const PaddedBytes file(bytes);
-    const Frame frame = readFrame(file);
-    return playIntoPicture(frame.pictureSize, frame.device, frame.objectCount, [&](GdiPlayer& player) {
-        WmfDecoder decoder(player);
-        std::size_t offset = frame.firstRecord;
-        while (player.mayPlayAnotherRecord()) {
-            const std::optional<RecordBytes> record = recordAt(file, offset);
-            // A file that ends before its end-of-file record was cut short:
-            // what it holds is not the whole picture.
-            if (!record)
-                throw Error(QStringLiteral("The metafile is truncated"));
-            if (!decoder.play(*record))
-                break;
-            offset += record->size();
-        }
-    });
+    return playRecords<WmfDecoder>(file, readFrame(file), recordAt, QStringLiteral("The metafile"), budget);
 }
 
 }  // namespace toolkit::metafile

@@ -1,0 +1,71 @@
+// A metafile needing more records or drawing time than the player allows is
+// refused with an error, never shown as the part drawn before the limit.
+
+#include "MetafileFixtures.h"
+
+#include "toolkit/Error.h"
+#include "toolkit/picture/metafile/Metafile.h"
+
+#include <gtest/gtest.h>
+
+using toolkit::metafile::PlayBudget;
+
+namespace {
+
+struct Format {
+    MetafileKind kind;
+    const char* name;
+    const char* subject;
+};
+
+const Format kFormats[] = {{MetafileKind::Enhanced, "a.emf", "The enhanced metafile"},
+                           {MetafileKind::Windows, "a.wmf", "The metafile"}};
+
+toolkit::Bitmap render(const Format& format, const QByteArray& bytes, const PlayBudget& budget)
+{
+    return format.kind == MetafileKind::Enhanced ? toolkit::metafile::renderEnhancedMetafile(bytes, budget)
+                                                 : toolkit::metafile::renderWindowsMetafile(bytes, budget);
+}
+
+// The error text rendering throws, or "" when the picture is drawn: its red rectangle then covers it.
+QString refusal(const Format& format, const QByteArray& bytes, const PlayBudget& budget = {})
+{
+    try {
+        const toolkit::Bitmap picture = render(format, bytes, budget);
+        EXPECT_EQ(picture.pixel(50, 40), toolkit::rgb(255, 0, 0)) << format.name << ": not drawn whole";
+        return QString();
+    } catch (const toolkit::Error& error) {
+        return error.text();
+    }
+}
+
+TEST(MetafileBudget, AFileOfMoreThanAMillionRecordsIsRefused)
+{
+    for (const Format& format : kFormats)
+        EXPECT_EQ(refusal(format, metafileOfRecords(format.kind, 1200000)).toStdString(),
+                  std::string(format.subject) + " has more than 1000000 records");
+}
+
+TEST(MetafileBudget, TheLastRecordWithinTheBudgetStillPlays)
+{
+    const PlayBudget budget{.records = 20, .milliseconds = toolkit::metafile::kMaxPlayMilliseconds};
+    for (const Format& format : kFormats) {
+        EXPECT_EQ(refusal(format, metafileOfRecords(format.kind, 20), budget).toStdString(), "") << format.name;
+        EXPECT_EQ(refusal(format, metafileOfRecords(format.kind, 21), budget).toStdString(),
+                  std::string(format.subject) + " has more than 20 records");
+    }
+}
+
+// The same file plays within the usual two seconds and is refused with none.
+TEST(MetafileBudget, AFileThatTakesTooLongToDrawIsRefused)
+{
+    const PlayBudget noTime{.records = toolkit::metafile::kMaxRecords, .milliseconds = 0};
+    for (const Format& format : kFormats) {
+        const QByteArray manyRectangles = metafileOfRecords(format.kind, 30000, 29990);
+        EXPECT_EQ(refusal(format, manyRectangles).toStdString(), "") << format.name;
+        EXPECT_EQ(refusal(format, manyRectangles, noTime).toStdString(),
+                  std::string(format.subject) + " takes too long to draw");
+    }
+}
+
+}  // namespace

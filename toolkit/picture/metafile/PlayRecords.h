@@ -1,0 +1,57 @@
+#pragma once
+
+#include "toolkit/Error.h"
+#include "toolkit/picture/metafile/GdiPlayer.h"
+#include "toolkit/picture/metafile/Metafile.h"
+#include "toolkit/picture/metafile/RecordBytes.h"
+
+#include <QElapsedTimer>
+#include <QSize>
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+
+namespace toolkit::metafile {
+
+// What a metafile's header says about the picture and where its records start.
+struct MetafileFrame {
+    QSize pictureSize;
+    DeviceSpace device;
+    std::size_t objectCount = 0;
+    std::size_t firstRecord = 0;
+};
+
+// The record that starts at an offset, when its size is sane and it lies inside the file.
+using RecordFinder = std::optional<RecordBytes> (*)(const PaddedBytes& file, std::size_t offset);
+
+// Plays the records of a metafile one after the other through a Decoder (whose
+// play returns false at the end-of-file record) into a picture of the frame.
+// The picture is all or nothing: a file that ends before its end-of-file
+// record, or that needs more records or time than the budget, is refused with
+// an error that names the subject ("The enhanced metafile", "The metafile").
+template <class Decoder>
+Bitmap playRecords(const PaddedBytes& file, const MetafileFrame& frame, RecordFinder recordAt, const QString& subject,
+                   const PlayBudget& budget)
+{
+    return playIntoPicture(frame.pictureSize, frame.device, frame.objectCount, [&](GdiPlayer& player) {
+        Decoder decoder(player);
+        QElapsedTimer clock;
+        clock.start();
+        std::size_t offset = frame.firstRecord;
+        for (long played = 0;; ++played) {
+            if (played >= budget.records)
+                throw Error(QStringLiteral("%1 has more than %2 records").arg(subject).arg(budget.records));
+            if (clock.elapsed() > budget.milliseconds)
+                throw Error(QStringLiteral("%1 takes too long to draw").arg(subject));
+            const std::optional<RecordBytes> record = recordAt(file, offset);
+            if (!record)
+                throw Error(QStringLiteral("%1 is truncated").arg(subject));
+            if (!decoder.play(*record))
+                return;
+            offset += record->size();
+        }
+    });
+}
+
+}  // namespace toolkit::metafile
