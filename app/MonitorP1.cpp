@@ -57,8 +57,19 @@ void TMonitor2::showIdentity()
     Image3->setPicture(toolkit::Bitmap::fromImage(QImage(QStringLiteral(":/assets/title.bmp"))));
 }
 
+void TMonitor2::addOperationsMenu()
+{
+    for (const processing::Operation& operation : processing::operations()) {
+        QAction* item = Parameters->addAction(QString::fromUtf8(operation.caption));
+        item->setObjectName(QString::fromLatin1(operation.menuItem));
+        connect(item, &QAction::triggered, this,
+                [this, &operation] { toolkit::TApplication::runHandler([&] { runOperation(operation); }); });
+    }
+}
+
 void TMonitor2::wireHandlers()
 {
+    addOperationsMenu();
     // Every handler runs through the application, which shows an error it
     // throws in the error box and goes on.
     using Handler = void (TMonitor2::*)(QObject*);
@@ -70,11 +81,6 @@ void TMonitor2::wireHandlers()
     onTriggered(Muve, &TMonitor2::MuveClick);
     onTriggered(N5, &TMonitor2::N5Click);
     onTriggered(N6, &TMonitor2::N6Click);
-    onTriggered(Gamma, &TMonitor2::GammaClick);
-    onTriggered(Dynamic, &TMonitor2::DynamicClick);
-    onTriggered(Contour, &TMonitor2::ContourClick);
-    onTriggered(MED, &TMonitor2::MEDClick);
-    onTriggered(Quant, &TMonitor2::QuantClick);
     onTriggered(Theory, &TMonitor2::TheoryClick);
     onTriggered(Kollokmm, &TMonitor2::KollokmmClick);
     onTriggered(Task, &TMonitor2::TaskClick);

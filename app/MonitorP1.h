@@ -2,6 +2,7 @@
 
 #include "ui_MonitorP1.h"
 
+#include "processing/Operations.h"
 #include "signal/LineMarker.h"
 #include "signal/RowPlanes.h"
 #include "signal/SignalLevels.h"
@@ -18,7 +19,7 @@
 //
 // Its handlers are grouped by subsystem in their own sources: files and
 // windows here, video in VideoHandlers.cpp, line selection, signal trace and
-// readouts in SignalHandlers.cpp, the processing runs in processing/.
+// readouts in SignalHandlers.cpp, the processing runs in ProcessingHandlers.cpp.
 //
 // The controls keep their designed names (MonitorP1.ui):
 //   ClientArea    the window's background: maroon on the title screen, then grey
@@ -41,8 +42,9 @@
 //   ProgressBar1  progress of a processing run
 //   MediaPlayer1  the media player's row of nine buttons
 //   MainMenu1     the menu: File ("Файл": Open, Muve, N5, N6), Parameters
-//                 ("Обработка изображения": Gamma, Dynamic, Contour, MED, Quant),
-//                 Theory, Kollokmm, Task, Aboutt
+//                 ("Обработка изображения": Gamma, Dynamic, Contour, MED, Quant,
+//                 made from processing's operations table), Theory, Kollokmm,
+//                 Task, Aboutt
 class TMonitor2 : public QMainWindow, public Ui::TMonitor2 {
     Q_OBJECT
 
@@ -69,15 +71,16 @@ public:
 
     // MarkedRow when no row carries the marker: a row above every picture.
     static constexpr int kNoMarkedRow = -10;
-    // The selector's position after opening a picture or a run.
-    static constexpr int kSelectorRest = 551;
+    // The selector's position after opening a picture or a run: its last row.
+    static constexpr int kSelectorRest = RowPlanes::kRows;
 
     // --- Menu "Файл".
     void OpenClick(QObject* Sender);
     void MuveClick(QObject* Sender);
     void N5Click(QObject* Sender);
     void N6Click(QObject* Sender);
-    // --- Menu "Обработка изображения".
+    // --- Menu "Обработка изображения": one item per operation, made from the
+    // operations table; these are the handlers of its items by name.
     void GammaClick(QObject* Sender);
     void DynamicClick(QObject* Sender);
     void ContourClick(QObject* Sender);
@@ -106,6 +109,8 @@ public:
     void Button3Click(QObject* Sender);
 
     // --- Shared operations.
+    // Runs one processing operation on the window's pictures.
+    void runOperation(const processing::Operation& operation);
     // Paints all 725 x 112 pixels of the trace view black.
     void clearTraceView();
     // Writes the processed view's picture to a file chosen in the save dialog.
@@ -124,6 +129,8 @@ protected:
 
 private:
     void wireHandlers();
+    void addOperationsMenu();
+    processing::RunWindow runWindow();
     void centreTitlePanel();
     void showIdentity();
     // The window's three modes: the title screen until a picture or a

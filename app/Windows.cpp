@@ -3,11 +3,6 @@
 #include "MonitorP1.h"
 
 #include "colloquium/Kollokmc.h"
-#include "processing/Dialogc1.h"
-#include "processing/Dialogc2.h"
-#include "processing/Dialogc2F.h"
-#include "processing/Dialogc6.h"
-#include "processing/Dialogc8.h"
 #include "reference/Task1.h"
 #include "reference/Teorc1.h"
 #include "reference/UAbout.h"
@@ -15,43 +10,67 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// One of the program's windows: made once at start, destroyed at the end.
+struct WindowSlot {
+    int order;
+    std::function<void()> create;
+    std::function<void()> destroy;
+    std::function<bool()> exists;
+};
+
+template <typename Window, Window** instance>
+WindowSlot slotOf(int order)
+{
+    return {order, [] { *instance = new Window(); },
+            [] {
+                delete *instance;
+                *instance = nullptr;
+            },
+            [] { return *instance != nullptr; }};
+}
+
+// The windows in the order they are made: the main window first, so it
+// becomes the program's main window; the operations' dialogs take the places
+// their rows of the operations table give. The secondary windows are windows
+// of their own, not children of the main window, so nothing of its design
+// (its style sheet) reaches them.
+std::vector<WindowSlot> windowSlots()
+{
+    std::vector<WindowSlot> windows{
+        slotOf<TMonitor2, &Monitor2>(1),  slotOf<TKollokmBox, &KollokmBox>(3), slotOf<TAbout, &About>(4),
+        slotOf<TTeorybox, &Teorybox>(7), slotOf<TTaskBox, &TaskBox>(8),
+    };
+    for (const processing::Operation& operation : processing::operations())
+        windows.push_back({operation.windowOrder, operation.dialog.create, operation.dialog.destroy,
+                         [&operation] { return operation.dialog.get() != nullptr; }});
+    std::ranges::stable_sort(windows, {}, &WindowSlot::order);
+    return windows;
+}
+
+}  // namespace
+
 void createWindows()
 {
-    Monitor2 = new TMonitor2();
-    // The secondary windows are windows of their own, not children of the
-    // main window, so nothing of its design (its style sheet) reaches them.
-    Dialoga6 = new TDialoga6();
-    KollokmBox = new TKollokmBox();
-    About = new TAbout();
-    Dialoga1 = new TDialoga1();
-    Dialoga2 = new TDialoga2();
-    Teorybox = new TTeorybox();
-    TaskBox = new TTaskBox();
-    Dialoga2F = new TDialoga2F();
-    Dialoga8 = new TDialoga8();
+    for (const WindowSlot& slot : windowSlots())
+        slot.create();
 }
 
 bool windowsCreated()
 {
-    return Monitor2 != nullptr && Dialoga8 != nullptr;
+    return std::ranges::all_of(windowSlots(), [](const WindowSlot& slot) { return slot.exists(); });
 }
 
 void destroyWindows()
 {
-    const auto destroy = [](auto*& window) {
-        delete window;
-        window = nullptr;
-    };
-    destroy(Dialoga8);
-    destroy(Dialoga2F);
-    destroy(TaskBox);
-    destroy(Teorybox);
-    destroy(Dialoga2);
-    destroy(Dialoga1);
-    destroy(About);
-    destroy(KollokmBox);
-    destroy(Dialoga6);
-    destroy(Monitor2);
+    const std::vector<WindowSlot> windows = windowSlots();
+    for (auto slot = windows.rbegin(); slot != windows.rend(); ++slot)
+        slot->destroy();
 }
 
 void showMainWindow()

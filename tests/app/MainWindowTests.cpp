@@ -79,10 +79,14 @@ TEST_F(MainWindowFixture, TheMenuCarriesEveryCommandEnabled)
                                 "Коррекция световых характеристик", "Увеличение контраста",
                                 "Подчеркивание границ", "Медианная фильтрация", "Квантование изображения",
                                 "Теория", "Коллоквиум", "Задание", "О программе"};
-    const QAction* items[] = {window.Open, window.Muve, window.N5, window.N6, window.Gamma, window.Dynamic,
-                              window.Contour, window.MED, window.Quant, window.Theory, window.Kollokmm,
-                              window.Task, window.Aboutt};
+    const auto item = [this](const char* name) { return window.findChild<QAction*>(QString::fromLatin1(name)); };
+    const QAction* items[] = {window.Open,    window.Muve,     window.N5,        window.N6,
+                              item("Gamma"),  item("Dynamic"), item("Contour"),  item("MED"),
+                              item("Quant"),  window.Theory,   window.Kollokmm,  window.Task,
+                              window.Aboutt};
+    EXPECT_EQ(window.Parameters->actions().size(), 5);
     for (size_t i = 0; i < std::size(items); ++i) {
+        ASSERT_NE(items[i], nullptr) << captions[i].toStdString();
         EXPECT_EQ(items[i]->text(), captions[i]);
         EXPECT_TRUE(items[i]->isEnabled());
     }

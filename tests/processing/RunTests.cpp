@@ -152,23 +152,15 @@ class ProcessingRun : public testing::Test {
 protected:
     void SetUp() override
     {
-        Dialoga6 = new TDialoga6;
-        Dialoga1 = new TDialoga1;
-        Dialoga2 = new TDialoga2;
-        Dialoga2F = new TDialoga2F;
-        Dialoga8 = new TDialoga8;
+        for (const processing::Operation& operation : processing::operations())
+            operation.dialog.create();
         window = std::make_unique<TMonitor2>();
     }
     void TearDown() override
     {
         window.reset();
-        for (TRegionDialog* dialog : std::initializer_list<TRegionDialog*>{Dialoga6, Dialoga1, Dialoga2, Dialoga2F, Dialoga8})
-            delete dialog;
-        Dialoga6 = nullptr;
-        Dialoga1 = nullptr;
-        Dialoga2 = nullptr;
-        Dialoga2F = nullptr;
-        Dialoga8 = nullptr;
+        for (const processing::Operation& operation : processing::operations())
+            operation.dialog.destroy();
     }
 
     const Bitmap& source() { return window->Image1->pictureBitmap(); }

@@ -328,9 +328,8 @@ void Walker::moveDialogBars(QWidget& window)
 
 void Walker::runProcessing()
 {
-    const std::vector<QAction*> commands{Monitor2->Gamma, Monitor2->Dynamic, Monitor2->Contour, Monitor2->MED,
-                                         Monitor2->Quant};
-    QAction* command = pickFrom(commands);
+    const QList<QAction*> items = Monitor2->Parameters->actions();
+    QAction* command = pickFrom(std::vector<QAction*>(items.begin(), items.end()));
     trail_.back() += " (" + command->text().toStdString() + ")";
     const int runsBefore = Monitor2->ProcessCount;
     testing_support::answerWith([this](QDialog& dialog) { moveDialogBars(dialog); });
@@ -340,9 +339,9 @@ void Walker::runProcessing()
     check(Monitor2->ScrollBar1->position() == TMonitor2::kSelectorRest, "the selector is not at 551 after a run");
     check(!Monitor2->Image2->isHidden() && Monitor2->Image1->isHidden(), "the views after a run");
     check(Monitor2->Label16->text() == kProcessedCaption, "the caption after a run is " + text(Monitor2->Label16->text()));
-    if (command == Monitor2->Gamma)
+    if (command->objectName() == QStringLiteral("Gamma"))
         check(Monitor2->GammaPercent == Dialoga6->GammaPercent, "GammaPercent is not the dialog's");
-    if (command == Monitor2->Dynamic)
+    if (command->objectName() == QStringLiteral("Dynamic"))
         check(Monitor2->DynamicRangeStart == Dialoga1->DynamicRangeStart &&
                   Monitor2->DynamicRangeEnd == Dialoga1->DynamicRangeEnd,
               "the dynamic range is not the dialog's");

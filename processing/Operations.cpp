@@ -1,0 +1,96 @@
+#include "Operations.h"
+
+#include "BrightnessCorrection.h"
+#include "BrightnessQuantization.h"
+#include "ContrastEnhancement.h"
+#include "Dialogc1.h"
+#include "Dialogc2.h"
+#include "Dialogc2F.h"
+#include "Dialogc6.h"
+#include "Dialogc8.h"
+#include "EdgeEmphasis.h"
+#include "MedianFilter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace processing {
+
+namespace {
+
+template <typename Dialog>
+Dialog& shown(TRegionDialog& dialog)
+{
+    return static_cast<Dialog&>(dialog);
+}
+
+const Operation kOperations[] = {
+    {.menuItem = "Gamma",
+     .caption = "Коррекция световых характеристик",
+     .windowOrder = 2,
+     .dialog = dialogInstance<TDialoga6, &Dialoga6>(),
+     .regionEnd = RegionEnd::Excluded,
+     .hidesTitlePicture = false,
+     .prepare = [](TRegionDialog& dialog, RunWindow& window) {
+         window.GammaPercent = shown<TDialoga6>(dialog).GammaPercent;
+         return rowsOf(BrightnessCorrection(window.GammaPercent));
+     }},
+    {.menuItem = "Dynamic",
+     .caption = "Увеличение контраста",
+     .windowOrder = 5,
+     .dialog = dialogInstance<TDialoga1, &Dialoga1>(),
+     .regionEnd = RegionEnd::Excluded,
+     .hidesTitlePicture = false,
+     .prepare = [](TRegionDialog& dialog, RunWindow& window) {
+         window.DynamicRangeStart = shown<TDialoga1>(dialog).DynamicRangeStart;
+         window.DynamicRangeEnd = shown<TDialoga1>(dialog).DynamicRangeEnd;
+         return rowsOf(ContrastEnhancement(window.DynamicRangeStart, window.DynamicRangeEnd));
+     }},
+    {.menuItem = "Contour",
+     .caption = "Подчеркивание границ",
+     .windowOrder = 6,
+     .dialog = dialogInstance<TDialoga2, &Dialoga2>(),
+     .regionEnd = RegionEnd::Included,
+     .hidesTitlePicture = true,
+     .prepare = [](TRegionDialog& dialog, RunWindow&) {
+         return rowsOf(EdgeEmphasis(shown<TDialoga2>(dialog).EmphasisPercent));
+     }},
+    {.menuItem = "MED",
+     .caption = "Медианная фильтрация",
+     .windowOrder = 9,
+     .dialog = dialogInstance<TDialoga2F, &Dialoga2F>(),
+     .regionEnd = RegionEnd::Excluded,
+     .hidesTitlePicture = true,
+     .prepare = [](TRegionDialog& dialog, RunWindow&) {
+         return rowsOf(MedianFilter(shown<TDialoga2F>(dialog).WindowSize));
+     }},
+    {.menuItem = "Quant",
+     .caption = "Квантование изображения",
+     .windowOrder = 10,
+     .dialog = dialogInstance<TDialoga8, &Dialoga8>(),
+     .regionEnd = RegionEnd::Excluded,
+     .hidesTitlePicture = false,
+     .prepare = [](TRegionDialog& dialog, RunWindow&) {
+         return rowsOf(BrightnessQuantization(shown<TDialoga8>(dialog).LevelCount));
+     }},
+};
+
+}  // namespace
+
+std::span<const Operation> operations()
+{
+    return kOperations;
+}
+
+const Operation& operationOf(const char* menuItem)
+{
+    const auto found = std::find_if(std::begin(kOperations), std::end(kOperations), [menuItem](const Operation& o) {
+        return std::strcmp(o.menuItem, menuItem) == 0;
+    });
+    if (found == std::end(kOperations))
+        throw std::logic_error(std::string("no operation on the menu item ") + menuItem);
+    return *found;
+}
+
+}  // namespace processing
