@@ -5,7 +5,7 @@
 namespace toolkit {
 
 // Modal results as the windows report them.
-enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+enum ModalResult { mrOk = 1, mrCancel = 2 };
 
 // A secondary window: created once at start, shown modally, only hidden when
 // closed, so it keeps its state from one showing to the next.
