@@ -3,11 +3,14 @@
 #include "reference/UAbout.h"
 #include "tests/support/Answers.h"
 
+#include <QApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -108,6 +111,40 @@ TEST_P(PageWindow, KeepsItsScrollPositionFromOneShowingToTheNext)
     int seenOnSecondShowing = -1;
     showAnd(*window, parts.okButton, [&] { seenOnSecondShowing = bar->value(); });
     EXPECT_EQ(seenOnSecondShowing, end);
+}
+
+// Read as a document: the keys go to whichever control has the focus (the OK
+// button at first) and scroll the page; the wheel moves it by lines of text.
+TEST_P(PageWindow, ScrollsByLinesAndScreensWithTheKeysAndTheWheel)
+{
+    QScrollBar* bar = parts.scrollBox->verticalScrollBar();
+    showAnd(*window, parts.okButton, [&] {
+        bar->setValue(0);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        const auto press = [focused](Qt::Key key) { QTest::keyClick(focused, key); };
+        const auto within = [bar](int value) { return std::clamp(value, 0, bar->maximum()); };
+        press(Qt::Key_Down);
+        EXPECT_EQ(bar->value(), 20);
+        press(Qt::Key_PageDown);
+        EXPECT_EQ(bar->value(), within(20 + bar->pageStep()));
+        press(Qt::Key_Up);
+        EXPECT_EQ(bar->value(), within(20 + bar->pageStep()) - 20);
+        press(Qt::Key_End);
+        EXPECT_EQ(bar->value(), bar->maximum());
+        press(Qt::Key_PageUp);
+        EXPECT_EQ(bar->value(), within(bar->maximum() - bar->pageStep()));
+        press(Qt::Key_Home);
+        EXPECT_EQ(bar->value(), 0);
+
+        QWidget* viewport = parts.scrollBox->viewport();
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent notch(at, viewport->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &notch);
+        EXPECT_EQ(bar->value(), 3 * 20);
+    });
 }
 
 TEST_P(PageWindow, ThePageFitsTheWidthOfItsScrollBox)
