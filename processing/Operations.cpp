@@ -27,7 +27,7 @@ Dialog& shown(TRegionDialog& dialog)
 
 const Operation kOperations[] = {
     {.menuItem = "Gamma",
-     .caption = "Коррекция световых характеристик",
+     .caption = "&Коррекция световых характеристик",
      .windowOrder = 2,
      .dialog = dialogInstance<TDialoga6, &Dialoga6>(),
      .regionEnd = RegionEnd::Excluded,
@@ -37,7 +37,7 @@ const Operation kOperations[] = {
          return rowsOf(BrightnessCorrection(window.GammaPercent));
      }},
     {.menuItem = "Dynamic",
-     .caption = "Увеличение контраста",
+     .caption = "&Увеличение контраста",
      .windowOrder = 5,
      .dialog = dialogInstance<TDialoga1, &Dialoga1>(),
      .regionEnd = RegionEnd::Excluded,
@@ -48,7 +48,7 @@ const Operation kOperations[] = {
          return rowsOf(ContrastEnhancement(window.DynamicRangeStart, window.DynamicRangeEnd));
      }},
     {.menuItem = "Contour",
-     .caption = "Подчеркивание границ",
+     .caption = "&Подчеркивание границ",
      .windowOrder = 6,
      .dialog = dialogInstance<TDialoga2, &Dialoga2>(),
      .regionEnd = RegionEnd::Included,
@@ -57,7 +57,7 @@ const Operation kOperations[] = {
          return rowsOf(EdgeEmphasis(shown<TDialoga2>(dialog).EmphasisPercent));
      }},
     {.menuItem = "MED",
-     .caption = "Медианная фильтрация",
+     .caption = "&Медианная фильтрация",
      .windowOrder = 9,
      .dialog = dialogInstance<TDialoga2F, &Dialoga2F>(),
      .regionEnd = RegionEnd::Excluded,
@@ -66,7 +66,7 @@ const Operation kOperations[] = {
          return rowsOf(MedianFilter(shown<TDialoga2F>(dialog).WindowSize));
      }},
     {.menuItem = "Quant",
-     .caption = "Квантование изображения",
+     .caption = "К&вантование изображения",
      .windowOrder = 10,
      .dialog = dialogInstance<TDialoga8, &Dialoga8>(),
      .regionEnd = RegionEnd::Excluded,

@@ -1,6 +1,9 @@
 #include "app/MonitorP1.h"
+#include "tests/support/Answers.h"
 
+#include <QMenu>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -87,7 +90,7 @@ TEST_F(MainWindowFixture, TheMenuCarriesEveryCommandEnabled)
     EXPECT_EQ(window.Parameters->actions().size(), 5);
     for (size_t i = 0; i < std::size(items); ++i) {
         ASSERT_NE(items[i], nullptr) << captions[i].toStdString();
-        EXPECT_EQ(items[i]->text(), captions[i]);
+        EXPECT_EQ(QString(items[i]->text()).remove(QLatin1Char('&')), captions[i]);
         EXPECT_TRUE(items[i]->isEnabled());
     }
 }
@@ -113,4 +116,40 @@ TEST_F(MainWindowFixture, AWindowSmallerThanTheDesignScrollsItsClientArea)
     QTest::qWait(0);
     EXPECT_FALSE(down->isVisible());
     EXPECT_EQ(window.ClientArea->pos(), QPoint(0, 0));
+}
+
+// Every menu and item has its underlined letter, unique within its menu, and
+// the file commands their usual shortcuts.
+TEST_F(MainWindowFixture, TheMenusAnswerTheKeyboard)
+{
+    const auto expectMnemonicsUnique = [](const QList<QAction*>& items) {
+        QSet<int> taken;
+        for (const QAction* item : items) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(item->text());
+            EXPECT_FALSE(mnemonic.isEmpty()) << item->text().toStdString();
+            EXPECT_FALSE(taken.contains(mnemonic[0].toCombined())) << item->text().toStdString();
+            taken.insert(mnemonic[0].toCombined());
+        }
+    };
+    expectMnemonicsUnique(window.MainMenu1->actions());
+    expectMnemonicsUnique(window.File->actions());
+    expectMnemonicsUnique(window.Parameters->actions());
+    EXPECT_EQ(window.Open->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    EXPECT_EQ(window.N5->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_EQ(window.N6->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // Alt+Ф opens "Файл".
+    QTest::sendKeyEvent(QTest::Click, &window, static_cast<Qt::Key>(QChar(u'Ф').unicode()), QStringLiteral("ф"),
+                        Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window.File->isVisible(); }, 2000));
+    QTest::keyClick(window.File, Qt::Key_Escape);
+    QTest::keyClick(window.File, Qt::Key_Escape);
+
+    // Ctrl+O is "Открыть изображение": the dialog, and picture mode after it.
+    testing_support::cancelFileDialog();
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_FALSE(window.Panel4->isHidden());
+    EXPECT_EQ(window.Label16->text(), QStringLiteral("Исходное изображение"));
 }
