@@ -159,6 +159,15 @@ private:
     void playText(const RecordBytes& record, bool wide);
     void playBitmap(const RecordBytes& record, const QRectF& destination, QRectF source, std::uint32_t offBmi,
                     std::uint32_t cbBmi, std::uint32_t offBits, std::uint32_t cbBits, std::uint32_t rasterOperation);
+    // The two records that stretch a rectangle of a bitmap over another carry
+    // the same fields.
+    template <class Stretch>
+    void playStretchedBitmap(const RecordBytes& record, const Stretch& blit)
+    {
+        playBitmap(record, QRectF(pointOf(blit.Dest), extentOf(blit.cDest)),
+                   QRectF(pointOf(blit.Src), extentOf(blit.cSrc)), blit.offBmiSrc, blit.cbBmiSrc, blit.offBitsSrc,
+                   blit.cbBitsSrc, blit.dwRop);
+    }
     void playClipRegion(const RecordBytes& record);
 
     GdiPlayer& player_;
@@ -353,20 +362,8 @@ bool EmfDecoder::playTextAndBitmaps(std::uint32_t type, const RecordBytes& recor
                    blit.cbBmiSrc, blit.offBitsSrc, blit.cbBitsSrc, blit.dwRop);
         break;
     }
-    case U_EMR_STRETCHBLT: {
-        const auto blit = record.as<U_EMRSTRETCHBLT>();
-        playBitmap(record, QRectF(pointOf(blit.Dest), extentOf(blit.cDest)),
-                   QRectF(pointOf(blit.Src), extentOf(blit.cSrc)), blit.offBmiSrc, blit.cbBmiSrc,
-                   blit.offBitsSrc, blit.cbBitsSrc, blit.dwRop);
-        break;
-    }
-    case U_EMR_STRETCHDIBITS: {
-        const auto blit = record.as<U_EMRSTRETCHDIBITS>();
-        playBitmap(record, QRectF(pointOf(blit.Dest), extentOf(blit.cDest)),
-                   QRectF(pointOf(blit.Src), extentOf(blit.cSrc)), blit.offBmiSrc, blit.cbBmiSrc,
-                   blit.offBitsSrc, blit.cbBitsSrc, blit.dwRop);
-        break;
-    }
+    case U_EMR_STRETCHBLT: playStretchedBitmap(record, record.as<U_EMRSTRETCHBLT>()); break;
+    case U_EMR_STRETCHDIBITS: playStretchedBitmap(record, record.as<U_EMRSTRETCHDIBITS>()); break;
     case U_EMR_SETDIBITSTODEVICE: {
         const auto blit = record.as<U_EMRSETDIBITSTODEVICE>();
         const QSizeF size = extentOf(blit.cSrc);
