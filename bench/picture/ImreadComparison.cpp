@@ -1,5 +1,6 @@
-// Opening a large bitmap with loadPicture beside OpenCV's cv::imread on the
-// same file: the time of each, their ratio, and the memory each needs.
+// Opening a large bitmap (and, to see that it keeps up, a large JPEG) with
+// loadPicture beside OpenCV's cv::imread on the same file: the time of each,
+// their ratio, and the memory each needs.
 //
 // Every measurement runs in a child process of its own, so that the peak of
 // its resident memory (VmHWM) belongs to that one load alone. The first run
@@ -133,16 +134,22 @@ int main()
         return 1;
     const std::string colourPath = std::string(folder) + "/colour24.bmp";
     const std::string greyPath = std::string(folder) + "/grey8.bmp";
+    const std::string jpegPath = std::string(folder) + "/colour.jpg";
     // OpenCV writes a colour picture as a 24-bit bitmap and a grey one as an
     // 8-bit bitmap with a grey palette.
-    if (!cv::imwrite(colourPath, pictureOf(CV_8UC3, colourAt)) || !cv::imwrite(greyPath, pictureOf(CV_8UC1, greyAt)))
-        return 1;
-    std::printf("Opening an %d x %d bitmap, median of %d runs; MB: peak resident memory beyond the process's\n",
+    {
+        const cv::Mat colour = pictureOf(CV_8UC3, colourAt);
+        if (!cv::imwrite(colourPath, colour) || !cv::imwrite(greyPath, pictureOf(CV_8UC1, greyAt)) ||
+            !cv::imwrite(jpegPath, colour))
+            return 1;
+    }
+    std::printf("Opening an %d x %d picture, median of %d runs; MB: peak resident memory beyond the process's\n",
                 kSide, kSide, kRuns);
     compare("24 bits per pixel", colourPath);
     compare("8 bits per pixel, palette", greyPath);
-    std::remove(colourPath.c_str());
-    std::remove(greyPath.c_str());
+    compare("JPEG", jpegPath);
+    for (const std::string& path : {colourPath, greyPath, jpegPath})
+        std::remove(path.c_str());
     ::rmdir(folder);
     return 0;
 }
