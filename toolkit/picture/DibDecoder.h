@@ -44,8 +44,8 @@ enum class DibKind { BitmapFile, IconImage };
 DibLayout readDibLayout(ByteView dib, std::uint64_t colourTableLimit, DibKind kind = DibKind::BitmapFile);
 
 // Decodes pixel data laid out as described, read from offset on in the source
-// a band of rows at a time, straight into a bitmap. Throws InvalidPicture when
-// the data is short.
+// a band of rows (run-length data: a window of bytes) at a time, straight into
+// a bitmap. Throws InvalidPicture when the data is short.
 Bitmap decodeDibPixels(const DibLayout& layout, ByteSource& source, std::uint64_t offset);
 // The same for pixel data in memory.
 Bitmap decodeDibPixels(const DibLayout& layout, ByteView pixels);
