@@ -4,9 +4,43 @@
 
 #include <cstring>
 
+#include <sys/mman.h>
+
 namespace toolkit {
 
 Bitmap::Bitmap(int width, int height, TColor fill)
+{
+    allocate(width, height);
+    this->fill(fill);
+}
+
+Bitmap Bitmap::unfilled(int width, int height)
+{
+    Bitmap bitmap;
+    bitmap.allocate(width, height);
+    bitmap.adviseHugePages();
+    return bitmap;
+}
+
+// The words of a large bitmap come fresh from the system, untouched. Asked
+// before the first write, the system may back them with 2 MB pages, so that
+// writing a large picture costs one page fault per 2 MB rather than per 4 KB:
+// most of the time of opening one. Only whole huge pages inside the words are
+// named; the advice changes no content and may be ignored.
+void Bitmap::adviseHugePages()
+{
+    if (isEmpty())
+        return;
+    constexpr std::uintptr_t kHugePageBytes = 2 * 1024 * 1024;
+    const auto first = reinterpret_cast<std::uintptr_t>(words_);
+    const auto end = reinterpret_cast<std::uintptr_t>(words_ + height_ * stride_);
+    const std::uintptr_t alignedFirst = (first + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    const std::uintptr_t alignedEnd = end / kHugePageBytes * kHugePageBytes;
+    if (alignedEnd > alignedFirst)
+        ::madvise(reinterpret_cast<void*>(alignedFirst), alignedEnd - alignedFirst, MADV_HUGEPAGE);
+}
+
+void Bitmap::allocate(int width, int height)
 {
     if (width > 0 && height > 0) {
         image_ = QImage(width, height, QImage::Format_RGBX8888);
@@ -14,7 +48,6 @@ Bitmap::Bitmap(int width, int height, TColor fill)
             throw std::bad_alloc();
     }
     bindWords();
-    this->fill(fill);
 }
 
 Bitmap Bitmap::fromImage(const QImage& source)

@@ -46,6 +46,10 @@ class Bitmap {
 public:
     Bitmap() = default;  // the empty 0 x 0 bitmap
     Bitmap(int width, int height, TColor fill = clWhite);
+    // A bitmap whose words are left as they were allocated, for a reader that
+    // writes every one of them next: a large picture is neither written twice
+    // nor paged in 4 KB at a time.
+    static Bitmap unfilled(int width, int height);
     // Any QImage, converted to 24-bit colour; transparency is composed over white.
     static Bitmap fromImage(const QImage& image);
 
@@ -92,6 +96,8 @@ public:
     bool operator==(const Bitmap& other) const;
 
 private:
+    void allocate(int width, int height);
+    void adviseHugePages();
     void bindWords();
 
     QImage image_;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using toolkit::Bitmap;
 using toolkit::TColor;
 
@@ -44,6 +46,23 @@ TEST(Bitmap, EmptyBitmapReadsWhiteAndIgnoresWrites)
     EXPECT_TRUE(empty.isEmpty());
     empty.setPixel(0, 0, toolkit::clBlack);
     EXPECT_EQ(empty.pixel(0, 0), 0xFFFFFFFFu);
+}
+
+// Large enough for the system's 2 MB pages, and small.
+TEST(Bitmap, AnUnfilledBitmapHasItsSizeAndKeepsWhatItsRowsAreGiven)
+{
+    for (const auto& [width, height] : {std::pair{4096, 1024}, std::pair{3, 2}}) {
+        Bitmap picture = Bitmap::unfilled(width, height);
+        ASSERT_EQ(picture.width(), width);
+        ASSERT_EQ(picture.height(), height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                picture.scanLine(y)[x] = 0xFF000000u | static_cast<TColor>(x * 7 + y);
+        EXPECT_EQ(picture.pixel(0, 0), 0u);
+        EXPECT_EQ(picture.pixel(width - 1, height - 1), static_cast<TColor>((width - 1) * 7 + height - 1));
+        EXPECT_EQ(picture.image().pixelColor(1, 1).red(), 8);
+    }
+    EXPECT_TRUE(Bitmap::unfilled(0, 5).isEmpty());
 }
 
 TEST(Bitmap, CopiesAreIndependent)

@@ -2,6 +2,7 @@
 
 #include "ByteView.h"
 #include "DibDecoder.h"
+#include "PictureFile.h"
 
 #include "toolkit/Error.h"
 
@@ -118,13 +119,23 @@ bool isWindowsBitmap(const QByteArray& bytes)
     return isDibHeaderSize(file.u32(kFileHeaderBytes));
 }
 
-Bitmap readWindowsBitmap(const QByteArray& bytes)
+Bitmap readWindowsBitmap(const QByteArray& head, ByteSource& file)
 {
     return withBitmapError([&] {
-        const DibLayout layout = readLayout(bytes, true);
-        const ByteView file(bytes);
-        return decodeDibPixels(layout, file.from(file.u32(kPixelOffsetAt)));
+        const DibLayout layout = readLayout(head, true);
+        return decodeDibPixels(layout, file, ByteView(head).u32(kPixelOffsetAt));
     });
+}
+
+Bitmap readWindowsBitmap(const QByteArray& bytes)
+{
+    MemorySource file{ByteView(bytes)};
+    return readWindowsBitmap(bytes, file);
+}
+
+Bitmap readWindowsBitmapFile(PictureFile& file)
+{
+    return readWindowsBitmap(file.head(), file);
 }
 
 void checkWindowsBitmapHeader(const QByteArray& head)

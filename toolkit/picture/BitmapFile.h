@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ByteSource.h"
+
 #include "toolkit/Bitmap.h"
 
 #include <QByteArray>
@@ -15,6 +17,16 @@ bool isWindowsBitmap(const QByteArray& bytes);
 // top-down, under any of the info headers. Throws toolkit::Error
 // "Bitmap image is not valid" for anything else or anything short.
 Bitmap readWindowsBitmap(const QByteArray& bytes);
+
+// The same for a bitmap file whose first bytes (at least its headers and colour
+// table, or all of a short file) are in head: its pixels are read from the
+// file a band of rows at a time, straight into the bitmap, so that no more
+// than a band of the file is held beside the picture.
+Bitmap readWindowsBitmap(const QByteArray& head, ByteSource& file);
+
+class PictureFile;
+// A picture file read so: its head, then its pixels.
+Bitmap readWindowsBitmapFile(PictureFile& file);
 
 // Refuses, from the first bytes of a bitmap file (at least its headers), the
 // headers readWindowsBitmap refuses, with its error, before the pixels are read.

@@ -1,10 +1,10 @@
 #include "DibDecoder.h"
 
+#include "DibRows.h"
 #include "PictureLimits.h"
 #include "RunLength.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace toolkit::picture {
 namespace {
@@ -119,128 +119,30 @@ void readPalette(ByteView dib, const HeaderFields& fields, std::uint64_t colourT
     }
 }
 
-// One colour channel of a 16- or 32-bit pixel: its bits, cut to at most 8 and
-// scaled to 0..255 through a table.
-class ChannelField {
-public:
-    explicit ChannelField(std::uint32_t mask) : mask_(mask)
-    {
-        if (mask == 0) {
-            scaled_.fill(0);
-            return;
-        }
-        shift_ = std::countr_zero(mask);
-        int bits = std::bit_width(mask >> shift_);
-        if (bits > 8) {
-            shift_ += bits - 8;
-            bits = 8;
-        }
-        const std::uint32_t largest = (1u << bits) - 1;
-        for (std::uint32_t v = 0; v <= largest; ++v)
-            scaled_[v] = static_cast<std::uint8_t>((v * 255 + largest / 2) / largest);
-    }
+// Rows are read in bands of about this many bytes: few enough to stay in the
+// processor's cache, many enough that reading them costs little per row.
+constexpr std::uint64_t kBandBytes = 512 * 1024;
 
-    std::uint32_t valueIn(std::uint32_t pixel) const { return scaled_[((pixel & mask_) >> shift_) & 0xFF]; }
-
-private:
-    std::uint32_t mask_;
-    int shift_ = 0;
-    std::array<std::uint8_t, 256> scaled_{};
-};
-
-// Turns stored rows of one layout into bitmap rows. The choice of format is
-// made once per row, never per pixel.
-class RowConverter {
-public:
-    explicit RowConverter(const DibLayout& layout)
-        : layout_(layout),
-          red_(layout.channelMasks[0]),
-          green_(layout.channelMasks[1]),
-          blue_(layout.channelMasks[2])
-    {
-    }
-
-    void convert(const std::uint8_t* stored, std::uint32_t* out) const
-    {
-        switch (layout_.bitCount) {
-        case 1:
-            return convertIndexedBits<1>(stored, out);
-        case 4:
-            return convertIndexedBits<4>(stored, out);
-        case 8:
-            return convertIndexes(stored, out);
-        case 16:
-            return convertPacked<2>(stored, out);
-        case 24:
-            return convertTriples(stored, out);
-        default:
-            return convertPacked<4>(stored, out);
-        }
-    }
-
-    // One palette index per byte: 8-bit rows and expanded run-length rows.
-    void convertIndexes(const std::uint8_t* indexes, std::uint32_t* out) const
-    {
-        for (int x = 0; x < layout_.width; ++x)
-            out[x] = layout_.palette[indexes[x]];
-    }
-
-private:
-    // Several indexes to a byte, the leftmost pixel in the highest bits.
-    template <int BitCount>
-    void convertIndexedBits(const std::uint8_t* stored, std::uint32_t* out) const
-    {
-        constexpr int kPerByte = 8 / BitCount;
-        constexpr unsigned kMask = (1u << BitCount) - 1;
-        for (int x = 0; x < layout_.width; ++x) {
-            const int shift = (kPerByte - 1 - x % kPerByte) * BitCount;
-            out[x] = layout_.palette[(stored[x / kPerByte] >> shift) & kMask];
-        }
-    }
-
-    void convertTriples(const std::uint8_t* stored, std::uint32_t* out) const
-    {
-        for (int x = 0; x < layout_.width; ++x, stored += 3)
-            out[x] = kOpaque | rgb(stored[2], stored[1], stored[0]);
-    }
-
-    template <int Bytes>
-    void convertPacked(const std::uint8_t* stored, std::uint32_t* out) const
-    {
-        for (int x = 0; x < layout_.width; ++x, stored += Bytes) {
-            std::uint32_t pixel = std::uint32_t{stored[0]} | std::uint32_t{stored[1]} << 8;
-            if constexpr (Bytes == 4)
-                pixel |= std::uint32_t{stored[2]} << 16 | std::uint32_t{stored[3]} << 24;
-            out[x] = kOpaque | red_.valueIn(pixel) | green_.valueIn(pixel) << 8 | blue_.valueIn(pixel) << 16;
-        }
-    }
-
-    const DibLayout& layout_;
-    ChannelField red_;
-    ChannelField green_;
-    ChannelField blue_;
-};
-
-Bitmap decodeUncompressed(const DibLayout& layout, ByteView pixels)
+Bitmap decodeUncompressed(const DibLayout& layout, ByteSource& source, std::uint64_t offset)
 {
     const std::uint64_t rowBytes = dibRowBytes(layout.width, layout.bitCount);
-    const ByteView rows = pixels.part(0, rowBytes * static_cast<std::uint64_t>(layout.height));
-    Bitmap bitmap(layout.width, layout.height);
+    const std::uint64_t pixelBytes = rowBytes * static_cast<std::uint64_t>(layout.height);
+    // A file too short for its pixels fails before the bitmap is made.
+    if (offset > source.size() || pixelBytes > source.size() - offset)
+        throw InvalidPicture{};
+    Bitmap bitmap = Bitmap::unfilled(layout.width, layout.height);
     const RowConverter converter(layout);
-    for (int row = 0; row < layout.height; ++row)
-        converter.convert(rows.data() + row * rowBytes, bitmap.scanLine(bitmapRowOf(layout, row)));
-    return bitmap;
-}
-
-Bitmap decodeRunLength(const DibLayout& layout, ByteView pixels)
-{
-    const std::vector<std::uint8_t> indexes = expandRunLength(pixels, layout.width, layout.height, layout.bitCount);
-    Bitmap bitmap(layout.width, layout.height);
-    const RowConverter converter(layout);
-    const std::size_t width = static_cast<std::size_t>(layout.width);
-    for (int row = 0; row < layout.height; ++row)
-        converter.convertIndexes(indexes.data() + static_cast<std::size_t>(row) * width,
-                                 bitmap.scanLine(bitmapRowOf(layout, row)));
+    const int bandRows = static_cast<int>(std::clamp<std::uint64_t>(kBandBytes / rowBytes, 1, layout.height));
+    for (int first = 0; first < layout.height; first += bandRows) {
+        const int rows = std::min(bandRows, layout.height - first);
+        const std::size_t bandBytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(rows);
+        const ByteView band = source.bytesAt(offset + first * rowBytes, bandBytes);
+        // The file may have become shorter since it was opened.
+        if (band.size() < bandBytes)
+            throw InvalidPicture{};
+        for (int row = 0; row < rows; ++row)
+            converter.convert(band.data() + row * rowBytes, bitmap.scanLine(bitmapRowOf(layout, first + row)));
+    }
     return bitmap;
 }
 
@@ -290,9 +192,18 @@ DibLayout readDibLayout(ByteView dib, std::uint64_t colourTableLimit, DibKind ki
     return layout;
 }
 
+Bitmap decodeDibPixels(const DibLayout& layout, ByteSource& source, std::uint64_t offset)
+{
+    if (!layout.runLength)
+        return decodeUncompressed(layout, source, offset);
+    SequentialReader stored(source, offset);
+    return expandRunLength(stored, layout);
+}
+
 Bitmap decodeDibPixels(const DibLayout& layout, ByteView pixels)
 {
-    return layout.runLength ? decodeRunLength(layout, pixels) : decodeUncompressed(layout, pixels);
+    MemorySource source(pixels);
+    return decodeDibPixels(layout, source, 0);
 }
 
 }  // namespace toolkit::picture

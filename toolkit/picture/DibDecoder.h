@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ByteSource.h"
 #include "ByteView.h"
 
 #include "toolkit/Bitmap.h"
@@ -42,8 +43,11 @@ enum class DibKind { BitmapFile, IconImage };
 // Throws InvalidPicture, or toolkit::Error for a picture beyond the size limits.
 DibLayout readDibLayout(ByteView dib, std::uint64_t colourTableLimit, DibKind kind = DibKind::BitmapFile);
 
-// Decodes pixel data laid out as described into a bitmap. Throws InvalidPicture
-// when the data is short.
+// Decodes pixel data laid out as described, read from offset on in the source
+// a band of rows (run-length data: a window of bytes) at a time, straight into
+// a bitmap. Throws InvalidPicture when the data is short.
+Bitmap decodeDibPixels(const DibLayout& layout, ByteSource& source, std::uint64_t offset);
+// The same for pixel data in memory.
 Bitmap decodeDibPixels(const DibLayout& layout, ByteView pixels);
 
 // Bytes one stored row of uncompressed pixels takes: rows are padded to 4 bytes.

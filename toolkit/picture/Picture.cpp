@@ -21,6 +21,9 @@ struct PictureFormat {
     Bitmap (*read)(const QByteArray& bytes);
     // Refuses from the head of a file what read would refuse of its header.
     void (*checkHeader)(const QByteArray& head);
+    // Reads an open file part by part, for a format that needs not all of it
+    // in memory at once; null for the others, which read the whole.
+    Bitmap (*readFile)(picture::PictureFile& file) = nullptr;
 };
 
 // The formats in the order the dialogs list them.
@@ -28,7 +31,7 @@ const PictureFormat kFormats[] = {
     {QLatin1StringView("jpg"), QLatin1StringView("JPEG Image File"), picture::readJpeg, picture::checkJpegHeader},
     {QLatin1StringView("jpeg"), QLatin1StringView("JPEG Image File"), picture::readJpeg, picture::checkJpegHeader},
     {QLatin1StringView("bmp"), QLatin1StringView("Bitmaps"), picture::readWindowsBitmap,
-     picture::checkWindowsBitmapHeader},
+     picture::checkWindowsBitmapHeader, picture::readWindowsBitmapFile},
     {QLatin1StringView("ico"), QLatin1StringView("Icons"), picture::readIcon, picture::checkIconHeader},
     {QLatin1StringView("emf"), QLatin1StringView("Enhanced Metafiles"), metafile::renderEnhancedMetafile,
      metafile::checkEnhancedMetafileHeader},
@@ -97,7 +100,7 @@ Bitmap loadPicture(const QString& path)
     // A header the reader refuses costs no more than the head of the file.
     if (!file.isWhole())
         format.checkHeader(file.head());
-    return format.read(file.readWhole());
+    return format.readFile ? format.readFile(file) : format.read(file.readWhole());
 }
 
 Bitmap decodePicture(const QByteArray& bytes, const QString& fileName)

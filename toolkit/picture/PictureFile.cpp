@@ -47,7 +47,7 @@ PictureFile::PictureFile(const QString& path)
         failToOpen(path, QStringLiteral("The file is larger than %1 MB").arg(kLargestFileBytes / (1024 * 1024)));
     size_ = static_cast<qsizetype>(status.st_size);
     head_.resize(std::min(size_, kHeadBytes));
-    head_.truncate(readInto(head_.data(), head_.size()));
+    head_.truncate(static_cast<qsizetype>(readAt(0, head_.data(), static_cast<std::size_t>(head_.size()))));
     whole_ = head_.size() < kHeadBytes || head_.size() == size_;
 }
 
@@ -61,26 +61,40 @@ QByteArray PictureFile::readWhole()
 {
     if (whole_)
         return head_;
+    const auto headBytes = static_cast<std::size_t>(head_.size());
     QByteArray bytes(size_, Qt::Uninitialized);
-    std::memcpy(bytes.data(), head_.constData(), static_cast<std::size_t>(head_.size()));
-    bytes.truncate(head_.size() + readInto(bytes.data() + head_.size(), size_ - head_.size()));
+    std::memcpy(bytes.data(), head_.constData(), headBytes);
+    const std::size_t rest = readAt(headBytes, bytes.data() + headBytes, static_cast<std::size_t>(size_) - headBytes);
+    bytes.truncate(static_cast<qsizetype>(headBytes + rest));
     return bytes;
 }
 
-qsizetype PictureFile::readInto(char* start, qsizetype count)
+std::size_t PictureFile::readAt(std::uint64_t offset, void* start, std::size_t count)
 {
-    qsizetype filled = 0;
+    std::size_t filled = 0;
     while (filled < count) {
-        const ssize_t got = ::read(descriptor_.get(), start + filled, static_cast<std::size_t>(count - filled));
+        const ssize_t got = ::pread(descriptor_.get(), static_cast<char*>(start) + filled, count - filled,
+                                    static_cast<off_t>(offset + filled));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path_, systemReason(errno)));
+            failToRead(errno);
         if (got == 0)
-            break;  // the file became shorter while we read it
-        filled += got;
+            break;  // the file became shorter since it was opened
+        filled += static_cast<std::size_t>(got);
     }
     return filled;
+}
+
+ByteView PictureFile::bytesAt(std::uint64_t offset, std::size_t count)
+{
+    part_.resize(count);
+    return ByteView(std::span<const std::uint8_t>(part_.data(), readAt(offset, part_.data(), count)));
+}
+
+void PictureFile::failToRead(int error) const
+{
+    throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path_, systemReason(error)));
 }
 
 }  // namespace toolkit::picture

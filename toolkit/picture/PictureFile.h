@@ -1,14 +1,19 @@
 #pragma once
 
+#include "ByteSource.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <vector>
 
 namespace toolkit::picture {
 
 // A picture file open for reading, read in two steps: first its head, where
 // every format keeps its header, so that a header the reader refuses costs
-// no more than the head; then, once the header is accepted, the whole.
-class PictureFile {
+// no more than the head; then, once the header is accepted, the whole, or
+// part after part by offset for a reader that needs no more at once.
+class PictureFile final : public ByteSource {
 public:
     // Every picture format's header fits in this many first bytes.
     static constexpr qsizetype kHeadBytes = 64 * 1024;
@@ -27,10 +32,17 @@ public:
     // `Cannot read file "<name>". <reason>` when reading fails.
     QByteArray readWhole();
 
+    // The size the file had when it was opened.
+    std::uint64_t size() const override { return static_cast<std::uint64_t>(size_); }
+    // Reads the part into a buffer of this object's, which the next call reuses.
+    // Throws toolkit::Error `Cannot read file "<name>". <reason>` when reading fails.
+    ByteView bytesAt(std::uint64_t offset, std::size_t count) override;
+
 private:
-    // Reads up to count bytes after what was read so far into the bytes at
-    // start; fewer when the file ends first. Returns how many it read.
-    qsizetype readInto(char* start, qsizetype count);
+    // Reads up to count bytes from offset on into the bytes at start; fewer
+    // when the file ends first. Returns how many it read.
+    std::size_t readAt(std::uint64_t offset, void* start, std::size_t count);
+    [[noreturn]] void failToRead(int error) const;
 
     // Owns the file descriptor, so that it is closed also when the
     // constructor throws after opening it.
@@ -51,6 +63,7 @@ private:
     qsizetype size_ = 0;
     QByteArray head_;
     bool whole_ = false;
+    std::vector<std::uint8_t> part_;
 };
 
 }  // namespace toolkit::picture

@@ -10,39 +10,41 @@ constexpr std::uint8_t kEndOfLine = 0;
 constexpr std::uint8_t kEndOfBitmap = 1;
 constexpr std::uint8_t kDelta = 2;
 
-// Writes expanded indexes into the plane, one row at a time.
-class IndexPlane {
+// Writes the colours of expanded indexes into the bitmap, one stored row at a time.
+class PixelWriter {
 public:
-    IndexPlane(int width, int height)
-        : indexes_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)), width_(width), height_(height)
-    {
-    }
+    PixelWriter(Bitmap& bitmap, const DibLayout& layout) : bitmap_(bitmap), layout_(layout) { findRow(); }
 
-    bool isComplete() const { return y_ >= height_; }
+    bool isComplete() const { return y_ >= layout_.height; }
     // Pixels past the row's end are dropped, so x never runs far beyond it.
     void put(std::uint8_t index)
     {
-        if (x_ < width_)
-            indexes_[static_cast<std::size_t>(y_) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x_++)] =
-                index;
+        if (x_ < layout_.width)
+            row_[x_++] = layout_.palette[index];
     }
     void endLine()
     {
         x_ = 0;
         ++y_;
+        findRow();
     }
     void moveBy(int dx, int dy)
     {
-        x_ = std::min(x_ + dx, width_);
+        x_ = std::min(x_ + dx, layout_.width);
         y_ += dy;
+        findRow();
     }
 
-    std::vector<std::uint8_t> take() { return std::move(indexes_); }
-
 private:
-    std::vector<std::uint8_t> indexes_;
-    int width_;
-    int height_;
+    void findRow()
+    {
+        if (!isComplete())
+            row_ = bitmap_.scanLine(bitmapRowOf(layout_, y_));
+    }
+
+    Bitmap& bitmap_;
+    const DibLayout& layout_;
+    std::uint32_t* row_ = nullptr;
     int x_ = 0;
     int y_ = 0;
 };
@@ -55,36 +57,44 @@ std::uint8_t indexInRun(std::uint8_t value, int i, int bitCount)
     return i % 2 == 0 ? static_cast<std::uint8_t>(value >> 4) : static_cast<std::uint8_t>(value & 0x0F);
 }
 
+// Absolute mode: count indexes stored as they are, padded to a 16-bit boundary.
+void putAbsolute(SequentialReader& stored, int count, int bitCount, PixelWriter& pixels)
+{
+    std::uint8_t value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (bitCount == 8 || i % 2 == 0)
+            value = stored.next();
+        pixels.put(indexInRun(value, i, bitCount));
+    }
+    const int storedBytes = bitCount == 8 ? count : (count + 1) / 2;
+    stored.skip(static_cast<std::uint64_t>(storedBytes % 2));
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> expandRunLength(ByteView data, int width, int height, int bitCount)
+Bitmap expandRunLength(SequentialReader& stored, const DibLayout& layout)
 {
-    IndexPlane plane(width, height);
-    std::uint64_t at = 0;
-    while (!plane.isComplete()) {
-        const std::uint8_t count = data.u8(at);
-        const std::uint8_t code = data.u8(at + 1);
-        at += 2;
+    Bitmap bitmap = Bitmap::unfilled(layout.width, layout.height);
+    bitmap.fill(layout.palette[0] & 0x00FFFFFFu);
+    PixelWriter pixels(bitmap, layout);
+    while (!pixels.isComplete()) {
+        const std::uint8_t count = stored.next();
+        const std::uint8_t code = stored.next();
         if (count > 0) {
             for (int i = 0; i < count; ++i)
-                plane.put(indexInRun(code, i, bitCount));
+                pixels.put(indexInRun(code, i, layout.bitCount));
         } else if (code == kEndOfLine) {
-            plane.endLine();
+            pixels.endLine();
         } else if (code == kEndOfBitmap) {
             break;
         } else if (code == kDelta) {
-            plane.moveBy(data.u8(at), data.u8(at + 1));
-            at += 2;
+            const std::uint8_t dx = stored.next();
+            pixels.moveBy(dx, stored.next());
         } else {
-            // Absolute mode: `code` indexes stored as they are, padded to a 16-bit boundary.
-            const std::uint64_t storedBytes = bitCount == 8 ? code : (code + 1u) / 2;
-            const ByteView stored = data.part(at, storedBytes);
-            for (int i = 0; i < code; ++i)
-                plane.put(indexInRun(stored.u8(bitCount == 8 ? i : i / 2), i, bitCount));
-            at += storedBytes + storedBytes % 2;
+            putAbsolute(stored, code, layout.bitCount, pixels);
         }
     }
-    return plane.take();
+    return bitmap;
 }
 
 }  // namespace toolkit::picture

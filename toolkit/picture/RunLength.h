@@ -1,17 +1,18 @@
 #pragma once
 
-#include "ByteView.h"
+#include "ByteSource.h"
+#include "DibDecoder.h"
 
-#include <cstdint>
-#include <vector>
+#include "toolkit/Bitmap.h"
 
 namespace toolkit::picture {
 
-// Expands RLE8 (bitCount 8) or RLE4 (bitCount 4) pixel data into one palette
-// index per pixel, rows in stored order (bottom row first). Pixels the data
-// skips keep index 0; runs past the end of a row are cut there, and data that
-// moves past the last row ends the picture. Throws InvalidPicture when the data
-// ends before the picture does.
-std::vector<std::uint8_t> expandRunLength(ByteView data, int width, int height, int bitCount);
+// Expands RLE8 (bit count 8) or RLE4 (bit count 4) pixel data, read on from
+// stored, into a bitmap of the layout: each index its palette colour, rows in
+// stored order (bottom row first). Pixels the data skips get the colour of
+// index 0; runs past the end of a row are cut there, and data that moves past
+// the last row ends the picture. Throws InvalidPicture when the data ends
+// before the picture does.
+Bitmap expandRunLength(SequentialReader& stored, const DibLayout& layout);
 
 }  // namespace toolkit::picture

@@ -1,0 +1,155 @@
+// Opening a large bitmap (and, to see that it keeps up, a large JPEG) with
+// loadPicture beside OpenCV's cv::imread on the same file: the time of each,
+// their ratio, and the memory each needs.
+//
+// Every measurement runs in a child process of its own, so that the peak of
+// its resident memory (VmHWM) belongs to that one load alone. The first run
+// of each reader warms the page cache and is not counted.
+
+#include "toolkit/picture/Picture.h"
+
+#include <QString>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSide = 8000;
+constexpr int kRuns = 7;
+
+// A field of /proc/self/status in kilobytes.
+long statusKilobytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return -1;
+}
+
+struct Measurement {
+    double seconds = 0;
+    long extraKilobytes = 0;  // peak resident memory beyond what the process held before the load
+};
+
+// Runs the load in a child process and reads back what it measured.
+Measurement measureInChild(const std::function<void()>& load)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        std::exit(1);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const long before = statusKilobytes("VmRSS");
+        const auto start = std::chrono::steady_clock::now();
+        load();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        const Measurement measured{took.count(), statusKilobytes("VmHWM") - before};
+        const bool sent = ::write(channel[1], &measured, sizeof measured) == sizeof measured;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    Measurement measured;
+    const bool received = ::read(channel[0], &measured, sizeof measured) == sizeof measured;
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!received || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "a measurement failed\n");
+        std::exit(1);
+    }
+    return measured;
+}
+
+// The median time and the largest peak over several runs after a warm-up.
+Measurement measure(const std::function<void()>& load)
+{
+    measureInChild(load);
+    std::vector<Measurement> runs;
+    for (int i = 0; i < kRuns; ++i)
+        runs.push_back(measureInChild(load));
+    std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
+    Measurement result = runs[runs.size() / 2];
+    for (const Measurement& run : runs)
+        result.extraKilobytes = std::max(result.extraKilobytes, run.extraKilobytes);
+    return result;
+}
+
+// Gradients in every channel, so that no reader can take a shortcut.
+cv::Vec3b colourAt(int x, int y)
+{
+    return cv::Vec3b(static_cast<uchar>(x), static_cast<uchar>(y), static_cast<uchar>(x ^ y));
+}
+
+template <class Pixel>
+cv::Mat pictureOf(int type, Pixel (*pixelAt)(int x, int y))
+{
+    cv::Mat picture(kSide, kSide, type);
+    for (int y = 0; y < kSide; ++y) {
+        auto* row = picture.ptr<Pixel>(y);
+        for (int x = 0; x < kSide; ++x)
+            row[x] = pixelAt(x, y);
+    }
+    return picture;
+}
+
+uchar greyAt(int x, int y)
+{
+    return static_cast<uchar>(x + y);
+}
+
+void compare(const char* title, const std::string& path)
+{
+    const QString name = QString::fromStdString(path);
+    const Measurement ours = measure([&] { toolkit::loadPicture(name); });
+    const Measurement theirs = measure([&] {
+        if (cv::imread(path).empty())
+            std::exit(1);
+    });
+    std::printf("%-28s loadPicture %7.1f ms %6ld MB   cv::imread %7.1f ms %6ld MB   ratio %.2f\n", title,
+                ours.seconds * 1000, ours.extraKilobytes / 1024, theirs.seconds * 1000, theirs.extraKilobytes / 1024,
+                ours.seconds / theirs.seconds);
+}
+
+}  // namespace
+
+int main()
+{
+    char folder[] = "/tmp/imread-comparison-XXXXXX";
+    if (!::mkdtemp(folder))
+        return 1;
+    const std::string colourPath = std::string(folder) + "/colour24.bmp";
+    const std::string greyPath = std::string(folder) + "/grey8.bmp";
+    const std::string jpegPath = std::string(folder) + "/colour.jpg";
+    // OpenCV writes a colour picture as a 24-bit bitmap and a grey one as an
+    // 8-bit bitmap with a grey palette.
+    {
+        const cv::Mat colour = pictureOf(CV_8UC3, colourAt);
+        if (!cv::imwrite(colourPath, colour) || !cv::imwrite(greyPath, pictureOf(CV_8UC1, greyAt)) ||
+            !cv::imwrite(jpegPath, colour))
+            return 1;
+    }
+    std::printf("Opening an %d x %d picture, median of %d runs; MB: peak resident memory beyond the process's\n",
+                kSide, kSide, kRuns);
+    compare("24 bits per pixel", colourPath);
+    compare("8 bits per pixel, palette", greyPath);
+    compare("JPEG", jpegPath);
+    for (const std::string& path : {colourPath, greyPath, jpegPath})
+        std::remove(path.c_str());
+    ::rmdir(folder);
+    return 0;
+}
