@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -202,6 +205,42 @@ TEST_P(TypedNames, APastedNameWithQuotesIsOneName)
     });
     ASSERT_TRUE(dialog.Execute());
     EXPECT_EQ(text(dialog.FileName), text(name));
+}
+
+TEST_P(TypedNames, APictureClickedInTheListIsPreviewed)
+{
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(pathOf(QStringLiteral("picture.bmp"))));
+    const StartedIn started(folder_.path());
+    TFileDialog dialog(GetParam());
+    QString previewed;
+    dialog.setPreview([&previewed](const QString& path) {
+        previewed = path;
+        return QImage(path);
+    });
+
+    testing_support::answerWith([this](QDialog& shown) {
+        auto& files = static_cast<QFileDialog&>(shown);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&files));
+        // The file list shows as a list or as a table of details.
+        QAbstractItemView* list = files.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        if (!list->isVisible())
+            list = files.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        // The folder is listed in the background.
+        const auto item = [&] {
+            return static_cast<QFileSystemModel*>(list->model())->index(pathOf(QStringLiteral("picture.bmp")));
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->visualRect(item()).isValid(); }));
+        QTest::mouseClick(files.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          list->viewport()->mapTo(&files, list->visualRect(item()).center()));
+        auto* preview = files.findChild<QLabel*>(QStringLiteral("preview"));
+        EXPECT_TRUE(preview && !preview->pixmap().isNull());
+        expectEnterTakes(files, "the clicked picture");
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(text(previewed), text(pathOf(QStringLiteral("picture.bmp"))));
+    EXPECT_EQ(text(dialog.FileName), text(pathOf(QStringLiteral("picture.bmp"))));
 }
 
 std::string kindName(const testing::TestParamInfo<TFileDialog::Kind>& info)
