@@ -7,17 +7,20 @@
 #include <functional>
 #include <memory>
 
-class QFileDialog;
 class QLabel;
 class QWidget;
 
 namespace toolkit {
 
+class SingleNameDialog;
+
 // A common file dialog: open or save, an optional list of filters and an
 // optional preview of the selected picture beside the file list. The file need
 // not exist, no default extension is added and an existing file is replaced
-// without a question. The dialog is kept between showings, so it opens in the
-// folder it was left in.
+// without a question. What the name box holds is one file name, relative to
+// the folder shown or a full path, whatever characters it contains; a
+// folder's name opens that folder. The dialog is kept between showings, so it
+// opens in the folder it was left in.
 class TFileDialog {
 public:
     enum Kind { Open, Save };
@@ -45,7 +48,7 @@ private:
     QWidget* owner_;
     QStringList filters_;
     PreviewLoader preview_;
-    std::unique_ptr<QFileDialog> dialog_;
+    std::unique_ptr<SingleNameDialog> dialog_;
     QLabel* previewLabel_ = nullptr;
 };
 

@@ -1,14 +1,15 @@
 #!/bin/bash
 # Starts the real program in a real X server, finds the title screen in a
 # screenshot (maroon background, the silver title panel, the title picture),
-# reads the caption of every window it shows as the X server has it, then
-# chooses "Файл" / "Выход" and expects exit code 0.
+# reads the caption of every window it shows as the X server has it, opens a
+# picture by typing its name into the open dialog, then chooses "Файл" /
+# "Выход" and expects exit code 0.
 set -euo pipefail
 
 if [[ "${1:-}" != --inside ]]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$@"
 fi
-program=$2
+program=$(realpath "$2")
 work=$(mktemp -d)
 pid=
 trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -23,6 +24,11 @@ menu_bottom() {
     done
 }
 
+# Two pictures whose names share a beginning, in the folder the program starts
+# in, which is where its file dialogs open.
+convert -size 16x12 xc:navy "$work/picture.bmp"
+cp "$work/picture.bmp" "$work/picture.bmp.bmp"
+cd "$work"
 QT_QPA_PLATFORM=xcb "$program" &
 pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --class image-workbench | head -1) ||
@@ -51,11 +57,19 @@ done
 [[ -z "$problem" ]] || fail "$problem"
 menu_bottom=$(menu_bottom)
 
-# Clicks "Файл", the first menu, then presses the keys given: Right goes on to
-# the next entry of the menu bar, Down to the next item of an open menu.
+# "Файл" is the first menu, in the menu bar just above the background (in
+# screen coordinates, like the screenshot's, so also below a window manager's
+# title bar).
+open_file_menu() {
+    xdotool mousemove 15 $((menu_bottom - 8)) click 1
+    sleep 0.5
+}
+dialog_shown() { xdotool search --onlyvisible --name '^Open$' >/dev/null; }
+
+# Opens "Файл", then presses the keys given: Right goes on to the next entry
+# of the menu bar, Down to the next item of an open menu.
 from_menu() {
-    xdotool mousemove --window "$window" 15 $((menu_bottom / 2)) click 1
-    sleep 0.3
+    open_file_menu
     xdotool key "$@"
 }
 shown_captions() {
@@ -123,15 +137,31 @@ window_captioned image-workbench >/dev/null
 xdotool key Return
 closed image-workbench
 
-# Up from the opened "Файл" reaches its last item, "Выход".
-from_menu Up Return
+# Down reaches the menu's first item, "Открыть изображение". Typing the name
+# opens the name box's completion list (both pictures begin with it); Enter
+# takes the name and closes the dialog, and the list has to close with it, or
+# the next click, on "Файл" below, does nothing but close the list.
+open_file_menu
+xdotool key Down Return
+for _ in $(seq 50); do dialog_shown && break; sleep 0.1; done
+dialog_shown || fail "the open dialog did not appear"
+xdotool type --delay 50 picture.bmp
+sleep 0.5
+xdotool key Return
+for _ in $(seq 50); do dialog_shown || break; sleep 0.1; done
+dialog_shown && fail "Enter did not close the open dialog"
+
+# Up from the opened menu reaches its last item, "Выход".
+open_file_menu
+xdotool key Up Return
 for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
-kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "the program did not end on \"Выход\""; }
+kill -0 "$pid" 2>/dev/null &&
+    { kill "$pid"; fail "the program did not end on \"Выход\" (the click on \"Файл\" did not open the menu)"; }
 status=0
 wait "$pid" || status=$?
 pid=
 ((status == 0)) || fail "exit code $status"
-echo "title screen found, every caption as designed, program ended with exit code 0"
+echo "title screen found, every caption as designed, a picture opened by its typed name, program ended with exit code 0"

@@ -7,10 +7,29 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace testing_support {
+namespace {
+
+void pressKey(QFileDialog& dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(dialog.windowHandle(), key, modifiers);
+}
+
+// A printable ASCII character goes with its own key; any other with its text.
+void typeCharacter(QFileDialog& dialog, QChar character)
+{
+    if (character.unicode() < 0x80 && character.isPrint())
+        QTest::keyClick(dialog.windowHandle(), character.toLatin1());
+    else
+        QTest::sendKeyEvent(QTest::Click, dialog.windowHandle(), Qt::Key_unknown, QString(character),
+                            Qt::NoModifier);
+}
+
+}  // namespace
 
 void chooseFile(const QString& path)
 {
@@ -22,16 +41,35 @@ void chooseFile(const QString& path)
             return;
         }
         enterFileName(*files, path);
+        if (files->isVisible()) {
+            ADD_FAILURE() << "the file dialog did not take the name " << path.toStdString();
+            files->reject();
+        }
     });
+}
+
+void focusNameBox(QFileDialog& dialog)
+{
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name->hasFocus()) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog)) << "the file dialog did not become active";
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          name->mapTo(&dialog, name->rect().center()));
+    }
+    pressKey(dialog, Qt::Key_A, Qt::ControlModifier);
+}
+
+void typeFileName(QFileDialog& dialog, const QString& name)
+{
+    focusNameBox(dialog);
+    for (const QChar character : name)
+        typeCharacter(dialog, character);
 }
 
 void enterFileName(QFileDialog& dialog, const QString& path)
 {
-    dialog.selectFile(path);
-    // Once the name box has the focus, selectFile() leaves its text alone.
-    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        name->setText(path);
-    QMetaObject::invokeMethod(&dialog, "accept");
+    typeFileName(dialog, path);
+    pressKey(dialog, Qt::Key_Return);
 }
 
 void cancelFileDialog()

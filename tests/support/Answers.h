@@ -14,8 +14,14 @@ void chooseFile(const QString& path);  // a file dialog: confirm this name
 void cancelFileDialog();               // a file dialog: Cancel
 // An error box: record its text and press OK.
 void acceptErrorBox(QString* text);
-// Puts a name into a file dialog as a person types it, and confirms it with
-// the dialog's own Open or Save button.
+// Gives a file dialog's name box the keyboard, with its text selected, as a
+// person does before typing over it.
+void focusNameBox(QFileDialog& dialog);
+// Types a name into a file dialog's name box with key events, one character
+// at a time, as a person types it; the keys reach the dialog's window, so a
+// completion list that is open gets them first, as it would on a desktop.
+void typeFileName(QFileDialog& dialog, const QString& name);
+// Types the name and confirms it with Enter.
 void enterFileName(QFileDialog& dialog, const QString& path);
 // Any window: run this on it (move bars, press buttons).
 void answerWith(std::function<void(QDialog&)> answer);
