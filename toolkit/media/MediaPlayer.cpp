@@ -2,6 +2,7 @@
 
 #include "FrameConverter.h"
 #include "FrameSource.h"
+#include "PositionReadout.h"
 #include "VideoDisplay.h"
 
 #include "toolkit/Application.h"
@@ -34,6 +35,11 @@ TMediaPlayer::TMediaPlayer(QWidget* parent)
     av_log_set_level(AV_LOG_FATAL);
     createButtons();
     enableButtons();
+    readout_ = new media::PositionReadout(parentWidget());
+    updatePartsVisibility();
+    // The buttons held down and the readout follow the player's own news.
+    connect(this, &TMediaPlayer::positionChanged, this, &TMediaPlayer::showState);
+    connect(this, &TMediaPlayer::modeChanged, this, &TMediaPlayer::showState);
     playTimer_.setSingleShot(true);
     playTimer_.setTimerType(Qt::PreciseTimer);
     connect(&playTimer_, &QTimer::timeout, this, [this] { showDueFrame(); });
@@ -41,8 +47,10 @@ TMediaPlayer::TMediaPlayer(QWidget* parent)
 
 TMediaPlayer::~TMediaPlayer()
 {
-    // The video's widget lives on the surface, which may outlive the player.
+    // The video's widget lives on the surface and the readout on the parent,
+    // which may outlive the player.
     delete video_.data();
+    delete readout_.data();
 }
 
 void TMediaPlayer::createButtons()
@@ -74,6 +82,26 @@ void TMediaPlayer::enableButtons()
 }
 
 QAbstractButton* TMediaPlayer::button(MediaButton which) const { return buttons_[static_cast<int>(which)]; }
+
+QLabel* TMediaPlayer::positionReadout() const { return readout_; }
+
+void TMediaPlayer::showState()
+{
+    button(MediaButton::Play)->setChecked(mode_ == Mode::Playing);
+    button(MediaButton::Pause)->setChecked(mode_ == Mode::Paused);
+    if (!readout_)
+        return;
+    if (source_)
+        readout_->showPosition(position_, Length(), source_->framesPerSecond());
+    else
+        readout_->clear();
+}
+
+void TMediaPlayer::placeReadout()
+{
+    if (readout_)
+        readout_->placeBelow(geometry());
+}
 
 void TMediaPlayer::press(MediaButton which)
 {
@@ -115,29 +143,48 @@ void TMediaPlayer::placeDisplay()
     video_->setGeometry(displayRect_.isEmpty() ? QRect(QPoint(0, 0), ownSize) : displayRect_);
     if (source_)
         showFrame(position_);
-    updateDisplayVisibility();
+    updatePartsVisibility();
 }
 
-void TMediaPlayer::updateDisplayVisibility()
+void TMediaPlayer::updatePartsVisibility()
 {
+    // The readout and the video show only together with the buttons: the
+    // surface serves pictures too while the player is put away.
+    const bool rowShown = !isHidden();
+    if (readout_)
+        readout_->setVisible(rowShown && readout_->parentWidget());
     if (!video_)
         return;
-    // The video shows only together with its buttons: the surface serves
-    // pictures too while the player is put away.
-    const bool shown = source_ && !isHidden();
-    video_->setVisible(shown);
-    if (shown)
+    const bool videoShown = source_ && rowShown;
+    video_->setVisible(videoShown);
+    if (videoShown)
         video_->raise();
 }
 
 bool TMediaPlayer::event(QEvent* event)
 {
-    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
-        updateDisplayVisibility();
+    switch (event->type()) {
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent: updatePartsVisibility(); break;
+    case QEvent::ParentChange:
+        // The readout goes along to the row's new parent.
+        if (readout_)
+            readout_->setParent(parentWidget());
+        placeReadout();
+        updatePartsVisibility();
+        break;
+    default: break;
+    }
     return QWidget::event(event);
 }
 
-void TMediaPlayer::resizeEvent(QResizeEvent*) { layOutButtons(); }
+void TMediaPlayer::moveEvent(QMoveEvent*) { placeReadout(); }
+
+void TMediaPlayer::resizeEvent(QResizeEvent*)
+{
+    layOutButtons();
+    placeReadout();
+}
 
 void TMediaPlayer::Open()
 {
@@ -162,7 +209,7 @@ void TMediaPlayer::Close()
     enableButtons();
     if (video_)
         video_->showFrame(QImage());
-    updateDisplayVisibility();
+    updatePartsVisibility();
 }
 
 void TMediaPlayer::setFrames(int frames) { frames_ = std::max(0, frames); }

@@ -28,6 +28,22 @@ QColor glyphColourOf(MediaButton kind)
     return Qt::black;
 }
 
+QString toolTipOf(MediaButton kind)
+{
+    switch (kind) {
+    case MediaButton::Play: return QStringLiteral("Воспроизведение");
+    case MediaButton::Pause: return QStringLiteral("Пауза");
+    case MediaButton::Stop: return QStringLiteral("Стоп");
+    case MediaButton::Next: return QStringLiteral("В конец");
+    case MediaButton::Prev: return QStringLiteral("В начало");
+    case MediaButton::Step: return QStringLiteral("Кадр вперёд");
+    case MediaButton::Back: return QStringLiteral("Кадр назад");
+    case MediaButton::Record: return QStringLiteral("Запись");
+    case MediaButton::Eject: return QStringLiteral("Извлечь");
+    }
+    return {};
+}
+
 // A triangle pointing right (direction 1) or left (-1), its flat side at x.
 QPainterPath triangle(qreal x, qreal width, qreal top, qreal height, int direction)
 {
@@ -98,12 +114,14 @@ void drawBevel(QPainter& painter, const QRect& box, bool sunken)
 PlayerButton::PlayerButton(MediaButton kind, QWidget* parent) : QAbstractButton(parent), kind_(kind)
 {
     setFocusPolicy(Qt::NoFocus);
+    setToolTip(toolTipOf(kind));
+    setCheckable(kind == MediaButton::Play || kind == MediaButton::Pause);
 }
 
 void PlayerButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const bool sunken = isDown();
+    const bool sunken = isDown() || isChecked();
     drawBevel(painter, rect(), sunken);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -119,5 +137,7 @@ void PlayerButton::paintEvent(QPaintEvent*)
     painter.setBrush(kShadow);
     painter.drawPath(glyph.translated(centre));
 }
+
+void PlayerButton::nextCheckState() {}
 
 }  // namespace toolkit::media

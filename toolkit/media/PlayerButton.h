@@ -11,7 +11,11 @@ inline constexpr int kMediaButtonCount = 9;
 namespace media {
 
 // One button of the player's row: a raised face with its glyph drawn in
-// colour, grey and embossed while disabled.
+// colour, grey and embossed while disabled, and a tooltip that names it.
+//
+// Play and pause are checkable so that the player can hold them down while it
+// plays or is paused; pressing one does not toggle it, the player's mode
+// decides.
 class PlayerButton : public QAbstractButton {
     Q_OBJECT
 
@@ -22,6 +26,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void nextCheckState() override;
 
 private:
     MediaButton kind_;
