@@ -8,12 +8,14 @@
 #include "toolkit/media/PositionReadout.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 
@@ -480,13 +482,17 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // The player where the workbench has it: at 4,608 of a right-hand panel of
-// 257 x 673.
+// 257 x 673, with a button standing before it in the tab order.
 class PlayerOnPanel : public PlayerWindow {
 protected:
     PlayerOnPanel()
     {
         window_.resize(420, 673);
+        before_->setGeometry(300, 10, 80, 25);
+        before_->show();
         player_->setGeometry(4, 608, 253, 30);
+        window_.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));
     }
 
     QString readout() const { return player_->positionReadout()->text(); }
@@ -496,6 +502,13 @@ protected:
     {
         return player_->button(which)->grab().toImage().pixel(0, 0) == qRgb(0, 0, 0);
     }
+
+    // A key pressed and released where the keyboard focus is.
+    void key(Qt::Key which) const { QTest::keyClick(QApplication::focusWidget(), which); }
+    QWidget* focused() const { return QApplication::focusWidget(); }
+    QWidget* buttonWidget(MediaButton which) const { return player_->button(which); }
+
+    QPushButton* before_ = new QPushButton(QStringLiteral("before"), &window_);
 };
 
 }  // namespace
@@ -618,4 +631,72 @@ TEST_F(PlayerOnPanel, AtTheEndOfPlayingShowsTheLastFrameAndPlayComesUp)
     EXPECT_EQ(readout(), QStringLiteral("Кадр 60 из 60 · 0:02,36"));
     EXPECT_FALSE(held(MediaButton::Play));
     EXPECT_FALSE(drawnSunken(MediaButton::Play));
+}
+
+TEST_F(PlayerOnPanel, TabReachesTheButtonsThatCanBePressed)
+{
+    before_->setFocus(Qt::OtherFocusReason);
+    // Nothing open: every button is disabled and Tab passes the row by.
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(player_->isAncestorOf(focused()));
+    open(numbered::pathOf(numbered::intraOnly()));
+    before_->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i <= static_cast<int>(MediaButton::Back); ++i) {
+        key(Qt::Key_Tab);
+        ASSERT_EQ(focused(), buttonWidget(static_cast<MediaButton>(i))) << i;
+    }
+    // Record and eject cannot be pressed; Tab leaves the row after back.
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(player_->isAncestorOf(focused()));
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focused(), buttonWidget(MediaButton::Back));
+}
+
+TEST_F(PlayerOnPanel, TheFocusedButtonShowsAFocusFrame)
+{
+    open(numbered::pathOf(numbered::intraOnly()));
+    const QImage unfocused = player_->button(MediaButton::Step)->grab().toImage();
+    buttonWidget(MediaButton::Step)->setFocus(Qt::TabFocusReason);
+    const QImage focusedFace = player_->button(MediaButton::Step)->grab().toImage();
+    EXPECT_NE(focusedFace, unfocused);
+    EXPECT_EQ(unfocused.pixel(3, 3), qRgb(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(focusedFace.pixel(3, 3), qRgb(0, 0, 0));
+    buttonWidget(MediaButton::Pause)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(player_->button(MediaButton::Step)->grab().toImage(), unfocused);
+}
+
+TEST_F(PlayerOnPanel, SpaceAndEnterPressTheFocusedButton)
+{
+    open(numbered::pathOf(numbered::intraOnly()));
+    buttonWidget(MediaButton::Step)->setFocus(Qt::TabFocusReason);
+    int frame = 0;
+    for (const Qt::Key pressing : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        key(pressing);
+        EXPECT_EQ(player_->Position(), ++frame) << pressing;
+        EXPECT_EQ(shownFrame(), frame);
+    }
+    buttonWidget(MediaButton::Play)->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Space);
+    EXPECT_EQ(player_->mode(), TMediaPlayer::Mode::Playing);
+}
+
+TEST_F(PlayerOnPanel, LeftAndRightMoveAlongTheRowAndStopAtItsEnds)
+{
+    open(numbered::pathOf(numbered::intraOnly()));
+    buttonWidget(MediaButton::Play)->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Left);
+    EXPECT_EQ(focused(), buttonWidget(MediaButton::Play));
+    for (int i = 1; i <= static_cast<int>(MediaButton::Back); ++i) {
+        key(Qt::Key_Right);
+        ASSERT_EQ(focused(), buttonWidget(static_cast<MediaButton>(i))) << i;
+    }
+    // Record and eject cannot take the focus: back is the end of the row.
+    key(Qt::Key_Right);
+    EXPECT_EQ(focused(), buttonWidget(MediaButton::Back));
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    EXPECT_EQ(focused(), buttonWidget(MediaButton::Prev));
+    // Moving the focus presses nothing.
+    EXPECT_EQ(player_->Position(), 0);
+    EXPECT_EQ(player_->mode(), TMediaPlayer::Mode::Stopped);
 }

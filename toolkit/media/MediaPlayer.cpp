@@ -8,6 +8,7 @@
 #include "toolkit/Application.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -84,6 +85,29 @@ void TMediaPlayer::enableButtons()
 QAbstractButton* TMediaPlayer::button(MediaButton which) const { return buttons_[static_cast<int>(which)]; }
 
 QLabel* TMediaPlayer::positionReadout() const { return readout_; }
+
+void TMediaPlayer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)
+        moveFocusAlongRow(event->key() == Qt::Key_Right ? 1 : -1);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+// To the nearest button in that direction that can take the focus; at either
+// end of the row the focus stays where it is.
+void TMediaPlayer::moveFocusAlongRow(int direction)
+{
+    const auto focused = std::find_if(buttons_.begin(), buttons_.end(), [](auto* b) { return b->hasFocus(); });
+    if (focused == buttons_.end())
+        return;
+    for (auto i = focused - buttons_.begin() + direction; i >= 0 && i < kMediaButtonCount; i += direction) {
+        if (buttons_[i]->isEnabled()) {
+            buttons_[i]->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
 
 void TMediaPlayer::showState()
 {

@@ -43,7 +43,8 @@ class VideoDisplay;
 //
 // It tells what it is doing: play stays down while playing (pause while
 // paused), and a line just below the row, on the row's parent, shows the frame
-// on display with its time.
+// on display with its time. The buttons take the focus by Tab; Left and Right
+// move it along the row.
 class TMediaPlayer : public QWidget {
     Q_OBJECT
 
@@ -106,12 +107,14 @@ protected:
     bool event(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createButtons();
     void layOutButtons();
     void enableButtons();
     void press(MediaButton which);
+    void moveFocusAlongRow(int direction);
     void showState();
     void placeReadout();
 

@@ -1,5 +1,6 @@
 #include "PlayerButton.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -109,11 +110,20 @@ void drawBevel(QPainter& painter, const QRect& box, bool sunken)
     painter.drawLine(inner.topRight(), inner.bottomRight());
 }
 
+// The focus frame stands inside the two-pixel bevel, clear of it.
+void drawFocusFrame(QPainter& painter, const QRect& box)
+{
+    painter.setPen(QPen(kDarkShadow, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box.adjusted(3, 3, -4, -4));
+}
+
 }  // namespace
 
 PlayerButton::PlayerButton(MediaButton kind, QWidget* parent) : QAbstractButton(parent), kind_(kind)
 {
-    setFocusPolicy(Qt::NoFocus);
+    // Like the window's other buttons: reached by Tab, not taken by a click.
+    setFocusPolicy(Qt::TabFocus);
     setToolTip(toolTipOf(kind));
     setCheckable(kind == MediaButton::Play || kind == MediaButton::Pause);
 }
@@ -123,6 +133,8 @@ void PlayerButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const bool sunken = isDown() || isChecked();
     drawBevel(painter, rect(), sunken);
+    if (hasFocus())
+        drawFocusFrame(painter, rect());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const QPointF centre = QRectF(rect()).center() + (sunken ? QPointF(1, 1) : QPointF(0, 0));
@@ -136,6 +148,17 @@ void PlayerButton::paintEvent(QPaintEvent*)
     painter.drawPath(glyph.translated(centre + QPointF(1, 1)));
     painter.setBrush(kShadow);
     painter.drawPath(glyph.translated(centre));
+}
+
+void PlayerButton::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: click(); break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: event->ignore(); break;
+    default: QAbstractButton::keyPressEvent(event);
+    }
 }
 
 void PlayerButton::nextCheckState() {}
