@@ -1,14 +1,16 @@
 #!/bin/bash
 # Starts the real program in a real X server, finds the title screen in a
 # screenshot (maroon background, the silver title panel, the title picture),
-# reads the caption of every window it shows as the X server has it, then
-# chooses "Файл" / "Выход" and expects exit code 0.
+# reads the caption of every window it shows as the X server has it, opens
+# the sample recording and works the player from the keyboard, then chooses
+# "Файл" / "Выход" and expects exit code 0.
 set -euo pipefail
 
 if [[ "${1:-}" != --inside ]]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$@"
 fi
 program=$2
+recording=$3
 work=$(mktemp -d)
 pid=
 trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -123,6 +125,60 @@ window_captioned image-workbench >/dev/null
 xdotool key Return
 closed image-workbench
 
+# The player, from the keyboard: its row stands at 4,608 of the right-hand
+# panel (747,11 of the client area), nine buttons of 28 or 29 pixels, the
+# position readout just below it.
+from_menu Down Down Return
+window_captioned Open >/dev/null
+xdotool type --delay 20 "$recording"
+xdotool key Return
+closed Open
+# A click on the bare background closes what the dialog's name completion may
+# leave open and gives the main window the keyboard.
+xdotool mousemove --window "$window" 1100 900 click 1
+xdotool windowfocus --sync "$window"
+row_left=751 row_top=$((menu_bottom + 619))
+button_left() { echo $((row_left + $1 * 253 / 9)); }
+# A raised face is white at its top-left corner, a sunken one black; the
+# dotted focus frame starts 3 pixels inside.
+corner_of() { pixel "$(button_left "$1")" "$row_top"; }
+focus_frame_on() { [[ "$(pixel $(($(button_left "$1") + 3)) $((row_top + 3)))" == "srgb(0,0,0)" ]]; }
+play_down() { [[ "$(corner_of 0)" == "srgb(0,0,0)" ]]; }
+play_up() { [[ "$(corner_of 0)" == "srgb(255,255,255)" ]]; }
+readout() { convert "$work/shot.png" -crop "253x16+$row_left+$((row_top + 33))" +repage -format '%#' info:; }
+readout_is_not() { [[ "$(readout)" != "$1" ]]; }
+# Takes screenshots until the check given passes, for a few seconds.
+eventually() {
+    for _ in $(seq 20); do
+        import -window root "$work/shot.png"
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+import -window root "$work/shot.png"
+empty_readout=$(convert -size 253x16 xc:"$(pixel $row_left $((row_top + 40)))" -format '%#' info:)
+eventually readout_is_not "$empty_readout" || fail "no position readout below the player's row"
+# The chain of Tab stops goes round; twenty Tabs pass the play button twice.
+for _ in $(seq 20); do
+    xdotool key Tab
+    sleep 0.3
+    import -window root "$work/shot.png"
+    focus_frame_on 0 && break
+done
+focus_frame_on 0 || fail "Tab did not bring the focus to the play button"
+# Right five times reaches step; Enter steps one frame, which the readout shows.
+before=$(readout)
+xdotool key Right Right Right Right Right
+eventually focus_frame_on 5 || fail "Right did not move the focus along the row to the step button"
+xdotool key Return
+eventually readout_is_not "$before" || fail "the readout did not change on a step"
+# Back to play; Space plays, and play stays down until stop is pressed.
+xdotool key Left Left Left Left Left space
+eventually play_down || fail "the play button is not down while playing"
+xdotool key Right Right space
+eventually play_up || fail "the play button stayed down after stop"
+
 # Up from the opened "Файл" reaches its last item, "Выход".
 from_menu Up Return
 for _ in $(seq 50); do
@@ -134,4 +190,5 @@ status=0
 wait "$pid" || status=$?
 pid=
 ((status == 0)) || fail "exit code $status"
-echo "title screen found, every caption as designed, program ended with exit code 0"
+echo "title screen found, every caption as designed, the player worked from the keyboard," \
+    "program ended with exit code 0"
