@@ -172,8 +172,8 @@ void TMediaPlayer::placeDisplay()
 
 void TMediaPlayer::updatePartsVisibility()
 {
-    // The readout and the video show only together with the buttons: the
-    // surface serves pictures too while the player is put away.
+    // The readout and the video show only together with the buttons: while
+    // the player is put away the surface serves pictures.
     const bool rowShown = !isHidden();
     if (readout_)
         readout_->setVisible(rowShown && readout_->parentWidget());
