@@ -2,14 +2,16 @@
 # Starts the real program in a real X server, finds the title screen in a
 # screenshot (maroon background, the silver title panel, the title picture),
 # reads the caption of every window it shows as the X server has it, opens a
-# picture by typing its name into the open dialog, then chooses "Файл" /
-# "Выход" and expects exit code 0.
+# picture by typing its name into the open dialog, opens the sample recording
+# and works the player from the keyboard, then chooses "Файл" / "Выход" and
+# expects exit code 0.
 set -euo pipefail
 
 if [[ "${1:-}" != --inside ]]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$@"
 fi
 program=$(realpath "$2")
+recording=$(realpath "$3")
 work=$(mktemp -d)
 pid=
 trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -60,9 +62,17 @@ menu_bottom=$(menu_bottom)
 # "Файл" is the first menu, in the menu bar just above the background (in
 # screen coordinates, like the screenshot's, so also below a window manager's
 # title bar).
+# A busy machine may be slow to open it: the keys wait for its popup.
+visible_windows() { xdotool search --onlyvisible --class image-workbench 2>/dev/null | wc -l; }
 open_file_menu() {
+    local before
+    before=$(visible_windows)
     xdotool mousemove 15 $((menu_bottom - 8)) click 1
-    sleep 0.5
+    for _ in $(seq 100); do
+        (($(visible_windows) > before)) && { sleep 0.2; return; }
+        sleep 0.1
+    done
+    fail "the click on \"Файл\" did not open the menu"
 }
 dialog_shown() { xdotool search --onlyvisible --name '^Open$' >/dev/null; }
 
@@ -151,9 +161,62 @@ xdotool key Return
 for _ in $(seq 50); do dialog_shown || break; sleep 0.1; done
 dialog_shown && fail "Enter did not close the open dialog"
 
-# Up from the opened menu reaches its last item, "Выход".
-open_file_menu
-xdotool key Up Return
+# The player, from the keyboard: its row stands at 4,608 of the right-hand
+# panel (747,11 of the client area), nine buttons of 28 or 29 pixels, the
+# position readout just below it.
+from_menu Down Down Return
+window_captioned Open >/dev/null
+xdotool type --delay 20 "$recording"
+xdotool key Return
+closed Open
+# A click on the bare background closes what the dialog's name completion may
+# leave open and gives the main window the keyboard.
+xdotool mousemove --window "$window" 1100 900 click 1
+xdotool windowfocus --sync "$window"
+row_left=751 row_top=$((menu_bottom + 619))
+button_left() { echo $((row_left + $1 * 253 / 9)); }
+# A raised face is white at its top-left corner, a sunken one black; the
+# dotted focus frame starts 3 pixels inside.
+corner_of() { pixel "$(button_left "$1")" "$row_top"; }
+focus_frame_on() { [[ "$(pixel $(($(button_left "$1") + 3)) $((row_top + 3)))" == "srgb(0,0,0)" ]]; }
+play_down() { [[ "$(corner_of 0)" == "srgb(0,0,0)" ]]; }
+play_up() { [[ "$(corner_of 0)" == "srgb(255,255,255)" ]]; }
+readout() { convert "$work/shot.png" -crop "253x16+$row_left+$((row_top + 33))" +repage -format '%#' info:; }
+readout_is_not() { [[ "$(readout)" != "$1" ]]; }
+# Takes screenshots until the check given passes, for a few seconds.
+eventually() {
+    for _ in $(seq 20); do
+        import -window root "$work/shot.png"
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+import -window root "$work/shot.png"
+empty_readout=$(convert -size 253x16 xc:"$(pixel $row_left $((row_top + 40)))" -format '%#' info:)
+eventually readout_is_not "$empty_readout" || fail "no position readout below the player's row"
+# The chain of Tab stops goes round; twenty Tabs pass the play button twice.
+for _ in $(seq 20); do
+    xdotool key Tab
+    sleep 0.3
+    import -window root "$work/shot.png"
+    focus_frame_on 0 && break
+done
+focus_frame_on 0 || fail "Tab did not bring the focus to the play button"
+# Right five times reaches step; Enter steps one frame, which the readout shows.
+before=$(readout)
+xdotool key Right Right Right Right Right
+eventually focus_frame_on 5 || fail "Right did not move the focus along the row to the step button"
+xdotool key Return
+eventually readout_is_not "$before" || fail "the readout did not change on a step"
+# Back to play; Space plays, and play stays down until stop is pressed.
+xdotool key Left Left Left Left Left space
+eventually play_down || fail "the play button is not down while playing"
+xdotool key Right Right space
+eventually play_up || fail "the play button stayed down after stop"
+
+# Up from the opened "Файл" reaches its last item, "Выход".
+from_menu Up Return
 for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
@@ -164,4 +227,5 @@ status=0
 wait "$pid" || status=$?
 pid=
 ((status == 0)) || fail "exit code $status"
-echo "title screen found, every caption as designed, a picture opened by its typed name, program ended with exit code 0"
+echo "title screen found, every caption as designed, a picture opened by its typed name," \
+    "the player worked from the keyboard, program ended with exit code 0"

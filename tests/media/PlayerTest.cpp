@@ -5,13 +5,17 @@
 
 #include "toolkit/Error.h"
 #include "toolkit/media/MediaPlayer.h"
+#include "toolkit/media/PositionReadout.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 
@@ -474,3 +478,225 @@ INSTANTIATE_TEST_SUITE_P(
         std::string name = tested.param.name;
         return name.substr(0, name.find('.'));
     });
+
+namespace {
+
+// The player where the workbench has it: at 4,608 of a right-hand panel of
+// 257 x 673, with a button standing before it in the tab order.
+class PlayerOnPanel : public PlayerWindow {
+protected:
+    PlayerOnPanel()
+    {
+        window_.resize(420, 673);
+        before_->setGeometry(300, 10, 80, 25);
+        before_->show();
+        player_->setGeometry(4, 608, 253, 30);
+        window_.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));
+    }
+
+    QString readout() const { return player_->positionReadout()->text(); }
+    bool held(MediaButton which) const { return player_->button(which)->isChecked(); }
+    // A raised face is white along its top edge, a sunken one black.
+    bool drawnSunken(MediaButton which) const
+    {
+        return player_->button(which)->grab().toImage().pixel(0, 0) == qRgb(0, 0, 0);
+    }
+
+    // A key pressed and released where the keyboard focus is.
+    void key(Qt::Key which) const { QTest::keyClick(QApplication::focusWidget(), which); }
+    QWidget* focused() const { return QApplication::focusWidget(); }
+    QWidget* buttonWidget(MediaButton which) const { return player_->button(which); }
+
+    QPushButton* before_ = new QPushButton(QStringLiteral("before"), &window_);
+};
+
+}  // namespace
+
+TEST(PositionText, CountsFramesFromOneAndGivesTheFramesTime)
+{
+    struct Case {
+        int frame;
+        int frameCount;
+        double framesPerSecond;
+        const char* text;
+    };
+    for (const Case& tested : {
+             Case{0, 1, 25, "Кадр 1 из 1 · 0:00,00"},
+             Case{23, 250, 25, "Кадр 24 из 250 · 0:00,92"},
+             Case{1499, 1500, 25, "Кадр 1500 из 1500 · 0:59,96"},
+             Case{1500, 1501, 25, "Кадр 1501 из 1501 · 1:00,00"},
+             Case{2997, 3000, 30000.0 / 1001, "Кадр 2998 из 3000 · 1:39,99"},
+             // 10.01 s exactly, which the division by the rate puts a hair below.
+             Case{240, 1000, 24000.0 / 1001, "Кадр 241 из 1000 · 0:10,01"},
+             Case{90000, 90001, 25, "Кадр 90001 из 90001 · 60:00,00"},
+         })
+        EXPECT_EQ(toolkit::media::positionText(tested.frame, tested.frameCount, tested.framesPerSecond).toStdString(),
+                  tested.text)
+            << tested.frame << " at " << tested.framesPerSecond;
+}
+
+TEST_F(PlayerOnPanel, ReadoutFollowsEveryMove)
+{
+    EXPECT_EQ(readout(), QString());
+    open(numbered::pathOf(numbered::intraOnly()));
+    EXPECT_EQ(readout(), QStringLiteral("Кадр 1 из 60 · 0:00,00"));
+    struct Move {
+        MediaButton button;
+        int times;
+        const char* text;
+    };
+    for (const Move& move : {
+             Move{MediaButton::Step, 3, "Кадр 4 из 60 · 0:00,12"},
+             Move{MediaButton::Back, 1, "Кадр 3 из 60 · 0:00,08"},
+             Move{MediaButton::Next, 1, "Кадр 60 из 60 · 0:02,36"},
+             Move{MediaButton::Step, 1, "Кадр 60 из 60 · 0:02,36"},
+             Move{MediaButton::Prev, 1, "Кадр 1 из 60 · 0:00,00"},
+             Move{MediaButton::Back, 1, "Кадр 1 из 60 · 0:00,00"},
+         }) {
+        press(move.button, move.times);
+        EXPECT_EQ(readout(), QString::fromUtf8(move.text)) << static_cast<int>(move.button);
+    }
+    openFailure(numbered::scratchPath(QStringLiteral("missing.avi")));
+    EXPECT_EQ(readout(), QString());
+}
+
+TEST_F(PlayerOnPanel, ReadoutStandsBelowTheRowWithinThePanel)
+{
+    open(numbered::pathOf(numbered::intraOnly()));
+    press(MediaButton::Next);
+    const QLabel* line = player_->positionReadout();
+    EXPECT_EQ(player_->geometry(), QRect(4, 608, 253, 30));
+    EXPECT_EQ(line->parentWidget(), player_->parentWidget());
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_GE(line->y(), 638);
+    EXPECT_LE(line->geometry().bottom(), 672);
+    EXPECT_GE(line->fontMetrics().horizontalAdvance(line->text()), 100);
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width());
+    // It goes away and comes back with the row, and follows it elsewhere.
+    player_->hide();
+    EXPECT_FALSE(line->isVisible());
+    player_->show();
+    EXPECT_TRUE(line->isVisible());
+    QWidget elsewhere(&window_);
+    elsewhere.setGeometry(0, 0, 400, 100);
+    elsewhere.show();
+    player_->setParent(&elsewhere);
+    player_->setGeometry(10, 20, 253, 30);
+    player_->show();
+    EXPECT_EQ(line->parentWidget(), &elsewhere);
+    EXPECT_EQ(line->x(), 10);
+    EXPECT_GE(line->y(), 50);
+    EXPECT_TRUE(line->isVisible());
+}
+
+TEST_F(PlayerOnPanel, EachButtonNamesItselfInItsTooltip)
+{
+    const char* const names[] = {"Воспроизведение", "Пауза",      "Стоп",   "В конец", "В начало",
+                                 "Кадр вперёд",     "Кадр назад", "Запись", "Извлечь"};
+    for (int i = 0; i < toolkit::kMediaButtonCount; ++i)
+        EXPECT_EQ(player_->button(static_cast<MediaButton>(i))->toolTip(), QString::fromUtf8(names[i]));
+}
+
+TEST_F(PlayerOnPanel, PlayStaysDownWhilePlayingAndPauseWhilePaused)
+{
+    open(numbered::pathOf(numbered::intraOnly()));
+    struct Press {
+        MediaButton button;
+        bool playDown;
+        bool pauseDown;
+    };
+    // Play pressed again while playing stays down; a step ends playing.
+    for (const Press& step : {Press{MediaButton::Play, true, false}, Press{MediaButton::Play, true, false},
+                              Press{MediaButton::Pause, false, true}, Press{MediaButton::Pause, true, false},
+                              Press{MediaButton::Stop, false, false}, Press{MediaButton::Play, true, false},
+                              Press{MediaButton::Step, false, false}}) {
+        press(step.button);
+        const int pressed = static_cast<int>(step.button);
+        EXPECT_EQ(held(MediaButton::Play), step.playDown) << pressed;
+        EXPECT_EQ(drawnSunken(MediaButton::Play), step.playDown) << pressed;
+        EXPECT_EQ(held(MediaButton::Pause), step.pauseDown) << pressed;
+        EXPECT_EQ(drawnSunken(MediaButton::Pause), step.pauseDown) << pressed;
+    }
+}
+
+TEST_F(PlayerOnPanel, AtTheEndOfPlayingShowsTheLastFrameAndPlayComesUp)
+{
+    open(numbered::pathOf(numbered::intraOnly()));
+    player_->setFrames(50);
+    press(MediaButton::Step);
+    press(MediaButton::Play);
+    EXPECT_TRUE(held(MediaButton::Play));
+    ASSERT_TRUE(waitFor([&] { return player_->mode() == TMediaPlayer::Mode::Stopped; }));
+    EXPECT_EQ(readout(), QStringLiteral("Кадр 60 из 60 · 0:02,36"));
+    EXPECT_FALSE(held(MediaButton::Play));
+    EXPECT_FALSE(drawnSunken(MediaButton::Play));
+}
+
+TEST_F(PlayerOnPanel, TabReachesTheButtonsThatCanBePressed)
+{
+    before_->setFocus(Qt::OtherFocusReason);
+    // Nothing open: every button is disabled and Tab passes the row by.
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(player_->isAncestorOf(focused()));
+    open(numbered::pathOf(numbered::intraOnly()));
+    before_->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i <= static_cast<int>(MediaButton::Back); ++i) {
+        key(Qt::Key_Tab);
+        ASSERT_EQ(focused(), buttonWidget(static_cast<MediaButton>(i))) << i;
+    }
+    // Record and eject cannot be pressed; Tab leaves the row after back.
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(player_->isAncestorOf(focused()));
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focused(), buttonWidget(MediaButton::Back));
+}
+
+TEST_F(PlayerOnPanel, TheFocusedButtonShowsAFocusFrame)
+{
+    open(numbered::pathOf(numbered::intraOnly()));
+    const QImage unfocused = player_->button(MediaButton::Step)->grab().toImage();
+    buttonWidget(MediaButton::Step)->setFocus(Qt::TabFocusReason);
+    const QImage focusedFace = player_->button(MediaButton::Step)->grab().toImage();
+    EXPECT_NE(focusedFace, unfocused);
+    EXPECT_EQ(unfocused.pixel(3, 3), qRgb(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(focusedFace.pixel(3, 3), qRgb(0, 0, 0));
+    buttonWidget(MediaButton::Pause)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(player_->button(MediaButton::Step)->grab().toImage(), unfocused);
+}
+
+TEST_F(PlayerOnPanel, SpaceAndEnterPressTheFocusedButton)
+{
+    open(numbered::pathOf(numbered::intraOnly()));
+    buttonWidget(MediaButton::Step)->setFocus(Qt::TabFocusReason);
+    int frame = 0;
+    for (const Qt::Key pressing : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        key(pressing);
+        EXPECT_EQ(player_->Position(), ++frame) << pressing;
+        EXPECT_EQ(shownFrame(), frame);
+    }
+    buttonWidget(MediaButton::Play)->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Space);
+    EXPECT_EQ(player_->mode(), TMediaPlayer::Mode::Playing);
+}
+
+TEST_F(PlayerOnPanel, LeftAndRightMoveAlongTheRowAndStopAtItsEnds)
+{
+    open(numbered::pathOf(numbered::intraOnly()));
+    buttonWidget(MediaButton::Play)->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Left);
+    EXPECT_EQ(focused(), buttonWidget(MediaButton::Play));
+    for (int i = 1; i <= static_cast<int>(MediaButton::Back); ++i) {
+        key(Qt::Key_Right);
+        ASSERT_EQ(focused(), buttonWidget(static_cast<MediaButton>(i))) << i;
+    }
+    // Record and eject cannot take the focus: back is the end of the row.
+    key(Qt::Key_Right);
+    EXPECT_EQ(focused(), buttonWidget(MediaButton::Back));
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    EXPECT_EQ(focused(), buttonWidget(MediaButton::Prev));
+    // Moving the focus presses nothing.
+    EXPECT_EQ(player_->Position(), 0);
+    EXPECT_EQ(player_->mode(), TMediaPlayer::Mode::Stopped);
+}

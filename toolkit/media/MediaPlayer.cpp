@@ -2,11 +2,13 @@
 
 #include "FrameConverter.h"
 #include "FrameSource.h"
+#include "PositionReadout.h"
 #include "VideoDisplay.h"
 
 #include "toolkit/Application.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -34,6 +36,11 @@ TMediaPlayer::TMediaPlayer(QWidget* parent)
     av_log_set_level(AV_LOG_FATAL);
     createButtons();
     enableButtons();
+    readout_ = new media::PositionReadout(parentWidget());
+    updatePartsVisibility();
+    // The buttons held down and the readout follow the player's own news.
+    connect(this, &TMediaPlayer::positionChanged, this, &TMediaPlayer::showState);
+    connect(this, &TMediaPlayer::modeChanged, this, &TMediaPlayer::showState);
     playTimer_.setSingleShot(true);
     playTimer_.setTimerType(Qt::PreciseTimer);
     connect(&playTimer_, &QTimer::timeout, this, [this] { showDueFrame(); });
@@ -41,8 +48,10 @@ TMediaPlayer::TMediaPlayer(QWidget* parent)
 
 TMediaPlayer::~TMediaPlayer()
 {
-    // The video's widget lives on the surface, which may outlive the player.
+    // The video's widget lives on the surface and the readout on the parent,
+    // which may outlive the player.
     delete video_.data();
+    delete readout_.data();
 }
 
 void TMediaPlayer::createButtons()
@@ -74,6 +83,49 @@ void TMediaPlayer::enableButtons()
 }
 
 QAbstractButton* TMediaPlayer::button(MediaButton which) const { return buttons_[static_cast<int>(which)]; }
+
+QLabel* TMediaPlayer::positionReadout() const { return readout_; }
+
+void TMediaPlayer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)
+        moveFocusAlongRow(event->key() == Qt::Key_Right ? 1 : -1);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+// To the nearest button in that direction that can take the focus; at either
+// end of the row the focus stays where it is.
+void TMediaPlayer::moveFocusAlongRow(int direction)
+{
+    const auto focused = std::find_if(buttons_.begin(), buttons_.end(), [](auto* b) { return b->hasFocus(); });
+    if (focused == buttons_.end())
+        return;
+    for (auto i = focused - buttons_.begin() + direction; i >= 0 && i < kMediaButtonCount; i += direction) {
+        if (buttons_[i]->isEnabled()) {
+            buttons_[i]->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void TMediaPlayer::showState()
+{
+    button(MediaButton::Play)->setChecked(mode_ == Mode::Playing);
+    button(MediaButton::Pause)->setChecked(mode_ == Mode::Paused);
+    if (!readout_)
+        return;
+    if (source_)
+        readout_->showPosition(position_, Length(), source_->framesPerSecond());
+    else
+        readout_->clear();
+}
+
+void TMediaPlayer::placeReadout()
+{
+    if (readout_)
+        readout_->placeBelow(geometry());
+}
 
 void TMediaPlayer::press(MediaButton which)
 {
@@ -115,29 +167,48 @@ void TMediaPlayer::placeDisplay()
     video_->setGeometry(displayRect_.isEmpty() ? QRect(QPoint(0, 0), ownSize) : displayRect_);
     if (source_)
         showFrame(position_);
-    updateDisplayVisibility();
+    updatePartsVisibility();
 }
 
-void TMediaPlayer::updateDisplayVisibility()
+void TMediaPlayer::updatePartsVisibility()
 {
+    // The readout and the video show only together with the buttons: while
+    // the player is put away the surface serves pictures.
+    const bool rowShown = !isHidden();
+    if (readout_)
+        readout_->setVisible(rowShown && readout_->parentWidget());
     if (!video_)
         return;
-    // The video shows only together with its buttons: the surface serves
-    // pictures too while the player is put away.
-    const bool shown = source_ && !isHidden();
-    video_->setVisible(shown);
-    if (shown)
+    const bool videoShown = source_ && rowShown;
+    video_->setVisible(videoShown);
+    if (videoShown)
         video_->raise();
 }
 
 bool TMediaPlayer::event(QEvent* event)
 {
-    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
-        updateDisplayVisibility();
+    switch (event->type()) {
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent: updatePartsVisibility(); break;
+    case QEvent::ParentChange:
+        // The readout goes along to the row's new parent.
+        if (readout_)
+            readout_->setParent(parentWidget());
+        placeReadout();
+        updatePartsVisibility();
+        break;
+    default: break;
+    }
     return QWidget::event(event);
 }
 
-void TMediaPlayer::resizeEvent(QResizeEvent*) { layOutButtons(); }
+void TMediaPlayer::moveEvent(QMoveEvent*) { placeReadout(); }
+
+void TMediaPlayer::resizeEvent(QResizeEvent*)
+{
+    layOutButtons();
+    placeReadout();
+}
 
 void TMediaPlayer::Open()
 {
@@ -162,7 +233,7 @@ void TMediaPlayer::Close()
     enableButtons();
     if (video_)
         video_->showFrame(QImage());
-    updateDisplayVisibility();
+    updatePartsVisibility();
 }
 
 void TMediaPlayer::setFrames(int frames) { frames_ = std::max(0, frames); }

@@ -14,12 +14,14 @@
 #include <memory>
 
 class QAbstractButton;
+class QLabel;
 
 namespace toolkit {
 
 namespace media {
 class FrameConverter;
 class FrameSource;
+class PositionReadout;
 class VideoDisplay;
 }  // namespace media
 
@@ -38,6 +40,11 @@ class VideoDisplay;
 // not open, opening shows the first frame without playing. Play at the end
 // starts again from the beginning; stop halts where it is; next goes to the
 // last frame and previous to the first; step and back move by the step size.
+//
+// It tells what it is doing: play stays down while playing (pause while
+// paused), and a line just below the row, on the row's parent, shows the frame
+// on display with its time. The buttons take the focus by Tab; Left and Right
+// move it along the row.
 class TMediaPlayer : public QWidget {
     Q_OBJECT
 
@@ -82,6 +89,8 @@ public:
     int Position() const { return position_; }
     int Length() const;
     QAbstractButton* button(MediaButton which) const;
+    // The line below the row: empty while nothing is open.
+    QLabel* positionReadout() const;
 
     // Frames skipped since the last Play because they were due before the
     // player could show them.
@@ -96,18 +105,23 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createButtons();
     void layOutButtons();
     void enableButtons();
     void press(MediaButton which);
+    void moveFocusAlongRow(int direction);
+    void showState();
+    void placeReadout();
 
     void moveTo(int frame);
     void showFrame(int frame);
     void placeDisplay();
-    void updateDisplayVisibility();
+    void updatePartsVisibility();
     void startPlaying();
     void showDueFrame();
     void setMode(Mode mode);
@@ -117,6 +131,7 @@ private:
     std::unique_ptr<media::FrameConverter> converter_;
     QPointer<QWidget> surface_;
     QPointer<media::VideoDisplay> video_;
+    QPointer<media::PositionReadout> readout_;
     QRect displayRect_;
     std::array<QAbstractButton*, kMediaButtonCount> buttons_{};
     media::PlaybackClock clock_;

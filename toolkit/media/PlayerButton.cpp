@@ -1,5 +1,6 @@
 #include "PlayerButton.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -26,6 +27,22 @@ QColor glyphColourOf(MediaButton kind)
     case MediaButton::Eject: return QColor(0x60, 0x00, 0x80);
     }
     return Qt::black;
+}
+
+QString toolTipOf(MediaButton kind)
+{
+    switch (kind) {
+    case MediaButton::Play: return QStringLiteral("Воспроизведение");
+    case MediaButton::Pause: return QStringLiteral("Пауза");
+    case MediaButton::Stop: return QStringLiteral("Стоп");
+    case MediaButton::Next: return QStringLiteral("В конец");
+    case MediaButton::Prev: return QStringLiteral("В начало");
+    case MediaButton::Step: return QStringLiteral("Кадр вперёд");
+    case MediaButton::Back: return QStringLiteral("Кадр назад");
+    case MediaButton::Record: return QStringLiteral("Запись");
+    case MediaButton::Eject: return QStringLiteral("Извлечь");
+    }
+    return {};
 }
 
 // A triangle pointing right (direction 1) or left (-1), its flat side at x.
@@ -93,18 +110,31 @@ void drawBevel(QPainter& painter, const QRect& box, bool sunken)
     painter.drawLine(inner.topRight(), inner.bottomRight());
 }
 
+// The focus frame stands inside the two-pixel bevel, clear of it.
+void drawFocusFrame(QPainter& painter, const QRect& box)
+{
+    painter.setPen(QPen(kDarkShadow, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box.adjusted(3, 3, -4, -4));
+}
+
 }  // namespace
 
 PlayerButton::PlayerButton(MediaButton kind, QWidget* parent) : QAbstractButton(parent), kind_(kind)
 {
-    setFocusPolicy(Qt::NoFocus);
+    // Like the window's other buttons: reached by Tab, not taken by a click.
+    setFocusPolicy(Qt::TabFocus);
+    setToolTip(toolTipOf(kind));
+    setCheckable(kind == MediaButton::Play || kind == MediaButton::Pause);
 }
 
 void PlayerButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const bool sunken = isDown();
+    const bool sunken = isDown() || isChecked();
     drawBevel(painter, rect(), sunken);
+    if (hasFocus())
+        drawFocusFrame(painter, rect());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const QPointF centre = QRectF(rect()).center() + (sunken ? QPointF(1, 1) : QPointF(0, 0));
@@ -119,5 +149,18 @@ void PlayerButton::paintEvent(QPaintEvent*)
     painter.setBrush(kShadow);
     painter.drawPath(glyph.translated(centre));
 }
+
+void PlayerButton::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: click(); break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: event->ignore(); break;
+    default: QAbstractButton::keyPressEvent(event);
+    }
+}
+
+void PlayerButton::nextCheckState() {}
 
 }  // namespace toolkit::media

@@ -11,7 +11,14 @@ inline constexpr int kMediaButtonCount = 9;
 namespace media {
 
 // One button of the player's row: a raised face with its glyph drawn in
-// colour, grey and embossed while disabled.
+// colour, grey and embossed while disabled, a dotted frame while it has the
+// keyboard focus, and a tooltip that names it. Tab reaches it, Space or Enter
+// presses it; Left and Right are left to the row, which moves the focus along
+// itself.
+//
+// Play and pause are checkable so that the player can hold them down while it
+// plays or is paused; pressing one does not toggle it, the player's mode
+// decides.
 class PlayerButton : public QAbstractButton {
     Q_OBJECT
 
@@ -22,6 +29,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void nextCheckState() override;
 
 private:
     MediaButton kind_;

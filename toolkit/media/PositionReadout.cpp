@@ -1,0 +1,46 @@
+#include "PositionReadout.h"
+
+#include <cmath>
+
+namespace toolkit::media {
+
+namespace {
+
+// Room between the row and the line, in pixels.
+constexpr int kGapBelowRow = 3;
+
+QString timeText(int frame, double framesPerSecond)
+{
+    // A time that falls on a hundredth exactly must not drop to the one
+    // before through the rounding of a rate such as 30000/1001.
+    const auto hundredths = static_cast<long long>(std::floor(frame * 100.0 / framesPerSecond + 1e-6));
+    const long long seconds = hundredths / 100;
+    return QStringLiteral("%1:%2,%3")
+        .arg(seconds / 60)
+        .arg(seconds % 60, 2, 10, QChar('0'))
+        .arg(hundredths % 100, 2, 10, QChar('0'));
+}
+
+}  // namespace
+
+QString positionText(int frame, int frameCount, double framesPerSecond)
+{
+    return QStringLiteral("Кадр %1 из %2 · %3").arg(frame + 1).arg(frameCount).arg(timeText(frame, framesPerSecond));
+}
+
+PositionReadout::PositionReadout(QWidget* parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignCenter);
+}
+
+void PositionReadout::showPosition(int frame, int frameCount, double framesPerSecond)
+{
+    setText(positionText(frame, frameCount, framesPerSecond));
+}
+
+void PositionReadout::placeBelow(const QRect& row)
+{
+    setGeometry(row.left(), row.bottom() + 1 + kGapBelowRow, row.width(), fontMetrics().height());
+}
+
+}  // namespace toolkit::media

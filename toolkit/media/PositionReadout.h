@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+namespace toolkit::media {
+
+// "Кадр 24 из 250 · 0:00,92": the frame on display counted from 1, the
+// number of frames, and the time of the frame from the recording's start in
+// minutes, seconds and hundredths.
+QString positionText(int frame, int frameCount, double framesPerSecond);
+
+// The line under the player's row that says which frame is on display. It
+// stands on the row's parent, so the row keeps its own size.
+class PositionReadout : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit PositionReadout(QWidget* parent);
+
+    void showPosition(int frame, int frameCount, double framesPerSecond);
+    // Takes its place just below the row, as wide as the row.
+    void placeBelow(const QRect& row);
+};
+
+}  // namespace toolkit::media
