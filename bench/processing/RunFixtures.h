@@ -1,0 +1,30 @@
+#pragma once
+
+#include "processing/PixelOperation.h"
+
+#include <random>
+
+namespace processing_bench {
+
+// The picture every run works on: random colours, the same in every run.
+inline toolkit::Bitmap randomPicture(int width, int height)
+{
+    std::mt19937 random(42);
+    toolkit::Bitmap picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, random() & 0x00FFFFFFu);
+    return picture;
+}
+
+// The floor of every run: every pixel of the region read and written once,
+// nothing computed.
+struct PlainCopy {
+    toolkit::TColor pixelAt(const toolkit::Bitmap& source, int x, int y) const { return source.pixel(x, y); }
+    void computeRow(const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to) const
+    {
+        processing::computeRowPixelByPixel(*this, source, target, y, from, to);
+    }
+};
+
+}  // namespace processing_bench
