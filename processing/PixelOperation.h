@@ -3,7 +3,10 @@
 #include "toolkit/Bitmap.h"
 
 #include <algorithm>
+#include <array>
 #include <concepts>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 namespace processing {
@@ -15,7 +18,8 @@ namespace processing {
 // - pixelAt() computes the colour of one pixel of the result, reading only
 //   the source picture, so results never feed into later pixels;
 // - computeRow() writes the results of the elements from..to-1 of one row
-//   into the target, pixel by pixel or by a faster path with the same result.
+//   into the target, pixel by pixel or by a faster path with the same result,
+//   such as a row kernel (computeRowByKernel()).
 template <typename Operation>
 concept PixelOperation = requires(const Operation& operation, const toolkit::Bitmap& source,
                                   toolkit::Bitmap& target, int x, int y) {
@@ -32,23 +36,63 @@ void computeRowPixelByPixel(const Operation& operation, const toolkit::Bitmap& s
         target.setPixel(x, y, operation.pixelAt(source, x, y));
 }
 
-// A row computed with a faster path for runs of Lanes neighbouring pixels
-// whose reads, reaching up to `reach` pixels away in every direction, all lie
-// inside the picture; pixels nearer the border go one by one through
-// pixelAt(). The faster path must give the same colours as pixelAt().
-template <int Lanes, typename Operation, typename InsidePath>
-void computeRowWithInsidePath(const Operation& operation, const toolkit::Bitmap& source, toolkit::Bitmap& target,
-                              int y, int from, int to, int reach, InsidePath computeLanesInside)
+// A row kernel computes `count` neighbouring pixel words at once, count at
+// least its lanes: kernel(rows, out, count) reads the window's rows, rows[0]
+// to rows[2 * reach] from top to bottom, each pointing at the first pixel's
+// column and read up to `reach` words to its left and right of the run. Its
+// results must equal pixelAt()'s.
+inline constexpr int kLongestReach = 4;
+using WindowRows = std::array<const std::uint32_t*, 2 * kLongestReach + 1>;
+
+// The elements first..last-1 of row y, all inside the target, computed by the
+// kernel from copies of the window's rows in which every position outside the
+// source is white, as pixel() reads it: for the pixels near the border.
+template <typename Kernel>
+void computeThroughPatches(const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int first, int last,
+                           int reach, int lanes, Kernel kernel)
 {
-    int x = from;
-    if (y - reach >= 0 && y + reach < source.height()) {
-        const int insideFrom = reach;
-        computeRowPixelByPixel(operation, source, target, y, x, std::min(to, insideFrom));
-        x = std::max(x, insideFrom);
-        for (; x + Lanes <= to && x + Lanes - 1 + reach < source.width(); x += Lanes)
-            computeLanesInside(x);
+    constexpr int kChunk = 64;  // at least any kernel's lanes
+    std::array<std::array<std::uint32_t, kChunk + 2 * kLongestReach>, 2 * kLongestReach + 1> patch;
+    std::array<std::uint32_t, kChunk> results;
+    for (int x = first; x < last; x += kChunk) {
+        const int count = std::min(kChunk, last - x);
+        const int computed = std::max(count, lanes);
+        WindowRows rows{};
+        for (int d = -reach; d <= reach; ++d) {
+            auto& row = patch[static_cast<std::size_t>(d + reach)];
+            for (int i = 0; i < computed + 2 * reach; ++i)
+                row[static_cast<std::size_t>(i)] = source.pixel(x - reach + i, y + d);
+            rows[static_cast<std::size_t>(d + reach)] = row.data() + reach;
+        }
+        kernel(rows.data(), results.data(), computed);
+        std::memcpy(target.scanLine(y) + x, results.data(), static_cast<std::size_t>(count) * sizeof results[0]);
     }
-    computeRowPixelByPixel(operation, source, target, y, x, to);
+}
+
+// Computes the elements from..to-1 of row y by the kernel. Where the whole
+// window lies inside the source the kernel reads the source's own rows; near
+// the border it reads patches (computeThroughPatches). Elements outside the
+// target are skipped, as their writes would be lost.
+template <typename Kernel>
+void computeRowByKernel(const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to, int reach,
+                        int lanes, Kernel kernel)
+{
+    const int first = std::max(from, 0);
+    const int last = std::min(to, target.width());
+    if (y < 0 || y >= target.height() || first >= last)
+        return;
+    const int insideFirst = std::max(first, reach);
+    const int insideLast = std::min(last, source.width() - reach);
+    if (y - reach < 0 || y + reach >= source.height() || insideLast - insideFirst < lanes) {
+        computeThroughPatches(source, target, y, first, last, reach, lanes, kernel);
+        return;
+    }
+    computeThroughPatches(source, target, y, first, insideFirst, reach, lanes, kernel);
+    WindowRows rows{};
+    for (int d = -reach; d <= reach; ++d)
+        rows[static_cast<std::size_t>(d + reach)] = source.scanLine(y + d) + insideFirst;
+    kernel(rows.data(), target.scanLine(y) + insideFirst, insideLast - insideFirst);
+    computeThroughPatches(source, target, y, insideLast, last, reach, lanes, kernel);
 }
 
 // Any prepared operation, as the run holds it: computes the elements

@@ -1,6 +1,6 @@
 // Each operation's run over the whole region the dialogs first offer, on a
 // 720 x 551 picture, through the region loop the processing runs use; and a
-// plain copy of the same region through the same pixel access as the floor.
+// plain copy of the same region through the same row loop as the floor.
 #include "RunFixtures.h"
 
 #include "processing/BrightnessCorrection.h"

@@ -2,6 +2,8 @@
 
 #include "processing/PixelOperation.h"
 
+#include <cstdint>
+#include <cstring>
 #include <random>
 
 namespace processing_bench {
@@ -18,12 +20,15 @@ inline toolkit::Bitmap randomPicture(int width, int height)
 }
 
 // The floor of every run: every pixel of the region read and written once,
-// nothing computed.
+// nothing computed, through the same row loop as the operations.
 struct PlainCopy {
     toolkit::TColor pixelAt(const toolkit::Bitmap& source, int x, int y) const { return source.pixel(x, y); }
     void computeRow(const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to) const
     {
-        processing::computeRowPixelByPixel(*this, source, target, y, from, to);
+        processing::computeRowByKernel(source, target, y, from, to, 0, 1,
+                                       [](const std::uint32_t* const* rows, std::uint32_t* out, int count) {
+                                           std::memcpy(out, rows[0], static_cast<std::size_t>(count) * sizeof *out);
+                                       });
     }
 };
 
