@@ -2,6 +2,7 @@
 
 #include "PixelOperation.h"
 
+#include <cstdint>
 #include <iterator>
 
 namespace processing {

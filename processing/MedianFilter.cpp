@@ -74,6 +74,10 @@ auto medianSelectionFor(int windowSize)
 
 }  // namespace
 
+// The row kernels and the row loop serve every arm length.
+static_assert((MedianFilter::kLargestWindow - 1) / 2 <= kernels::kLongestArm);
+static_assert(kernels::kLongestArm <= kLongestReach);
+
 MedianFilter::MedianFilter(int windowSize)
     : windowSize_(std::clamp(windowSize, 1, kLargestWindow)),
       armLength_((windowSize_ - 1) / 2)

@@ -16,25 +16,17 @@ namespace processing {
 // - its constructor is the preparation step, turning the dialog's parameter
 //   into the tables the operation needs for a whole run;
 // - pixelAt() computes the colour of one pixel of the result, reading only
-//   the source picture, so results never feed into later pixels;
+//   the source picture, so results never feed into later pixels: the rule as
+//   written, which the faster paths are held to;
 // - computeRow() writes the results of the elements from..to-1 of one row
-//   into the target, pixel by pixel or by a faster path with the same result,
-//   such as a row kernel (computeRowByKernel()).
+//   into the target, by a faster path with pixelAt()'s results, such as a row
+//   kernel (computeRowByKernel()).
 template <typename Operation>
 concept PixelOperation = requires(const Operation& operation, const toolkit::Bitmap& source,
                                   toolkit::Bitmap& target, int x, int y) {
     { operation.pixelAt(source, x, y) } -> std::same_as<toolkit::TColor>;
     operation.computeRow(source, target, y, x, x);
 };
-
-// The plain way of computing a row: one pixelAt() per element.
-template <typename Operation>
-void computeRowPixelByPixel(const Operation& operation, const toolkit::Bitmap& source,
-                            toolkit::Bitmap& target, int y, int from, int to)
-{
-    for (int x = from; x < to; ++x)
-        target.setPixel(x, y, operation.pixelAt(source, x, y));
-}
 
 // A row kernel computes `count` neighbouring pixel words at once, count at
 // least its lanes: kernel(rows, out, count) reads the window's rows, rows[0]

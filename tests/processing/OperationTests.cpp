@@ -338,7 +338,8 @@ template <typename Operation>
 processing::RowOperation perPixelRowsOf(const Operation& operation)
 {
     return [operation](const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to) {
-        processing::computeRowPixelByPixel(operation, source, target, y, from, to);
+        for (int x = from; x < to; ++x)
+            target.setPixel(x, y, operation.pixelAt(source, x, y));
     };
 }
 
@@ -388,37 +389,48 @@ constexpr std::array<QSize, 13> kOddSizes{{{37, 23}, {1, 1}, {2, 3}, {3, 2}, {1,
 
 class FastPath : public testing::TestWithParam<RowPaths> {};
 
-TEST_P(FastPath, GivesThePerPixelResultOnOddSizesAndRegionsPastEveryBorder)
+// Every row from above both pictures to below them computed both ways, over
+// elements starting left of the pictures and at every lane alignment of the
+// widest window, and ending past the right border or just short of it.
+void expectPerPixelResults(const RowPaths& paths, QSize sourceSize, QSize targetSize)
 {
-    const RowPaths& paths = GetParam();
-    if (!processing::kernels::runsOn(paths.needs))
-        GTEST_SKIP() << "this processor lacks the instruction set";
-    for (const QSize size : kOddSizes) {
-        const int width = size.width();
-        const int height = size.height();
-        const toolkit::Bitmap source = processing_tests::randomPicture(width, height, 7);
-        // What the target holds before: anything written outside the
-        // elements asked for shows as a difference.
-        const toolkit::Bitmap before = processing_tests::randomPicture(width, height, 8);
-        // Rows from above the picture to below it; elements starting left of
-        // the picture and at every lane alignment of the widest window, and
-        // ending past the right border or just short of it.
-        for (int from = -1; from <= 8; ++from) {
-            for (int to = width - 8; to <= width + 1; ++to) {
-                toolkit::Bitmap fast = before;
-                toolkit::Bitmap perPixel = before;
-                for (int y = -1; y <= height; ++y) {
-                    paths.fast(source, fast, y, from, to);
-                    paths.perPixel(source, perPixel, y, from, to);
-                }
-                for (int y = 0; y < height; ++y)
-                    for (int x = 0; x < width; ++x)
-                        ASSERT_EQ(fast.pixel(x, y), perPixel.pixel(x, y))
-                            << width << " x " << height << ", elements " << from << ".." << to - 1 << ", at " << x
-                            << "," << y;
+    const toolkit::Bitmap source = processing_tests::randomPicture(sourceSize.width(), sourceSize.height(), 7);
+    // What the target holds before: anything written outside the elements
+    // asked for shows as a difference.
+    const toolkit::Bitmap before = processing_tests::randomPicture(targetSize.width(), targetSize.height(), 8);
+    const QSize reach = sourceSize.expandedTo(targetSize);
+    for (int from = -1; from <= 8; ++from) {
+        for (int to = reach.width() - 8; to <= reach.width() + 1; ++to) {
+            toolkit::Bitmap fast = before;
+            toolkit::Bitmap perPixel = before;
+            for (int y = -1; y <= reach.height(); ++y) {
+                paths.fast(source, fast, y, from, to);
+                paths.perPixel(source, perPixel, y, from, to);
             }
+            for (int y = 0; y < targetSize.height(); ++y)
+                for (int x = 0; x < targetSize.width(); ++x)
+                    ASSERT_EQ(fast.pixel(x, y), perPixel.pixel(x, y))
+                        << sourceSize.width() << " x " << sourceSize.height() << " into " << targetSize.width()
+                        << " x " << targetSize.height() << ", elements " << from << ".." << to - 1 << ", at " << x
+                        << "," << y;
         }
     }
+}
+
+TEST_P(FastPath, GivesThePerPixelResultOnOddSizesAndRegionsPastEveryBorder)
+{
+    if (!processing::kernels::runsOn(GetParam().needs))
+        GTEST_SKIP() << "this processor lacks the instruction set";
+    for (const QSize size : kOddSizes)
+        expectPerPixelResults(GetParam(), size, size);
+}
+
+TEST_P(FastPath, GivesThePerPixelResultWhereOnlyOneOfThePicturesReaches)
+{
+    if (!processing::kernels::runsOn(GetParam().needs))
+        GTEST_SKIP() << "this processor lacks the instruction set";
+    expectPerPixelResults(GetParam(), {40, 30}, {33, 36});
+    expectPerPixelResults(GetParam(), {33, 36}, {40, 30});
 }
 
 std::string nameOf(const testing::TestParamInfo<RowPaths>& paths)
