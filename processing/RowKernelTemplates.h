@@ -1,11 +1,11 @@
 #pragma once
 
-// The row kernels written once for any vector width. The helpers are forced
-// inline: the samples of a block must stay in registers, never in memory
-// passed between functions. Each file that includes
+// The row kernels written once for any vector width. Each file that includes
 // this builds them for one instruction set and is compiled for that set, so
 // everything here has internal linkage: no function built for a wider set can
-// ever stand in for one built for a narrower set.
+// ever stand in for one built for a narrower set. The helpers are forced
+// inline, as the samples of a block must stay in registers rather than go
+// through memory between functions.
 
 #include "RowKernels.h"
 
@@ -89,7 +89,7 @@ void weightedSumRowWith(const WeightedTaps& taps, std::uint32_t* out, int count,
 #pragma GCC unroll 5
         for (int tap = 0; tap < kTapCount; ++tap) {
             const Ints words = loadAt<Ints>(taps.rows[tap] + x);
-            const Floats weight = Floats{} + taps.weights[tap];
+            const Floats weight = Floats{} + taps.weights[tap];  // in every lane
             red = addProduct(red, __builtin_convertvector(words & 0xFF, Floats), weight);
             green = addProduct(green, __builtin_convertvector((words >> 8) & 0xFF, Floats), weight);
             blue = addProduct(blue, __builtin_convertvector((words >> 16) & 0xFF, Floats), weight);
@@ -188,12 +188,13 @@ template <int Size, typename Samples>
     sortBy<Size>(samples, std::make_index_sequence<static_cast<std::size_t>(kSortingNetworks[Size].steps)>{});
 }
 
-// The vertical bar of the cross with its centre, and the horizontal bar
-// without it, each sorted; the median of all 2 Side - 1 samples is the
-// Side-th smallest. The Side smallest of all take some i + 1 from the column
-// and Side - 1 - i from the bar, so the Side-th smallest is the least, over i,
-// of max(column[i], bar[Side - 2 - i]), and of column[Side - 1] (all from the
-// column).
+// The vertical bar of the cross with its centre (the column) and the
+// horizontal bar without it (the bar) are each sorted; the median of all
+// 2 Side - 1 samples is the Side-th smallest. The column's i + 1 smallest and
+// the bar's Side - 1 - i smallest are Side samples, so their largest,
+// max(column[i], bar[Side - 2 - i]), is at least the Side-th smallest of all;
+// and the Side smallest of all are such a choice for some i, or the column's
+// Side alone. So the median is the least of these maxima and column[Side - 1].
 template <typename V, int Arm>
 void crossMedianRowWith(const std::uint32_t* const* rows, std::uint32_t* out, int count)
 {
