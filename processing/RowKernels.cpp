@@ -16,11 +16,6 @@ InstructionSet fastestInstructionSet()
     return fastest;
 }
 
-int lanesOf(InstructionSet set)
-{
-    return set == InstructionSet::Avx2 ? 8 : 4;
-}
-
 void weightedSumRow(InstructionSet set, const WeightedTaps& taps, std::uint32_t* out, int count)
 {
     if (set == InstructionSet::Avx2)

@@ -10,6 +10,7 @@ namespace processing::kernels::avx2 {
 namespace {
 
 using V = Vectors<32>;
+static_assert(V::kPixels == lanesOf(InstructionSet::Avx2));
 
 struct AddProduct {
     V::Floats operator()(V::Floats sum, V::Floats values, V::Floats weight) const

@@ -10,6 +10,7 @@ namespace processing::kernels::sse2 {
 namespace {
 
 using V = Vectors<16>;
+static_assert(V::kPixels == lanesOf(InstructionSet::Sse2));
 
 struct AddProduct {
     V::Floats operator()(V::Floats sum, V::Floats values, V::Floats weight) const
