@@ -14,7 +14,10 @@ namespace processing {
 class ChannelMapping {
 public:
     // The output level for one channel value.
-    int levelOf(int channelValue) const { return levels_[static_cast<std::size_t>(channelValue)]; }
+    int levelOf(int channelValue) const
+    {
+        return static_cast<int>(placedLevels_[kRed][static_cast<std::size_t>(channelValue)]);
+    }
 
     toolkit::TColor pixelAt(const toolkit::Bitmap& source, int x, int y) const
     {
@@ -30,12 +33,23 @@ protected:
     template <typename Rule>
     void mapEveryValueBy(Rule rule)
     {
-        for (int value = 0; value < 256; ++value)
-            levels_[static_cast<std::size_t>(value)] = static_cast<std::uint8_t>(rule(value));
+        for (std::uint32_t value = 0; value < 256; ++value) {
+            const auto level = static_cast<std::uint32_t>(rule(static_cast<int>(value))) & 0xFF;
+            placedLevels_[kRed][value] = level;
+            placedLevels_[kGreen][value] = level << 8;
+            placedLevels_[kBlue][value] = level << 16 | 0xFF000000u;
+        }
     }
 
 private:
-    std::array<std::uint8_t, 256> levels_{};
+    // A row is mapped word by word, without pixel access.
+    void mapWords(const std::uint32_t* source, std::uint32_t* target, int count) const;
+
+    // The level of every value, already in its channel's place in a pixel
+    // word, the blue one with the opaque filler byte: a mapped word is the OR
+    // of its three channels' entries.
+    enum Channel { kRed, kGreen, kBlue };
+    std::array<std::array<std::uint32_t, 256>, 3> placedLevels_{};
 };
 
 }  // namespace processing

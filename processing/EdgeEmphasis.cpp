@@ -3,7 +3,7 @@
 #include "PixelOperation.h"
 
 #include <cstdint>
-#include <cstring>
+#include <iterator>
 
 namespace processing {
 namespace {
@@ -15,11 +15,14 @@ struct Tap {
     int dy;
 };
 constexpr Tap kTaps[] = {{-1, 0}, {0, -1}, {0, 0}, {0, 1}, {1, 0}};
+static_assert(std::size(kTaps) == kernels::kTapCount);
 
 // The product of an 8-bit value and a single-precision weight is exact in
 // double precision, and so is its sum with a single-precision accumulator
 // (all terms are multiples of the smallest weight's last bit and stay below
-// 2^13); the only rounding is the one back to single precision.
+// 2^13); the only rounding is the one back to single precision. Each step is
+// thus one rounding of an exact product-and-sum, which is what a fused
+// multiply-add in single precision gives too.
 
 // The three sums of one pixel.
 class PixelSums {
@@ -51,50 +54,6 @@ private:
     float blue_ = 0;
 };
 
-// The same sums for four neighbouring pixels at once, lane by lane.
-constexpr int kLanes = 4;
-using Words = std::int32_t __attribute__((vector_size(4 * kLanes)));
-using Sums = float __attribute__((vector_size(4 * kLanes)));
-using WideSums = double __attribute__((vector_size(8 * kLanes)));
-
-class LaneSums {
-public:
-    void add(Words colours, float weight)
-    {
-        addTo(red_, colours & 0xFF, weight);
-        addTo(green_, (colours >> 8) & 0xFF, weight);
-        addTo(blue_, (colours >> 16) & 0xFF, weight);
-    }
-    Words colours() const { return levelsOf(red_) | levelsOf(green_) << 8 | levelsOf(blue_) << 16; }
-
-private:
-    static void addTo(Sums& sums, Words channelValues, float weight)
-    {
-        const WideSums products = __builtin_convertvector(channelValues, WideSums) * static_cast<double>(weight);
-        sums = __builtin_convertvector(__builtin_convertvector(sums, WideSums) + products, Sums);
-    }
-    static Words levelsOf(Sums sums)
-    {
-        sums = sums < 0 ? Sums{} : sums;
-        sums = sums > 255 ? Sums{255, 255, 255, 255} : sums;
-        return __builtin_convertvector(sums, Words);
-    }
-
-    Sums red_{};
-    Sums green_{};
-    Sums blue_{};
-};
-
-template <typename Accumulators, typename ColoursAt>
-auto emphasised(const EdgeEmphasis::Kernel& kernel, ColoursAt coloursAt)
-{
-    Accumulators sums;
-    for (const Tap& tap : kTaps)
-        sums.add(coloursAt(tap.dx, tap.dy),
-                 kernel[static_cast<std::size_t>(tap.dx + 1)][static_cast<std::size_t>(tap.dy + 1)]);
-    return sums.colours();
-}
-
 }  // namespace
 
 EdgeEmphasis::EdgeEmphasis(int emphasisPercent)
@@ -109,21 +68,30 @@ EdgeEmphasis::EdgeEmphasis(int emphasisPercent)
 
 toolkit::TColor EdgeEmphasis::pixelAt(const toolkit::Bitmap& source, int x, int y) const
 {
-    return emphasised<PixelSums>(kernel_, [&](int dx, int dy) { return source.pixel(x + dx, y + dy); });
+    PixelSums sums;
+    for (const Tap& tap : kTaps)
+        sums.add(source.pixel(x + tap.dx, y + tap.dy), weightOf(tap.dx, tap.dy));
+    return sums.colours();
 }
 
 void EdgeEmphasis::computeRow(const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from,
                               int to) const
 {
-    computeRowWithInsidePath<kLanes>(*this, source, target, y, from, to, 1, [&](int x) {
-        const Words colours = emphasised<LaneSums>(kernel_, [&](int dx, int dy) {
-            Words words;
-            std::memcpy(&words, source.scanLine(y + dy) + x + dx, sizeof words);
-            return words;
-        });
-        for (int lane = 0; lane < kLanes; ++lane)
-            target.setPixel(x + lane, y, static_cast<toolkit::TColor>(colours[lane]));
-    });
+    computeRowWith(kernels::fastestInstructionSet(), source, target, y, from, to);
+}
+
+void EdgeEmphasis::computeRowWith(kernels::InstructionSet set, const toolkit::Bitmap& source,
+                                  toolkit::Bitmap& target, int y, int from, int to) const
+{
+    computeRowByKernel(source, target, y, from, to, 1, kernels::lanesOf(set),
+                       [&](const std::uint32_t* const* rows, std::uint32_t* out, int count) {
+                           kernels::WeightedTaps taps{};
+                           for (std::size_t i = 0; i < std::size(kTaps); ++i) {
+                               taps.rows[i] = rows[kTaps[i].dy + 1] + kTaps[i].dx;
+                               taps.weights[i] = weightOf(kTaps[i].dx, kTaps[i].dy);
+                           }
+                           kernels::weightedSumRow(set, taps, out, count);
+                       });
 }
 
 }  // namespace processing

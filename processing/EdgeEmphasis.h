@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RowKernels.h"
+
 #include "toolkit/Bitmap.h"
 
 #include <array>
@@ -18,16 +20,23 @@ class EdgeEmphasis {
 public:
     explicit EdgeEmphasis(int emphasisPercent);
 
-    // EmphasisKernel[dx + 1][dy + 1]: 0 in the corners, -k on the sides,
-    // 4k + 1 in the centre.
-    using Kernel = std::array<std::array<float, 3>, 3>;
-    const Kernel& kernel() const { return kernel_; }
-
     toolkit::TColor pixelAt(const toolkit::Bitmap& source, int x, int y) const;
+    // The row by the fastest kernels this processor runs.
     void computeRow(const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to) const;
+    // The row by the kernels of the given instruction set, which the
+    // processor must run.
+    void computeRowWith(kernels::InstructionSet set, const toolkit::Bitmap& source, toolkit::Bitmap& target, int y,
+                        int from, int to) const;
 
 private:
-    Kernel kernel_{};
+    float weightOf(int dx, int dy) const
+    {
+        return kernel_[static_cast<std::size_t>(dx + 1)][static_cast<std::size_t>(dy + 1)];
+    }
+
+    // EmphasisKernel[dx + 1][dy + 1]: 0 in the corners, -k on the sides,
+    // 4k + 1 in the centre.
+    std::array<std::array<float, 3>, 3> kernel_{};
 };
 
 }  // namespace processing

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 namespace processing {
@@ -13,14 +12,6 @@ namespace {
 // One channel of one pixel: a plain integer.
 int lower(int a, int b) { return a < b ? a : b; }
 int upper(int a, int b) { return a < b ? b : a; }
-
-// Four pixels side by side as they lie in a bitmap's words, one byte per
-// channel: the minimum and maximum work on every channel of every pixel at
-// once, and each byte meets only the same byte of other samples.
-constexpr int kLanes = 4;
-using PixelLanes = std::uint8_t __attribute__((vector_size(4 * kLanes)));
-PixelLanes lower(PixelLanes a, PixelLanes b) { return a < b ? a : b; }
-PixelLanes upper(PixelLanes a, PixelLanes b) { return a < b ? b : a; }
 
 // Puts the smaller of the two into a and the larger into b.
 template <typename Samples>
@@ -37,8 +28,7 @@ void orderPair(Samples& a, Samples& b)
 // median, and dropping both leaves 2m - 3 samples with the same median.
 // Repeating that, feeding in one new sample per round, ends with three
 // samples whose middle one is the median. The steps never depend on the
-// values, so the same sequence selects every lane of PixelLanes at once, and
-// with Count fixed the compiler keeps the samples in registers.
+// values, and with Count fixed the compiler keeps the samples in registers.
 // The samples are reordered.
 template <int Count, typename Samples>
 Samples medianOf(Samples* samples)
@@ -84,6 +74,10 @@ auto medianSelectionFor(int windowSize)
 
 }  // namespace
 
+// The row kernels and the row loop serve every arm length.
+static_assert((MedianFilter::kLargestWindow - 1) / 2 <= kernels::kLongestArm);
+static_assert(kernels::kLongestArm <= kLongestReach);
+
 MedianFilter::MedianFilter(int windowSize)
     : windowSize_(std::clamp(windowSize, 1, kLargestWindow)),
       armLength_((windowSize_ - 1) / 2)
@@ -110,7 +104,7 @@ toolkit::TColor MedianFilter::pixelAt(const toolkit::Bitmap& source, int x, int 
     // The weights are 0 or 1, so every sample is the channel value itself.
     std::array<int, kMostSamples> red{}, green{}, blue{};
     for (int sample = 0; sample < sampleCount_; ++sample) {
-        const Offset& at = windowPosition(sample);
+        const Offset& at = windowPositions_[static_cast<std::size_t>(sample)];
         const toolkit::TColor colour = source.pixel(x + at.dx, y + at.dy);
         red[static_cast<std::size_t>(sample)] = toolkit::redOf(colour);
         green[static_cast<std::size_t>(sample)] = toolkit::greenOf(colour);
@@ -120,27 +114,19 @@ toolkit::TColor MedianFilter::pixelAt(const toolkit::Bitmap& source, int x, int 
     return toolkit::rgb(median(red.data()), median(green.data()), median(blue.data()));
 }
 
-void MedianFilter::computeFourInside(const toolkit::Bitmap& source, toolkit::Bitmap& target, int x, int y) const
-{
-    // The median of a set does not depend on the order it is gathered in.
-    std::array<PixelLanes, kMostSamples> samples;
-    for (int sample = 0; sample < sampleCount_; ++sample) {
-        const Offset& at = windowPosition(sample);
-        std::memcpy(&samples[static_cast<std::size_t>(sample)], source.scanLine(y + at.dy) + x + at.dx,
-                    sizeof(PixelLanes));
-    }
-    const PixelLanes medians = medianSelectionFor<PixelLanes>(windowSize_)(samples.data());
-    std::array<toolkit::TColor, kLanes> colours;
-    std::memcpy(colours.data(), &medians, sizeof medians);
-    for (int lane = 0; lane < kLanes; ++lane)
-        target.setPixel(x + lane, y, colours[static_cast<std::size_t>(lane)] & 0x00FFFFFFu);
-}
-
 void MedianFilter::computeRow(const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from,
                               int to) const
 {
-    computeRowWithInsidePath<kLanes>(*this, source, target, y, from, to, armLength_,
-                                     [&](int x) { computeFourInside(source, target, x, y); });
+    computeRowWith(kernels::fastestInstructionSet(), source, target, y, from, to);
+}
+
+void MedianFilter::computeRowWith(kernels::InstructionSet set, const toolkit::Bitmap& source,
+                                  toolkit::Bitmap& target, int y, int from, int to) const
+{
+    computeRowByKernel(source, target, y, from, to, armLength_, kernels::lanesOf(set),
+                       [&](const std::uint32_t* const* rows, std::uint32_t* out, int count) {
+                           kernels::crossMedianRow(set, armLength_, rows, out, count);
+                       });
 }
 
 }  // namespace processing

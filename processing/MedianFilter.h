@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RowKernels.h"
+
 #include "toolkit/Bitmap.h"
 
 #include <array>
@@ -18,22 +20,23 @@ public:
     // windowSize: N, one of 1, 3, 5, 7, 9 (limited to 1..9).
     explicit MedianFilter(int windowSize);
 
+    toolkit::TColor pixelAt(const toolkit::Bitmap& source, int x, int y) const;
+    // The row by the fastest kernels this processor runs.
+    void computeRow(const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to) const;
+    // The row by the kernels of the given instruction set, which the
+    // processor must run.
+    void computeRowWith(kernels::InstructionSet set, const toolkit::Bitmap& source, toolkit::Bitmap& target, int y,
+                        int from, int to) const;
+
+private:
+    void gatherWindowPositions();
+
     // The window positions relative to the pixel, in the order they are
     // gathered: the mask walked column by column, each column top to bottom.
     struct Offset {
         int dx;
         int dy;
     };
-    int sampleCount() const { return sampleCount_; }
-    const Offset& windowPosition(int sample) const { return windowPositions_[static_cast<std::size_t>(sample)]; }
-
-    toolkit::TColor pixelAt(const toolkit::Bitmap& source, int x, int y) const;
-    void computeRow(const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to) const;
-
-private:
-    void gatherWindowPositions();
-    // Four neighbouring pixels x..x+3 whose windows lie inside the picture.
-    void computeFourInside(const toolkit::Bitmap& source, toolkit::Bitmap& target, int x, int y) const;
 
     int windowSize_;
     int armLength_;

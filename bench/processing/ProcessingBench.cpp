@@ -1,6 +1,8 @@
 // Each operation's run over the whole region the dialogs first offer, on a
 // 720 x 551 picture, through the region loop the processing runs use; and a
-// plain copy of the same region through the same pixel access as the floor.
+// plain copy of the same region through the same row loop as the floor.
+#include "RunFixtures.h"
+
 #include "processing/BrightnessCorrection.h"
 #include "processing/BrightnessQuantization.h"
 #include "processing/ContrastEnhancement.h"
@@ -11,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
-#include <random>
 
 namespace {
 
@@ -19,30 +20,11 @@ constexpr int kWidth = 720;
 constexpr int kHeight = 551;
 constexpr processing::Region kWholeRegion{0, 551, 0, 720};
 
-toolkit::Bitmap randomPicture()
-{
-    std::mt19937 random(42);
-    toolkit::Bitmap picture(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            picture.setPixel(x, y, random() & 0x00FFFFFFu);
-    return picture;
-}
-
-// The floor: every pixel read and written once, nothing computed.
-struct PlainCopy {
-    toolkit::TColor pixelAt(const toolkit::Bitmap& source, int x, int y) const { return source.pixel(x, y); }
-    void computeRow(const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to) const
-    {
-        processing::computeRowPixelByPixel(*this, source, target, y, from, to);
-    }
-};
-
 // One run per iteration: the preparation from the parameter, then the region.
 void runOver(benchmark::State& state, const std::function<processing::RowOperation()>& prepare,
              processing::RegionEnd end)
 {
-    const toolkit::Bitmap source = randomPicture();
+    const toolkit::Bitmap source = processing_bench::randomPicture(kWidth, kHeight);
     toolkit::Bitmap target = source;
     int progress = 0;
     for (auto _ : state) {
@@ -60,7 +42,7 @@ void runOver(benchmark::State& state, const std::function<processing::RowOperati
 
 void PlainCopyOfTheRegion(benchmark::State& state)
 {
-    runOver(state, [] { return processing::rowsOf(PlainCopy{}); }, processing::RegionEnd::Excluded);
+    runOver(state, [] { return processing::rowsOf(processing_bench::PlainCopy{}); }, processing::RegionEnd::Excluded);
 }
 BENCHMARK(PlainCopyOfTheRegion)->Unit(benchmark::kMillisecond);
 

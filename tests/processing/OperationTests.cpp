@@ -1,5 +1,5 @@
 // The five operations' per-pixel rules against their tables of telling values,
-// and the faster row paths of the windowed operations against those rules.
+// and the faster row paths of the operations against those rules.
 #include "TestPictures.h"
 
 #include "processing/BrightnessCorrection.h"
@@ -179,12 +179,20 @@ TEST_P(EdgeEmphasisAcrossAnEdge, DarkensTheDarkSideAndBrightensTheBrightSide)
 INSTANTIATE_TEST_SUITE_P(TellingValues, EdgeEmphasisAcrossAnEdge,
                          testing::Values(EdgeRow{50, 50, 250}, EdgeRow{2, 98, 202}, EdgeRow{100, 0, 255}));
 
-TEST(EdgeEmphasis, KernelWeights)
+TEST(EdgeEmphasis, EachSideNeighbourWeighsMinusKAndTheCornersNothing)
 {
-    const processing::EdgeEmphasis emphasis(30);
-    const float k = 0.3f;
-    const processing::EdgeEmphasis::Kernel expected{{{0, -k, 0}, {-k, 4 * k + 1, -k}, {0, -k, 0}}};
-    EXPECT_EQ(emphasis.kernel(), expected);
+    // k = 0.5 keeps every sum exact: a side neighbour of 0 in an area of 100
+    // lifts the pixel to 100 + 0.5 * 100.
+    const processing::EdgeEmphasis emphasis(50);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (dx == 0 && dy == 0)
+                continue;
+            toolkit::Bitmap area(21, 21, grey(100));
+            area.setPixel(10 + dx, 10 + dy, grey(0));
+            const bool side = dx == 0 || dy == 0;
+            EXPECT_EQ(emphasis.pixelAt(area, 10, 10), grey(side ? 150 : 100)) << "neighbour " << dx << "," << dy;
+        }
 }
 
 struct UniformRow {
@@ -229,22 +237,35 @@ TEST(EdgeEmphasis, PictureBorderReadsWhiteNeighbours)
 
 // --- Median filtering.
 
-TEST(MedianFilter, GathersTheCrossColumnByColumn)
+// Of the 2N - 1 samples of window N, N white ones make the median white.
+// White on one whole bar but the centre, N - 1 samples, and one more white
+// pixel: white where that pixel is the other bar's end, black where it lies
+// just past the end or off the cross.
+TEST(MedianFilter, TheWindowIsTheCrossOfBothBarsAndNothingElse)
 {
-    const processing::MedianFilter filter(5);
-    const std::vector<std::pair<int, int>> expected{{-2, 0}, {-1, 0}, {0, -2}, {0, -1}, {0, 0},
-                                                    {0, 1},  {0, 2},  {1, 0},  {2, 0}};
-    ASSERT_EQ(filter.sampleCount(), 9);
-    for (int sample = 0; sample < filter.sampleCount(); ++sample) {
-        EXPECT_EQ(filter.windowPosition(sample).dx, expected[static_cast<std::size_t>(sample)].first);
-        EXPECT_EQ(filter.windowPosition(sample).dy, expected[static_cast<std::size_t>(sample)].second);
+    for (const int windowSize : {1, 3, 5, 7, 9}) {
+        const int arm = (windowSize - 1) / 2;
+        for (const bool horizontalBar : {true, false}) {
+            // Positions along the bar and across it, as (x, y) around (10, 10).
+            const auto at = [horizontalBar](int along, int across) {
+                return horizontalBar ? std::pair{10 + along, 10 + across} : std::pair{10 + across, 10 + along};
+            };
+            const auto medianWithWhiteAt = [&](std::pair<int, int> extra) {
+                toolkit::Bitmap picture(21, 21, toolkit::clBlack);
+                for (int d = 1; d <= arm; ++d) {
+                    picture.setPixel(at(d, 0).first, at(d, 0).second, toolkit::clWhite);
+                    picture.setPixel(at(-d, 0).first, at(-d, 0).second, toolkit::clWhite);
+                }
+                picture.setPixel(extra.first, extra.second, toolkit::clWhite);
+                return processing::MedianFilter(windowSize).pixelAt(picture, 10, 10);
+            };
+            const std::string where = "window " + std::to_string(windowSize) + (horizontalBar ? ", across" : ", down");
+            EXPECT_EQ(medianWithWhiteAt(at(0, arm)), toolkit::clWhite) << where;
+            EXPECT_EQ(medianWithWhiteAt(at(0, -arm)), toolkit::clWhite) << where;
+            EXPECT_EQ(medianWithWhiteAt(at(0, arm + 1)), toolkit::clBlack) << where;
+            EXPECT_EQ(medianWithWhiteAt(at(1, 1)), toolkit::clBlack) << where;
+        }
     }
-}
-
-TEST(MedianFilter, SamplesPerWindowSize)
-{
-    for (const auto& [windowSize, samples] : {std::pair{1, 1}, {3, 5}, {5, 9}, {7, 13}, {9, 17}})
-        EXPECT_EQ(processing::MedianFilter(windowSize).sampleCount(), samples);
 }
 
 // A picture whose pixel values are known along the cross around (10, 10).
@@ -296,15 +317,16 @@ TEST(MedianFilter, WindowOutsideThePictureGathersWhite)
     EXPECT_EQ(processing::MedianFilter(5).pixelAt(picture, 0, 0), toolkit::clWhite);
 }
 
-// --- The fast paths of the windowed operations.
+// --- The fast paths.
 
-// An operation's two ways of computing a row: its own computeRow(), which
-// takes a faster path wherever the window lies inside the picture, and the
-// plain per-pixel rule, which is the truth.
+// An operation's two ways of computing a row: a faster path, taken wherever
+// the reads lie inside the picture, and the plain per-pixel rule, which is the
+// truth. The path may need an instruction set this processor lacks.
 struct RowPaths {
     std::string name;
     processing::RowOperation fast;
     processing::RowOperation perPixel;
+    processing::kernels::InstructionSet needs = processing::kernels::InstructionSet::Sse2;
 };
 
 void PrintTo(const RowPaths& paths, std::ostream* out)
@@ -313,64 +335,110 @@ void PrintTo(const RowPaths& paths, std::ostream* out)
 }
 
 template <typename Operation>
+processing::RowOperation perPixelRowsOf(const Operation& operation)
+{
+    return [operation](const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to) {
+        for (int x = from; x < to; ++x)
+            target.setPixel(x, y, operation.pixelAt(source, x, y));
+    };
+}
+
+template <typename Operation>
 RowPaths rowPaths(std::string name, const Operation& operation)
 {
-    return {std::move(name), processing::rowsOf(operation),
-            [operation](const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to) {
-                processing::computeRowPixelByPixel(operation, source, target, y, from, to);
-            }};
+    return {std::move(name), processing::rowsOf(operation), perPixelRowsOf(operation)};
+}
+
+// The windowed operations by the kernels of each instruction set, whichever
+// this processor would pick itself.
+template <typename Operation>
+void addRowPathsPerInstructionSet(std::vector<RowPaths>& paths, const std::string& name, const Operation& operation)
+{
+    using processing::kernels::InstructionSet;
+    for (const auto& [set, setName] : {std::pair{InstructionSet::Sse2, "Sse2"}, {InstructionSet::Avx2, "Avx2"}})
+        paths.push_back({name + setName,
+                         [operation, set](const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from,
+                                          int to) { operation.computeRowWith(set, source, target, y, from, to); },
+                         perPixelRowsOf(operation), set});
 }
 
 std::vector<RowPaths> windowedOperations()
 {
     std::vector<RowPaths> operations;
-    for (const int emphasisPercent : {2, 80, 200})
-        operations.push_back(
-            rowPaths("Edge" + std::to_string(emphasisPercent), processing::EdgeEmphasis(emphasisPercent)));
+    for (const int emphasisPercent : {2, 77, 80, 200})
+        addRowPathsPerInstructionSet(operations, "Edge" + std::to_string(emphasisPercent),
+                                     processing::EdgeEmphasis(emphasisPercent));
     for (const int windowSize : {1, 3, 5, 7, 9})
-        operations.push_back(rowPaths("Median" + std::to_string(windowSize), processing::MedianFilter(windowSize)));
+        addRowPathsPerInstructionSet(operations, "Median" + std::to_string(windowSize),
+                                     processing::MedianFilter(windowSize));
     return operations;
 }
 
+std::vector<RowPaths> pointOperations()
+{
+    return {rowPaths("Gamma37", processing::BrightnessCorrection(37)),
+            rowPaths("Contrast30To200", processing::ContrastEnhancement(30, 200)),
+            rowPaths("Quantization4", processing::BrightnessQuantization(4))};
+}
+
 // Pictures narrower and shorter than every window, pictures just wide enough
-// for one run of lanes, and widths that leave every remainder of lanes over.
-constexpr std::array<QSize, 12> kOddSizes{{{37, 23}, {1, 1}, {2, 3}, {3, 2}, {1, 13}, {13, 1}, {5, 4},
-                                           {9, 9}, {10, 11}, {12, 10}, {16, 5}, {19, 17}}};
+// for one run of lanes, widths that leave every remainder of lanes over, and
+// rows near the border longer than one patch.
+constexpr std::array<QSize, 13> kOddSizes{{{37, 23}, {1, 1}, {2, 3}, {3, 2}, {1, 13}, {13, 1}, {5, 4},
+                                           {9, 9}, {10, 11}, {12, 10}, {16, 5}, {19, 17}, {150, 6}}};
 
 class FastPath : public testing::TestWithParam<RowPaths> {};
 
-TEST_P(FastPath, GivesThePerPixelResultOnOddSizesAndRegionsPastEveryBorder)
+// Every row from above both pictures to below them computed both ways, over
+// elements starting left of the pictures and at every lane alignment of the
+// widest window, and ending past the right border or just short of it.
+void expectPerPixelResults(const RowPaths& paths, QSize sourceSize, QSize targetSize)
 {
-    const RowPaths& paths = GetParam();
-    for (const QSize size : kOddSizes) {
-        const int width = size.width();
-        const int height = size.height();
-        const toolkit::Bitmap source = processing_tests::randomPicture(width, height, 7);
-        // What the target holds before: anything written outside the
-        // elements asked for shows as a difference.
-        const toolkit::Bitmap before = processing_tests::randomPicture(width, height, 8);
-        // Rows from above the picture to below it; elements starting left of
-        // the picture and at every lane alignment of the widest window, and
-        // ending past the right border or just short of it.
-        for (int from = -1; from <= 8; ++from) {
-            for (int to = width - 8; to <= width + 1; ++to) {
-                toolkit::Bitmap fast = before;
-                toolkit::Bitmap perPixel = before;
-                for (int y = -1; y <= height; ++y) {
-                    paths.fast(source, fast, y, from, to);
-                    paths.perPixel(source, perPixel, y, from, to);
-                }
-                for (int y = 0; y < height; ++y)
-                    for (int x = 0; x < width; ++x)
-                        ASSERT_EQ(fast.pixel(x, y), perPixel.pixel(x, y))
-                            << width << " x " << height << ", elements " << from << ".." << to - 1 << ", at " << x
-                            << "," << y;
+    const toolkit::Bitmap source = processing_tests::randomPicture(sourceSize.width(), sourceSize.height(), 7);
+    // What the target holds before: anything written outside the elements
+    // asked for shows as a difference.
+    const toolkit::Bitmap before = processing_tests::randomPicture(targetSize.width(), targetSize.height(), 8);
+    const QSize reach = sourceSize.expandedTo(targetSize);
+    for (int from = -1; from <= 8; ++from) {
+        for (int to = reach.width() - 8; to <= reach.width() + 1; ++to) {
+            toolkit::Bitmap fast = before;
+            toolkit::Bitmap perPixel = before;
+            for (int y = -1; y <= reach.height(); ++y) {
+                paths.fast(source, fast, y, from, to);
+                paths.perPixel(source, perPixel, y, from, to);
             }
+            for (int y = 0; y < targetSize.height(); ++y)
+                for (int x = 0; x < targetSize.width(); ++x)
+                    ASSERT_EQ(fast.pixel(x, y), perPixel.pixel(x, y))
+                        << sourceSize.width() << " x " << sourceSize.height() << " into " << targetSize.width()
+                        << " x " << targetSize.height() << ", elements " << from << ".." << to - 1 << ", at " << x
+                        << "," << y;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windowed, FastPath, testing::ValuesIn(windowedOperations()),
-                         [](const testing::TestParamInfo<RowPaths>& paths) { return paths.param.name; });
+TEST_P(FastPath, GivesThePerPixelResultOnOddSizesAndRegionsPastEveryBorder)
+{
+    if (!processing::kernels::runsOn(GetParam().needs))
+        GTEST_SKIP() << "this processor lacks the instruction set";
+    for (const QSize size : kOddSizes)
+        expectPerPixelResults(GetParam(), size, size);
+}
+
+TEST_P(FastPath, GivesThePerPixelResultWhereOnlyOneOfThePicturesReaches)
+{
+    if (!processing::kernels::runsOn(GetParam().needs))
+        GTEST_SKIP() << "this processor lacks the instruction set";
+    expectPerPixelResults(GetParam(), {40, 30}, {33, 36});
+    expectPerPixelResults(GetParam(), {33, 36}, {40, 30});
+}
+
+std::string nameOf(const testing::TestParamInfo<RowPaths>& paths)
+{
+    return paths.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windowed, FastPath, testing::ValuesIn(windowedOperations()), nameOf);
+INSTANTIATE_TEST_SUITE_P(Point, FastPath, testing::ValuesIn(pointOperations()), nameOf);
 
 }  // namespace
