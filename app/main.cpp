@@ -2,6 +2,9 @@
 
 #include "toolkit/Application.h"
 
+#include <QDir>
+#include <QIcon>
+
 #include <cstdio>
 
 namespace {
@@ -13,6 +16,17 @@ bool displayIsNamed()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// The program's icon in every size it is rendered in, for the window manager
+// to pick from.
+QIcon programIcon()
+{
+    const QDir sizes(QStringLiteral(":/assets/icons"));
+    QIcon icon;
+    for (const QString& name : sizes.entryList(QDir::Files))
+        icon.addFile(sizes.filePath(name));
+    return icon;
 }
 
 }  // namespace
@@ -30,6 +44,7 @@ int main(int argc, char** argv)
     // No display name is set: Qt would append it to every window's caption.
     QCoreApplication::setApplicationName(QStringLiteral("image-workbench"));
     QGuiApplication::setDesktopFileName(QStringLiteral("image-workbench"));
+    QGuiApplication::setWindowIcon(programIcon());
     toolkit::TApplication::runHandler([] { createWindows(); });
     if (windowsCreated()) {
         showMainWindow();
