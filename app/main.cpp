@@ -2,13 +2,49 @@
 
 #include "toolkit/Application.h"
 
+#include <QDir>
+#include <QIcon>
+
+#include <cstdio>
+
+namespace {
+
+// Without a display Qt aborts with advice to reinstall the program; this
+// check, made before the application object tries to connect, says instead
+// what is missing.
+bool displayIsNamed()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// The program's icon in every size it is rendered in, for the window manager
+// to pick from.
+QIcon programIcon()
+{
+    const QDir sizes(QStringLiteral(":/assets/icons"));
+    QIcon icon;
+    for (const QString& name : sizes.entryList(QDir::Files))
+        icon.addFile(sizes.filePath(name));
+    return icon;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    if (!displayIsNamed()) {
+        std::fputs("image-workbench: no display to show the windows on: DISPLAY and WAYLAND_DISPLAY are not set "
+                   "(start it in a desktop session)\n",
+                   stderr);
+        return 1;
+    }
     toolkit::TApplication application(argc, argv);
     // The name the desktop knows the program by; it captions the error box.
     // No display name is set: Qt would append it to every window's caption.
     QCoreApplication::setApplicationName(QStringLiteral("image-workbench"));
     QGuiApplication::setDesktopFileName(QStringLiteral("image-workbench"));
+    QGuiApplication::setWindowIcon(programIcon());
     toolkit::TApplication::runHandler([] { createWindows(); });
     if (windowsCreated()) {
         showMainWindow();

@@ -20,7 +20,8 @@ if [ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
 fi
 # shellcheck disable=SC2086  # the generator is one option or none
 cmake -S "$root" -B "$build" $generator -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DWORKBENCH_FUZZ=ON >/dev/null
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DWORKBENCH_FUZZ=ON \
+    -DWORKBENCH_TESTS=OFF -DWORKBENCH_BENCHMARKS=OFF -DWORKBENCH_WERROR=ON >/dev/null
 cmake --build "$build" --target fuzz_targets --parallel
 
 work=$(mktemp -d)
