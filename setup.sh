@@ -14,7 +14,7 @@ program_packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
     libjpeg62-turbo-dev libuemf-dev
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-    fonts-liberation2
+    fonts-liberation2 qt6-translations-l10n
 )
 # What the tests, the benchmarks, the fuzz targets and the package checks
 # need besides.

@@ -4,6 +4,9 @@
 #include "ModalSeam.h"
 
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMessageBox>
 
 #include <exception>
@@ -13,6 +16,20 @@ namespace toolkit {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     installFontSubstitutes();
+    installQtsOwnRussian(*this);
+}
+
+void installQtsOwnRussian(QCoreApplication& application)
+{
+    // The interface is Russian by design, so Qt's own dialogs and buttons (the
+    // file dialogs, the error box) speak it too, whatever the user's locale.
+    // Without the translations installed they stay in English.
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 void installFontSubstitutes()

@@ -27,5 +27,7 @@ public:
 
 // The designs name Windows fonts; Liberation's metric-compatible faces stand in.
 void installFontSubstitutes();
+// Qt's own texts in Russian, from Qt's translations.
+void installQtsOwnRussian(QCoreApplication& application);
 
 }  // namespace toolkit

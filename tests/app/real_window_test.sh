@@ -74,7 +74,7 @@ open_file_menu() {
     done
     fail "the click on \"Файл\" did not open the menu"
 }
-dialog_shown() { xdotool search --onlyvisible --name '^Open$' >/dev/null; }
+dialog_shown() { xdotool search --onlyvisible --name '^Открыть$' >/dev/null; }
 
 # Opens "Файл", then presses the keys given: Right goes on to the next entry
 # of the menu bar, Down to the next item of an open menu.
@@ -136,13 +136,14 @@ from_menu Right Right Right Return
 colloquium=$(window_captioned Коллоквиум)
 xdotool mousemove --window "$colloquium" 300 384 click 1
 closed Коллоквиум
-# The file dialogs, and the error box of a name no picture reader takes.
-expect_caption "Save As" Down Down Down Return
+# The file dialogs (in Qt's own Russian), and the error box of a name no picture
+# reader takes.
+expect_caption "Сохранить как" Down Down Down Return
 from_menu Down Return
-window_captioned Open >/dev/null
+window_captioned Открыть >/dev/null
 xdotool type --delay 20 /no-such-folder/picture.xyz
 xdotool key Return
-closed Open
+closed Открыть
 window_captioned image-workbench >/dev/null
 xdotool key Return
 closed image-workbench
@@ -165,10 +166,10 @@ dialog_shown && fail "Enter did not close the open dialog"
 # panel (747,11 of the client area), nine buttons of 28 or 29 pixels, the
 # position readout just below it.
 from_menu Down Down Return
-window_captioned Open >/dev/null
+window_captioned Открыть >/dev/null
 xdotool type --delay 20 "$recording"
 xdotool key Return
-closed Open
+closed Открыть
 # A click on the bare background closes what the dialog's name completion may
 # leave open and gives the main window the keyboard.
 xdotool mousemove --window "$window" 1100 900 click 1

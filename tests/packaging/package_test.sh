@@ -42,7 +42,7 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 depends=$(dpkg-deb -f "$deb" Depends)
 # The package names alone, one a line, without their versions.
 depended=$(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }')
-for package in libc6 libqt6widgets6 libqt6gui6 libavcodec59 libavformat59 libswscale6 libjpeg62-turbo fonts-liberation2; do
+for package in libc6 libqt6widgets6 libqt6gui6 libavcodec59 libavformat59 libswscale6 libjpeg62-turbo fonts-liberation2 qt6-translations-l10n; do
     grep -qx "$package" <<<"$depended" || fail "$package is not among the dependencies: $depends"
 done
 ! grep -E -e '-dev$|gtest|benchmark' <<<"$depended" || fail "a build or test tool among the dependencies: $depends"

@@ -28,7 +28,7 @@ as_user() {
 
 # mode | packages its line must name | packages it must not name
 cases=(
-    "run|qt6-base-dev libjpeg62-turbo-dev libavcodec-dev fonts-liberation2|libgtest-dev libbenchmark-dev xvfb clang lintian"
+    "run|qt6-base-dev libjpeg62-turbo-dev libavcodec-dev fonts-liberation2 qt6-translations-l10n|libgtest-dev libbenchmark-dev xvfb clang lintian"
     "test|qt6-base-dev libgtest-dev libbenchmark-dev xvfb clang lintian appstream|"
 )
 for entry in "${cases[@]}"; do

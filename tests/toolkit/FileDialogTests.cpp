@@ -325,3 +325,26 @@ INSTANTIATE_TEST_SUITE_P(OpenAndSave, CompletionList, testing::Values(TFileDialo
                          kindName);
 
 }  // namespace
+
+// The interface is Russian, and so are Qt's own dialogs, whatever the
+// user's locale (the suite runs under LANG=C).
+TEST_P(TypedNames, SpeaksRussian)
+{
+    TFileDialog dialog(GetParam());
+    const bool opens = GetParam() == TFileDialog::Open;
+    testing_support::answerWith([opens](QDialog& opened) {
+        auto& fileDialog = static_cast<QFileDialog&>(opened);
+        const auto label = [&fileDialog](const char* name) {
+            return text(fileDialog.findChild<QLabel*>(QString::fromLatin1(name))->text());
+        };
+        EXPECT_EQ(label("lookInLabel"), "Перейти к:");
+        EXPECT_EQ(label("fileNameLabel"), "&Имя файла:");
+        EXPECT_EQ(label("fileTypeLabel"), "Типы файлов:");
+        EXPECT_EQ(text(confirmButton(fileDialog)->text()), opens ? "&Открыть" : "&Сохранить");
+        auto* buttons = fileDialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        EXPECT_EQ(text(buttons->button(QDialogButtonBox::Cancel)->text()), "Отмена");
+        EXPECT_EQ(text(fileDialog.windowTitle()), opens ? "Открыть" : "Сохранить как");
+        fileDialog.reject();
+    });
+    dialog.Execute();
+}
