@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -128,7 +130,8 @@ TEST_P(SaveFaults, AFullDiskIsReported)
         GTEST_SKIP() << "no small disk: " << disk.whyNot().toStdString();
     keepFile();
     const QString error = saveOverKeptFile();
-    EXPECT_EQ(error, expectedStart() + QStringLiteral("No space left on device"));
+    // The system's reason, in the language Qt's own texts are shown in.
+    EXPECT_EQ(error, expectedStart() + QCoreApplication::translate("QIODevice", "No space left on device"));
     expectKeptFileIntactAndAlone();
 }
 

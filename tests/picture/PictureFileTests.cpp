@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -83,7 +85,8 @@ TEST_F(PictureFiles, AFileWithoutReadPermissionCannotBeOpened)
         GTEST_SKIP() << "root reads any file";
     const QString path = writeFile(QStringLiteral("secret.bmp"), readFixture(QStringLiteral("rgb24.bmp")));
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0200), 0);
-    EXPECT_EQ(loadError(path), QStringLiteral("Cannot open file \"%1\". Permission denied").arg(path));
+    EXPECT_EQ(loadError(path), QStringLiteral("Cannot open file \"%1\". %2")
+                                   .arg(path, QCoreApplication::translate("QIODevice", "Permission denied")));
 }
 
 TEST(PictureDialogs, FilterListsAllFormatsThenEachExtension)
