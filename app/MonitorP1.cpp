@@ -4,6 +4,8 @@
 #include "toolkit/Application.h"
 #include "toolkit/picture/Picture.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QResizeEvent>
 
@@ -125,6 +127,9 @@ void TMonitor2::wireHandlers()
         dialog->setFilters(toolkit::pictureFileFilters());
         dialog->setPreview(toolkit::loadPicturePreview);
     }
+    if (const QString samples = samplesFolder(QCoreApplication::applicationDirPath()); !samples.isEmpty())
+        for (toolkit::TFileDialog* dialog : {&OpenPictureDialog1, &SavePictureDialog1, &OpenDialog1})
+            dialog->addPlace(samples);
 
     connect(ScrollBar1, &toolkit::TScrollBar::scroll, this, [this](toolkit::TScrollCode code, int position) {
         toolkit::TApplication::runHandler([&] { ScrollBar1Scroll(ScrollBar1, code, position); });
@@ -138,6 +143,15 @@ bool TMonitor2::eventFilter(QObject* watched, QEvent* event)
         toolkit::TApplication::runHandler([&] { Image5MouseMove(Label2, at.x(), at.y()); });
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+QString TMonitor2::samplesFolder(const QString& programFolder)
+{
+    const QDir program(programFolder);
+    for (const QString& relative : {QStringLiteral("../share/image-workbench/samples"), QStringLiteral("../samples")})
+        if (program.exists(relative))
+            return QDir::cleanPath(program.filePath(relative));
+    return {};
 }
 
 QPoint TMonitor2::titlePanelOrigin(QSize outerSize)

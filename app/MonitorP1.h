@@ -116,6 +116,11 @@ public:
     // Writes the processed view's picture to a file chosen in the save dialog.
     void saveProcessedPictureAs();
 
+    // The folder of the sample recording and pictures for a program in the
+    // given folder: installed beside it (share/image-workbench/samples), or
+    // in its build tree; empty where there is none.
+    static QString samplesFolder(const QString& programFolder);
+
     // The title panel's top-left corner for a window of the given outer size.
     static QPoint titlePanelOrigin(QSize outerSize);
 

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QUrl>
 
 namespace toolkit {
 namespace {
@@ -129,6 +130,10 @@ void TFileDialog::build()
                                                  owner_);
     if (!filters_.isEmpty())
         dialog_->setNameFilters(filters_);
+    QList<QUrl> places = dialog_->sidebarUrls();
+    for (const QString& folder : places_)
+        places << QUrl::fromLocalFile(folder);
+    dialog_->setSidebarUrls(places);
     if (preview_) {
         if (auto* grid = qobject_cast<QGridLayout*>(dialog_->layout())) {
             previewLabel_ = new QLabel(dialog_.get());

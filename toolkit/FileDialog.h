@@ -33,6 +33,9 @@ public:
 
     void setFilters(const QStringList& filters) { filters_ = filters; }
     void setPreview(PreviewLoader loader) { preview_ = std::move(loader); }
+    // A folder offered among the places beside the file list; the dialog
+    // still opens where it would.
+    void addPlace(const QString& folder) { places_ << folder; }
 
     // Runs the dialog modally; true when the user confirmed a name, which is
     // then in FileName.
@@ -48,6 +51,7 @@ private:
     QWidget* owner_;
     QStringList filters_;
     PreviewLoader preview_;
+    QStringList places_;
     std::unique_ptr<SingleNameDialog> dialog_;
     QLabel* previewLabel_ = nullptr;
 };

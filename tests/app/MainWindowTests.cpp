@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -152,4 +153,20 @@ TEST_F(MainWindowFixture, TheMenusAnswerTheKeyboard)
     QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
     EXPECT_FALSE(window.Panel4->isHidden());
     EXPECT_EQ(window.Label16->text(), QStringLiteral("Исходное изображение"));
+}
+
+// The file dialogs offer the samples among their places: installed beside the
+// program, or in its build tree.
+TEST(SamplesFolder, IsFoundInstalledOrInTheBuildTree)
+{
+    QTemporaryDir root;
+    const QDir layout(root.path());
+    ASSERT_TRUE(layout.mkpath(QStringLiteral("usr/bin")) && layout.mkpath(QStringLiteral("usr/share/image-workbench/samples")));
+    ASSERT_TRUE(layout.mkpath(QStringLiteral("build/app")) && layout.mkpath(QStringLiteral("build/samples")));
+    ASSERT_TRUE(layout.mkpath(QStringLiteral("elsewhere/bin")));
+    EXPECT_EQ(TMonitor2::samplesFolder(layout.filePath(QStringLiteral("usr/bin"))),
+              layout.filePath(QStringLiteral("usr/share/image-workbench/samples")));
+    EXPECT_EQ(TMonitor2::samplesFolder(layout.filePath(QStringLiteral("build/app"))),
+              layout.filePath(QStringLiteral("build/samples")));
+    EXPECT_EQ(TMonitor2::samplesFolder(layout.filePath(QStringLiteral("elsewhere/bin"))), QString());
 }

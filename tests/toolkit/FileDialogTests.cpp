@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -344,6 +345,23 @@ TEST_P(TypedNames, SpeaksRussian)
         auto* buttons = fileDialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
         EXPECT_EQ(text(buttons->button(QDialogButtonBox::Cancel)->text()), "Отмена");
         EXPECT_EQ(text(fileDialog.windowTitle()), opens ? "Открыть" : "Сохранить как");
+        fileDialog.reject();
+    });
+    dialog.Execute();
+}
+
+// A place offered beside the file list is there, and the dialog still opens
+// in the folder it would open in.
+TEST_P(TypedNames, OffersItsPlacesAndStillOpensWhereItWould)
+{
+    const StartedIn started(folder_.path());
+    QTemporaryDir samples;
+    TFileDialog dialog(GetParam());
+    dialog.addPlace(samples.path());
+    testing_support::answerWith([&](QDialog& opened) {
+        auto& fileDialog = static_cast<QFileDialog&>(opened);
+        EXPECT_TRUE(fileDialog.sidebarUrls().contains(QUrl::fromLocalFile(samples.path())));
+        EXPECT_EQ(text(fileDialog.directory().absolutePath()), text(QDir(folder_.path()).absolutePath()));
         fileDialog.reject();
     });
     dialog.Execute();
