@@ -124,6 +124,8 @@ struct SortingNetwork {
     Exchange exchanges[25];
 };
 // The shortest known networks for 0 to 9 inputs.
+// One network a line, as the literature lists them.
+// clang-format off
 constexpr SortingNetwork kSortingNetworks[] = {
     {0, 0, {}},
     {1, 0, {}},
@@ -139,6 +141,7 @@ constexpr SortingNetwork kSortingNetworks[] = {
     {9, 25, {{0, 1}, {3, 4}, {6, 7}, {1, 2}, {4, 5}, {7, 8}, {0, 1}, {3, 4}, {6, 7}, {0, 3}, {3, 6}, {0, 3}, {1, 4},
              {4, 7}, {1, 4}, {2, 5}, {5, 8}, {2, 5}, {1, 3}, {5, 7}, {2, 6}, {4, 6}, {2, 4}, {2, 3}, {5, 6}}},
 };
+// clang-format on
 
 // A network sorts every input if it sorts every input of zeros and ones.
 constexpr bool sortsEveryInput(const SortingNetwork& network)

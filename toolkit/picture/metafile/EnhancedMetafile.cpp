@@ -93,6 +93,8 @@ MetafileFrame readFrame(const PaddedBytes& file)
 
 bool isPlayed(std::uint32_t type)
 {
+    // The record types as a list, several a line.
+    // clang-format off
     switch (type) {
     case U_EMR_POLYBEZIER: case U_EMR_POLYGON: case U_EMR_POLYLINE: case U_EMR_POLYBEZIERTO:
     case U_EMR_POLYLINETO: case U_EMR_POLYPOLYLINE: case U_EMR_POLYPOLYGON: case U_EMR_SETWINDOWEXTEX:
@@ -115,6 +117,7 @@ bool isPlayed(std::uint32_t type)
     default:
         return false;
     }
+    // clang-format on
 }
 
 constexpr std::size_t kTextAt = offsetof(U_EMREXTTEXTOUTW, emrtext);
