@@ -4,19 +4,32 @@
 # reads the caption of every window it shows as the X server has it, opens a
 # picture by typing its name into the open dialog, opens the sample recording
 # and works the player from the keyboard, then chooses "Файл" / "Выход" and
-# expects exit code 0.
+# expects exit code 0. With "openbox" first, all of it under that window
+# manager, as on a desktop; with "bare", in the X server alone.
+#   real_window_test.sh bare|openbox PROGRAM RECORDING
 set -euo pipefail
 
 if [[ "${1:-}" != --inside ]]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$@"
 fi
-program=$(realpath "$2")
-recording=$(realpath "$3")
+desktop=$2
+program=$(realpath "$3")
+recording=$(realpath "$4")
 work=$(mktemp -d)
 pid=
-trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+manager=
+trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; [[ -n "$manager" ]] && kill "$manager" 2>/dev/null; rm -rf "$work"' EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() { echo "FAIL ($desktop): $*" >&2; exit 1; }
+
+if [[ "$desktop" == openbox ]]; then
+    openbox >/dev/null 2>&1 &
+    manager=$!
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+fi
 pixel() { convert "$work/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
 # The first row of the maroon background below the menu bar.
 menu_bottom() {
@@ -80,7 +93,9 @@ dialog_shown() { xdotool search --onlyvisible --name '^Открыть$' >/dev/nu
 # of the menu bar, Down to the next item of an open menu.
 from_menu() {
     open_file_menu
-    xdotool key "$@"
+    # A key at a time, as a person presses them: a menu that closes hands the
+    # keyboard back to the window through the window manager.
+    xdotool key --delay 150 "$@"
 }
 shown_captions() {
     local id
@@ -128,11 +143,13 @@ for _ in 1 2 3 4 5; do
     expect_caption Dialog Right "${downs[@]}" Return
     downs+=(Down)
 done
-expect_caption Теория Right Right Return
-expect_caption Задание Right Right Right Right Return
-expect_caption "О программе" Right Right Right Right Right Return
+# The entries of the menu bar itself: Escape closes "Файл" and leaves the bar
+# to the keys.
+expect_caption Теория Escape Right Right Return
+expect_caption Задание Escape Right Right Right Right Return
+expect_caption "О программе" Escape Right Right Right Right Right Return
 # The colloquium closes only by its exit button (203,372; 193 x 25).
-from_menu Right Right Right Return
+from_menu Escape Right Right Right Return
 colloquium=$(window_captioned Коллоквиум)
 xdotool mousemove --window "$colloquium" 300 384 click 1
 closed Коллоквиум
@@ -228,5 +245,5 @@ status=0
 wait "$pid" || status=$?
 pid=
 ((status == 0)) || fail "exit code $status"
-echo "title screen found, every caption as designed, a picture opened by its typed name," \
+echo "$desktop: title screen found, every caption as designed, a picture opened by its typed name," \
     "the player worked from the keyboard, program ended with exit code 0"
