@@ -40,7 +40,7 @@ void chooseFile(const QString& path)
             dialog.reject();
             return;
         }
-        enterFileName(*files, path);
+        pasteFileName(*files, path);
         if (files->isVisible()) {
             ADD_FAILURE() << "the file dialog did not take the name " << path.toStdString();
             files->reject();
@@ -69,6 +69,13 @@ void typeFileName(QFileDialog& dialog, const QString& name)
 void enterFileName(QFileDialog& dialog, const QString& path)
 {
     typeFileName(dialog, path);
+    pressKey(dialog, Qt::Key_Return);
+}
+
+void pasteFileName(QFileDialog& dialog, const QString& path)
+{
+    focusNameBox(dialog);
+    dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->insert(path);
     pressKey(dialog, Qt::Key_Return);
 }
 

@@ -10,7 +10,7 @@ class QFileDialog;
 namespace testing_support {
 
 // Answers for the next modal window, delivered from inside its event loop.
-void chooseFile(const QString& path);  // a file dialog: confirm this name
+void chooseFile(const QString& path);  // a file dialog: paste this name and confirm it
 void cancelFileDialog();               // a file dialog: Cancel
 // An error box: record its text and press OK.
 void acceptErrorBox(QString* text);
@@ -23,6 +23,10 @@ void focusNameBox(QFileDialog& dialog);
 void typeFileName(QFileDialog& dialog, const QString& name);
 // Types the name and confirms it with Enter.
 void enterFileName(QFileDialog& dialog, const QString& path);
+// Puts a whole name into the name box at once, as a paste does, and confirms
+// it with Enter: the dialog takes it as it takes a typed one, without a key
+// event per character (the tests of the dialog itself type).
+void pasteFileName(QFileDialog& dialog, const QString& path);
 // Any window: run this on it (move bars, press buttons).
 void answerWith(std::function<void(QDialog&)> answer);
 

@@ -207,7 +207,7 @@ void Walker::answerFileDialog(const FileChoice& choice)
             dialog.reject();
             return;
         }
-        testing_support::enterFileName(*files, choice.path);
+        testing_support::pasteFileName(*files, choice.path);
         if (choice.isFolder)
             check(files->isVisible(), "the dialog returned the folder " + text(choice.path) + " as a file");
         else
