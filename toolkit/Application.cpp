@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QTranslator>
 #include <QMessageBox>
 
@@ -17,6 +18,17 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     installFontSubstitutes();
     installQtsOwnRussian(*this);
+    keepNoSettings();
+}
+
+void keepNoSettings()
+{
+    // The program keeps no state between runs, but Qt's file dialogs keep
+    // theirs (the last folder, the sizes of their parts) in the user's
+    // QtProject.conf and read it back the next time. Pointed into a place
+    // that can hold no file, even for root, they write and read nothing.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
 void installQtsOwnRussian(QCoreApplication& application)

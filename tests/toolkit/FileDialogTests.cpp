@@ -8,12 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -365,4 +368,24 @@ TEST_P(TypedNames, OffersItsPlacesAndStillOpensWhereItWould)
         fileDialog.reject();
     });
     dialog.Execute();
+}
+
+// The program writes nothing but the pictures the student saves: the file
+// dialogs keep no settings in the user's configuration.
+TEST_P(TypedNames, KeepsNoSettingsOfItsOwn)
+{
+    const QString kept =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/QtProject.conf");
+    const QFileInfo before(kept);
+    {
+        TFileDialog dialog(GetParam());
+        testing_support::cancelFileDialog();
+        dialog.Execute();
+    }
+    const QFileInfo after(kept);
+    EXPECT_EQ(after.exists(), before.exists()) << text(kept);
+    if (before.exists()) {
+        EXPECT_EQ(after.lastModified(), before.lastModified()) << text(kept);
+    }
+    EXPECT_TRUE(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName().startsWith("/dev/null"));
 }
