@@ -160,8 +160,9 @@ INSTANTIATE_TEST_SUITE_P(Recordings, FramesByNumber,
 TEST(FrameCache, EvictsTheFramesFarthestFromTheOneShown)
 {
     FrameCache cache(3 * (toolkit::media::bytesHeldBy(*frameOfBytes(1000)) + 1));
+    cache.keep(4, {});
     for (int frame = 0; frame < 6; ++frame)
-        cache.insert(frame, frameOfBytes(1000), 4);
+        cache.insert(frame, frameOfBytes(1000));
     EXPECT_EQ(cache.count(), 3);
     EXPECT_LE(cache.bytes(), cache.limit());
     EXPECT_EQ(cache.find(2), nullptr);
@@ -195,3 +196,15 @@ TEST_P(ConvertedWidth, KeepsTheScalersSpillInsideThePicture)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ConvertedWidth, testing::Values(1, 13, 24, 720));
+
+// Opening reads the start of the recording only; the whole index comes from
+// a thread of its own. Frames decoded before it came keep their numbers.
+TEST(FrameSource, StepsExactlyFromTheFirstFrameWhileTheIndexIsRead)
+{
+    FrameSource source(numbered::pathOf(numbered::longGopH264()));
+    ASSERT_EQ(numberDecodedAt(source, 0), 0);
+    for (int frame = 1; frame <= 30; ++frame)
+        ASSERT_EQ(numberDecodedAt(source, frame), frame);
+    EXPECT_EQ(source.frameCount(), 300);
+    EXPECT_NE(source.cache().find(0), nullptr);
+}

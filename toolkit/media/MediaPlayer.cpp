@@ -8,10 +8,6 @@
 
 #include <QEvent>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include <algorithm>
 
 namespace toolkit {
@@ -29,9 +25,6 @@ bool fileDeviceSupports(MediaButton which)
 TMediaPlayer::TMediaPlayer(QWidget* parent)
     : QWidget(parent), converter_(std::make_unique<media::FrameConverter>())
 {
-    // The library's own messages would go to a terminal nobody reads; what
-    // the student needs to know comes as the error of Open.
-    av_log_set_level(AV_LOG_FATAL);
     createButtons();
     enableButtons();
     playTimer_.setSingleShot(true);
@@ -221,6 +214,7 @@ void TMediaPlayer::moveTo(int frame)
 
 void TMediaPlayer::showFrame(int frame)
 {
+    source_->setShownSize(video_ ? video_->size() : QSize());
     const media::FrameSource::Shown shown = source_->frame(frame);
     if (!shown.frame)
         return;
