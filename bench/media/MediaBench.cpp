@@ -6,6 +6,7 @@
 
 #include "RecordingWriter.h"
 
+#include "toolkit/media/FrameSource.h"
 #include "toolkit/media/MediaPlayer.h"
 
 #include <QAbstractButton>
@@ -303,6 +304,26 @@ void WalkBack(benchmark::State& state) { Walk(state, MediaButton::Back); }
 BENCHMARK(WalkForward)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(WalkBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// What the frame cache holds at its bound after a walk back from the last
+// frame, with frames kept at the size of the display rectangle.
+void CacheHolds(benchmark::State& state)
+{
+    const QString& path = recordingOfSize(static_cast<int>(state.range(0)));
+    state.SetLabel(sizeName(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        toolkit::media::FrameSource source(path);
+        source.setShownSize(QSize(735, 566));
+        for (int frame = source.frameCount() - 1; frame >= source.frameCount() - kWalkPresses; --frame)
+            source.frame(frame);
+        const toolkit::media::FrameCache& cache = source.cache();
+        state.counters["frames_held"] = cache.count();
+        state.counters["held_MB"] = static_cast<double>(cache.bytes()) / kMegabyte;
+        state.counters["limit_MB"] = static_cast<double>(cache.limit()) / kMegabyte;
+        state.counters["KB_per_frame"] = static_cast<double>(cache.bytes()) / 1024 / std::max(cache.count(), 1);
+    }
+}
+BENCHMARK(CacheHolds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Next on a freshly opened recording, after the time of a press or after a
 // second: the whole last group decoded to reach its last frame, then the
 // first press back from there.
@@ -337,14 +358,18 @@ void OpenByLength(benchmark::State& state)
     state.SetLabel(twoHours ? "2 h" : "10 s");
     Workbench bench;
     Distribution open;
+    Distribution firstStep;
     for (auto _ : state) {
         const double ms = bench.millisecondsToOpen(path);
         open.add(ms);
         state.SetIterationTime(ms / 1e3);
+        firstStep.add(bench.millisecondsToPress(MediaButton::Step));
         state.counters["frames"] = bench.player->Length();
         bench.player->Close();
     }
     open.report(state, "open_");
+    // A step at once after opening waits for the whole index.
+    firstStep.report(state, "first_step_");
 }
 BENCHMARK(OpenByLength)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
