@@ -257,3 +257,14 @@ TEST(FrameSource, KeepsFramesOf1080pAtTheSizeShownWithinTheBound)
     for (int frame = 0; frame < recording.frames; ++frame)
         EXPECT_EQ(source.cache().find(frame)->width, 735) << "frame " << frame;
 }
+
+// A recording shorter than the way the worker decodes ahead: nothing past its
+// last frame is asked for.
+TEST(FrameSource, StepsThroughARecordingShorterThanTheWayAhead)
+{
+    FrameSource source(numbered::pathOf(numbered::turned("three-frames.mp4", 0)));
+    ASSERT_EQ(source.frameCount(), 3);
+    for (int round = 0; round < 20; ++round)
+        for (const int frame : {0, 1, 2, 1, 0})
+            ASSERT_EQ(numberDecodedAt(source, frame), frame);
+}

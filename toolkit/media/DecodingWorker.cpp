@@ -103,6 +103,8 @@ void DecodingWorker::fill(const Request& request, FrameCache::Span span, std::st
 {
     run_->setIndex(request.index);
     run_->scaler().setKeptSize(request.keptSize);
+    // Frames past the recording's end are not there to decode.
+    span.last = std::min(span.last, request.index->frameCount() - 1);
     const FrameCache::Span missing = cache_.missingIn(span);
     if (missing.first > missing.last)
         return;

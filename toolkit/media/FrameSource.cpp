@@ -172,7 +172,7 @@ std::vector<FrameCache::Span> FrameSource::spansWanted(int number, const FrameIn
     // last group to decode, the longest wait of all), then the rest of the
     // way ahead. Half the way is time enough for the end at a brisk pace.
     return {{number, number}, heading(ahead / 2), {std::max(0, last - ahead / 2), last}, heading(ahead),
-            {0, ahead / 4}};
+            {0, std::min(last, ahead / 4)}};
 }
 
 }  // namespace toolkit::media
