@@ -180,9 +180,10 @@ TEST_P(FramesByNumber, StepsBackThroughEveryGroupWithTheGroupBeforeDecodedAhead)
     for (int frame = source.frameCount() - 1; frame >= 0; --frame) {
         ASSERT_EQ(numberDecodedAt(source, frame), frame);
         const int keyframe = index.keyframeFor(frame);
-        if (keyframe > 0 && frame == keyframe + 1)
+        if (keyframe > 0 && frame == keyframe + 1) {
             EXPECT_TRUE(eventually([&] { return source.cache().find(keyframe - 1) != nullptr; }))
                 << "frame " << keyframe - 1 << " not decoded ahead from frame " << frame;
+        }
     }
 }
 

@@ -44,7 +44,6 @@ void FrameCache::insert(int frame, FramePtr decoded)
     if (!frames_.try_emplace(frame, Frame(std::move(decoded))).second)
         return;
     bytes_ += size;
-    lastFrameBytes_ = size;
     // The frame being shown stays even where it alone passes the bound.
     while (bytes_ > limit_ && frames_.size() > 1)
         evictOne();
@@ -80,12 +79,6 @@ int FrameCache::count() const
 {
     const std::lock_guard lock(mutex_);
     return static_cast<int>(frames_.size());
-}
-
-int FrameCache::capacityInFrames() const
-{
-    const std::lock_guard lock(mutex_);
-    return lastFrameBytes_ ? static_cast<int>(std::min<std::size_t>(limit_ / lastFrameBytes_, INT_MAX)) : 0;
 }
 
 void FrameCache::evictOne()

@@ -53,8 +53,6 @@ public:
     std::size_t bytes() const;
     std::size_t limit() const { return limit_; }
     int count() const;
-    // How many frames like the last one kept fit within the bound.
-    int capacityInFrames() const;
 
 private:
     void evictOne();
@@ -63,7 +61,6 @@ private:
     std::map<int, Frame> frames_;
     const std::size_t limit_;
     std::size_t bytes_ = 0;
-    std::size_t lastFrameBytes_ = 0;
     int shown_ = 0;
     std::vector<Span> kept_;
 };

@@ -7,10 +7,12 @@
 
 extern "C" {
 #include <libavutil/display.h>
+#include <libavutil/imgutils.h>
 }
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 
 namespace toolkit::media {
@@ -56,6 +58,7 @@ FrameSource::FrameSource(const QString& path, std::size_t cacheLimit) : cache_(c
     auto demuxer = std::make_unique<Demuxer>(path);
     const AVStream& stream = demuxer->stream();
     ownSize_ = QSize(stream.codecpar->width, stream.codecpar->height);
+    pixelFormat_ = static_cast<AVPixelFormat>(stream.codecpar->format);
     framesPerSecond_ = framesPerSecondOf(stream);
     quarterTurns_ = quarterTurnsOf(stream);
     index_ = std::make_shared<const FrameIndex>(FrameIndex::scanStart(*demuxer));
@@ -147,7 +150,8 @@ void FrameSource::askFor(int number)
     const std::shared_ptr<const FrameIndex> index = wholeIndexRead() ? wholeIndex() : index_;
     // Until the whole index is there, the start's numbers are trusted for
     // the first frame only.
-    std::vector<FrameCache::Span> spans = whole_ ? spansWanted(number, *index) : std::vector<FrameCache::Span>{{0, 0}};
+    std::vector<FrameCache::Span> spans =
+        whole_ ? spansWanted(number, *index) : std::vector<FrameCache::Span>{{0, 0}};
     cache_.keep(number, spans);
     if (std::none_of(spans.begin(), spans.end(), [this](FrameCache::Span span) {
             const FrameCache::Span missing = cache_.missingIn(span);
@@ -157,10 +161,21 @@ void FrameSource::askFor(int number)
     worker_->request({index, keptSize_, std::move(spans)});
 }
 
+int FrameSource::framesWithinTheCache() const
+{
+    // Frames come out at the size they are kept at, or at their own where
+    // that is smaller; their planes take what the pixel format says.
+    const auto pixels = [](QSize size) { return std::int64_t{size.width()} * size.height(); };
+    const QSize kept = !keptSize_.isEmpty() && pixels(keptSize_) < pixels(ownSize_) ? keptSize_ : ownSize_;
+    const int bytes = av_image_get_buffer_size(pixelFormat_, kept.width(), kept.height(), 1);
+    const std::int64_t perFrame = bytes > 0 ? bytes : 4 * pixels(kept);
+    return static_cast<int>(std::min<std::int64_t>(cache_.limit() / std::max<std::int64_t>(perFrame, 1), INT_MAX));
+}
+
 std::vector<FrameCache::Span> FrameSource::spansWanted(int number, const FrameIndex& index) const
 {
     const int last = index.frameCount() - 1;
-    const int ahead = std::min(kMostFramesAhead, cache_.capacityInFrames() / 3);
+    const int ahead = std::min(kMostFramesAhead, framesWithinTheCache() / 3);
     // From the last frame (next) there is no way but back; from the first
     // (previous, opening) none but on.
     const bool back = number == last || (number != 0 && number < shown_);

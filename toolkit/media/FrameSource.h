@@ -68,11 +68,13 @@ private:
     bool wholeIndexRead() const;
     void adoptWholeIndex() const;
     void startReadingWholeIndex(const QString& path);
+    int framesWithinTheCache() const;
     std::vector<FrameCache::Span> spansWanted(int number, const FrameIndex& index) const;
     void askFor(int number);
     void askForTheEnds();
 
     QSize ownSize_;
+    AVPixelFormat pixelFormat_ = AV_PIX_FMT_NONE;
     double framesPerSecond_ = 25;
     int quarterTurns_ = 0;
     QSize keptSize_;
