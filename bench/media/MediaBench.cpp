@@ -1,9 +1,12 @@
-// The media player on a standard-definition long-GOP recording, as the
-// workbench drives it: opening to the first frame, stepping both ways,
-// memory held for stepping, and playing at the recording's rate.
+// The media player as the workbench drives it: opening to the first frame
+// (a short and a two-hour recording), 500-press walks both ways on standard
+// definition and 1080p recordings in groups of 250, next and previous, the
+// memory held for stepping, playing at the recording's rate, and plain
+// decoding with the library alone as the floor of what stepping can cost.
 
 #include "RecordingWriter.h"
 
+#include "toolkit/media/FrameSource.h"
 #include "toolkit/media/MediaPlayer.h"
 
 #include <QAbstractButton>
@@ -17,6 +20,8 @@
 #include <benchmark/benchmark.h>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/log.h>
 }
 
@@ -25,6 +30,8 @@ extern "C" {
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 using toolkit::MediaButton;
 using toolkit::TMediaPlayer;
@@ -58,6 +65,14 @@ struct Workbench {
         player->setDisplayRect(QRect(1, 1, 735, 566));
     }
 
+    double millisecondsToOpen(const QString& path)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        open(path);
+        return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    }
+
     double millisecondsToPress(MediaButton which)
     {
         QElapsedTimer timer;
@@ -76,30 +91,88 @@ std::size_t residentBytes()
     return fields.size() > 1 ? fields[1].toULongLong() * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
-// A recording longer than the frame cache holds: 40 s of 720 x 576 bars
-// moving across the picture, in groups of 250 frames.
-QString longRecording()
+// Bars moving across the picture, in groups of 250 frames with B-frames:
+// every frame differs from the one before, as in a real recording.
+QString movingBars(const QString& name, QSize size, int frames, int framesPerSecond = 25)
 {
     static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString file = QDir(folder.path()).filePath(QStringLiteral("long.mp4"));
-        media_tools::RecordingFormat format;
-        format.options = {{QStringLiteral("preset"), QStringLiteral("ultrafast")}};
-        media_tools::RecordingWriter writer(file, format);
-        QImage frame(720, 576, QImage::Format_RGB32);
-        for (int n = 0; n < 1000; ++n) {
-            frame.fill(Qt::darkGray);
-            QPainter painter(&frame);
-            for (int bar = 0; bar < 8; ++bar)
-                painter.fillRect((n * 3 + bar * 90) % 720, 0, 30, 576, QColor::fromHsv(bar * 45, 200, 220));
-            painter.end();
-            writer.write(frame);
-        }
-        writer.finish();
-        return file;
-    }();
+    const QString file = QDir(folder.path()).filePath(name);
+    media_tools::RecordingFormat format;
+    format.width = size.width();
+    format.height = size.height();
+    format.framesPerSecond = framesPerSecond;
+    format.options = {{QStringLiteral("preset"), QStringLiteral("ultrafast")}};
+    media_tools::RecordingWriter writer(file, format);
+    QImage frame(size, QImage::Format_RGB32);
+    const int barWidth = std::max(1, size.width() / 24);
+    for (int n = 0; n < frames; ++n) {
+        frame.fill(Qt::darkGray);
+        QPainter painter(&frame);
+        for (int bar = 0; bar < 8; ++bar)
+            painter.fillRect((n * 3 + bar * size.width() / 8) % size.width(), 0, barWidth, size.height(),
+                             QColor::fromHsv(bar * 45, 200, 220));
+        painter.end();
+        writer.write(frame);
+    }
+    writer.finish();
+    return file;
+}
+
+// 40 s, longer than the frame cache holds at either size.
+const QString& standardRecording()
+{
+    static const QString path = movingBars(QStringLiteral("sd.mp4"), QSize(720, 576), 1000);
     return path;
 }
+
+const QString& highDefinitionRecording()
+{
+    static const QString path = movingBars(QStringLiteral("hd.mp4"), QSize(1920, 1080), 1000);
+    return path;
+}
+
+// Opening costs by the number of packets, not by their size: a tiny frame
+// makes a two-hour recording (180 000 frames) quick to write.
+const QString& shortTinyRecording()
+{
+    static const QString path = movingBars(QStringLiteral("10s.mp4"), QSize(64, 48), 250);
+    return path;
+}
+
+const QString& twoHourTinyRecording()
+{
+    static const QString path = movingBars(QStringLiteral("2h.mp4"), QSize(64, 48), 2 * 3600 * 25);
+    return path;
+}
+
+const QString& recordingOfSize(int which) { return which == 0 ? standardRecording() : highDefinitionRecording(); }
+
+// A student presses no faster than a press takes: between presses the
+// player has that much time of its own, with the event loop running.
+constexpr int kPreparationMs = 50;
+constexpr int kWalkPresses = 500;
+
+void prepare() { QTest::qWait(kPreparationMs); }
+
+struct Distribution {
+    std::vector<double> ms;
+
+    void add(double value) { ms.push_back(value); }
+    double quantile(double q) const
+    {
+        if (ms.empty())
+            return 0;
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))];
+    }
+    void report(benchmark::State& state, const std::string& prefix) const
+    {
+        state.counters[prefix + "median_ms"] = quantile(0.5);
+        state.counters[prefix + "p90_ms"] = quantile(0.9);
+        state.counters[prefix + "max_ms"] = quantile(1);
+    }
+};
 
 void reportPresses(benchmark::State& state, double totalMs, double slowestMs, int presses)
 {
@@ -110,12 +183,8 @@ void reportPresses(benchmark::State& state, double totalMs, double slowestMs, in
 void OpenToFirstFrame(benchmark::State& state)
 {
     Workbench bench;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        bench.open(kSampleRecording);
-        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(bench.millisecondsToOpen(kSampleRecording) / 1e3);
     state.counters["frames"] = bench.player->Length();
 }
 BENCHMARK(OpenToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -170,7 +239,7 @@ BENCHMARK(StepBack)->Unit(benchmark::kMillisecond)->Iterations(3);
 // with jumps: what the cache holds stays within its bound.
 void MemoryWhileStepping(benchmark::State& state)
 {
-    const QString path = longRecording();
+    const QString path = standardRecording();
     Workbench bench;
     const std::size_t before = residentBytes();
     std::size_t mostCached = 0;
@@ -192,6 +261,185 @@ void MemoryWhileStepping(benchmark::State& state)
     state.counters["resident_growth_MB"] = (static_cast<double>(residentBytes()) - before) / kMegabyte;
 }
 BENCHMARK(MemoryWhileStepping)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+const char* sizeName(int which) { return which == 0 ? "720x576" : "1920x1080"; }
+
+// 500 presses of step from the first frame, or of back from the last (reached
+// with next), across two keyframes either way; each press timed on its own.
+// Every press that lands in a group other than the one before counts as a
+// first step into that group.
+void Walk(benchmark::State& state, MediaButton button)
+{
+    const QString& path = recordingOfSize(static_cast<int>(state.range(0)));
+    state.SetLabel(sizeName(static_cast<int>(state.range(0))));
+    Workbench bench;
+    Distribution presses, groupChanges, ends;
+    std::size_t mostCached = 0;
+    for (auto _ : state) {
+        bench.open(path);
+        prepare();
+        if (button == MediaButton::Back) {
+            ends.add(bench.millisecondsToPress(MediaButton::Next));
+            prepare();
+        }
+        for (int i = 0; i < kWalkPresses; ++i) {
+            const int before = bench.player->Position();
+            const double ms = bench.millisecondsToPress(button);
+            presses.add(ms);
+            if (before / 250 != bench.player->Position() / 250)
+                groupChanges.add(ms);
+            mostCached = std::max(mostCached, bench.player->cachedBytes());
+            prepare();
+        }
+        ends.add(bench.millisecondsToPress(button == MediaButton::Back ? MediaButton::Prev : MediaButton::Next));
+    }
+    presses.report(state, "press_");
+    state.counters["into_other_group_max_ms"] = groupChanges.quantile(1);
+    state.counters["next_or_prev_max_ms"] = ends.quantile(1);
+    state.counters["most_cached_MB"] = static_cast<double>(mostCached) / kMegabyte;
+}
+
+void WalkForward(benchmark::State& state) { Walk(state, MediaButton::Step); }
+void WalkBack(benchmark::State& state) { Walk(state, MediaButton::Back); }
+BENCHMARK(WalkForward)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(WalkBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What the frame cache holds at its bound after a walk back from the last
+// frame, with frames kept at the size of the display rectangle.
+void CacheHolds(benchmark::State& state)
+{
+    const QString& path = recordingOfSize(static_cast<int>(state.range(0)));
+    state.SetLabel(sizeName(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        toolkit::media::FrameSource source(path);
+        source.setShownSize(QSize(735, 566));
+        for (int frame = source.frameCount() - 1; frame >= source.frameCount() - kWalkPresses; --frame)
+            source.frame(frame);
+        const toolkit::media::FrameCache& cache = source.cache();
+        state.counters["frames_held"] = cache.count();
+        state.counters["held_MB"] = static_cast<double>(cache.bytes()) / kMegabyte;
+        state.counters["limit_MB"] = static_cast<double>(cache.limit()) / kMegabyte;
+        state.counters["KB_per_frame"] = static_cast<double>(cache.bytes()) / 1024 / std::max(cache.count(), 1);
+    }
+}
+BENCHMARK(CacheHolds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Next on a freshly opened recording, after the time of a press or after a
+// second: the whole last group decoded to reach its last frame, then the
+// first press back from there.
+void NextAfterOpening(benchmark::State& state)
+{
+    const QString& path = recordingOfSize(static_cast<int>(state.range(0)));
+    state.SetLabel(sizeName(static_cast<int>(state.range(0))));
+    Workbench bench;
+    Distribution next, back;
+    for (auto _ : state) {
+        bench.open(path);
+        QTest::qWait(static_cast<int>(state.range(1)));
+        next.add(bench.millisecondsToPress(MediaButton::Next));
+        prepare();
+        back.add(bench.millisecondsToPress(MediaButton::Back));
+    }
+    next.report(state, "next_");
+    back.report(state, "back_");
+}
+BENCHMARK(NextAfterOpening)
+    ->ArgsProduct({{0, 1}, {kPreparationMs, 1000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// Opening to the first frame by the recording's length: 10 s against 2 h of
+// the same kind, and the library alone opening the 2 h one (the container's
+// header and the streams' parameters) as the floor.
+void OpenByLength(benchmark::State& state)
+{
+    const bool twoHours = state.range(0) != 0;
+    const QString& path = twoHours ? twoHourTinyRecording() : shortTinyRecording();
+    state.SetLabel(twoHours ? "2 h" : "10 s");
+    Workbench bench;
+    Distribution open;
+    Distribution firstStep;
+    for (auto _ : state) {
+        const double ms = bench.millisecondsToOpen(path);
+        open.add(ms);
+        state.SetIterationTime(ms / 1e3);
+        firstStep.add(bench.millisecondsToPress(MediaButton::Step));
+        state.counters["frames"] = bench.player->Length();
+        bench.player->Close();
+    }
+    open.report(state, "open_");
+    // A step at once after opening waits for the whole index.
+    firstStep.report(state, "first_step_");
+}
+BENCHMARK(OpenByLength)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+struct InputCloser {
+    void operator()(AVFormatContext* input) const { avformat_close_input(&input); }
+};
+using Input = std::unique_ptr<AVFormatContext, InputCloser>;
+
+Input openWithLibraryAlone(const QString& path)
+{
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return nullptr;
+    Input input(raw);
+    if (avformat_find_stream_info(raw, nullptr) < 0)
+        return nullptr;
+    return input;
+}
+
+void OpenWithLibraryAlone(benchmark::State& state)
+{
+    const QString& path = state.range(0) ? twoHourTinyRecording() : shortTinyRecording();
+    state.SetLabel(state.range(0) ? "2 h" : "10 s");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(openWithLibraryAlone(path));
+}
+BENCHMARK(OpenWithLibraryAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The floor: the library decoding the walk's recording straight through from
+// its first frame, with its own frame threads, nothing converted or shown.
+void PlainDecoding(benchmark::State& state)
+{
+    const QString& path = recordingOfSize(static_cast<int>(state.range(0)));
+    state.SetLabel(sizeName(static_cast<int>(state.range(0))));
+    int frames = 0;
+    Distribution perFrame;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        Input input = openWithLibraryAlone(path);
+        const AVCodec* codec = nullptr;
+        const int stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+        AVCodecContext* context = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(context, input->streams[stream]->codecpar);
+        context->thread_count = 0;
+        avcodec_open2(context, codec, nullptr);
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        frames = 0;
+        const auto receive = [&] {
+            while (avcodec_receive_frame(context, frame) == 0)
+                ++frames;
+        };
+        while (av_read_frame(input.get(), packet) >= 0) {
+            if (packet->stream_index == stream)
+                avcodec_send_packet(context, packet);
+            av_packet_unref(packet);
+            receive();
+        }
+        avcodec_send_packet(context, nullptr);
+        receive();
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&context);
+        perFrame.add(static_cast<double>(timer.nsecsElapsed()) / 1e6 / std::max(frames, 1));
+    }
+    state.counters["frames"] = frames;
+    perFrame.report(state, "per_frame_");
+}
+BENCHMARK(PlainDecoding)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Four seconds of playing at the recording's rate.
 void Playback(benchmark::State& state)

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <thread>
 #include <vector>
 
 using toolkit::media::FrameCache;
@@ -35,6 +38,19 @@ int numberDecodedAt(FrameSource& source, int frame)
         return -1;
     FrameConverter converter;
     return numbered::numberShownIn(converter.convert(*shown.frame, QSize(160, 120)));
+}
+
+// Whether the condition comes true within a patience long enough for any
+// decoding meant to happen; the tests never measure how long it took.
+bool eventually(const std::function<bool()>& condition)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 toolkit::media::FramePtr frameOfBytes(int bytes)
@@ -154,14 +170,32 @@ TEST_P(FramesByNumber, KeepsTheCacheWithinItsBound)
     EXPECT_GT(source.cache().count(), 1);
 }
 
+// Stepping back from the last frame to the first: while the student is still
+// in a group, its worker decodes the group before it, and every step shows
+// exactly the frame asked for, decoded ahead or not.
+TEST_P(FramesByNumber, StepsBackThroughEveryGroupWithTheGroupBeforeDecodedAhead)
+{
+    FrameSource source(numbered::pathOf(GetParam()));
+    const FrameIndex& index = source.index();
+    for (int frame = source.frameCount() - 1; frame >= 0; --frame) {
+        ASSERT_EQ(numberDecodedAt(source, frame), frame);
+        const int keyframe = index.keyframeFor(frame);
+        if (keyframe > 0 && frame == keyframe + 1) {
+            EXPECT_TRUE(eventually([&] { return source.cache().find(keyframe - 1) != nullptr; }))
+                << "frame " << keyframe - 1 << " not decoded ahead from frame " << frame;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Recordings, FramesByNumber,
                          testing::ValuesIn(numbered::everyKind()), numbered::nameOf);
 
 TEST(FrameCache, EvictsTheFramesFarthestFromTheOneShown)
 {
     FrameCache cache(3 * (toolkit::media::bytesHeldBy(*frameOfBytes(1000)) + 1));
+    cache.keep(4, {});
     for (int frame = 0; frame < 6; ++frame)
-        cache.insert(frame, frameOfBytes(1000), 4);
+        cache.insert(frame, frameOfBytes(1000));
     EXPECT_EQ(cache.count(), 3);
     EXPECT_LE(cache.bytes(), cache.limit());
     EXPECT_EQ(cache.find(2), nullptr);
@@ -195,3 +229,43 @@ TEST_P(ConvertedWidth, KeepsTheScalersSpillInsideThePicture)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ConvertedWidth, testing::Values(1, 13, 24, 720));
+
+// Opening reads the start of the recording only; the whole index comes from
+// a thread of its own. Frames decoded before it came keep their numbers.
+TEST(FrameSource, StepsExactlyFromTheFirstFrameWhileTheIndexIsRead)
+{
+    FrameSource source(numbered::pathOf(numbered::longGopH264()));
+    ASSERT_EQ(numberDecodedAt(source, 0), 0);
+    for (int frame = 1; frame <= 30; ++frame)
+        ASSERT_EQ(numberDecodedAt(source, frame), frame);
+    EXPECT_EQ(source.frameCount(), 300);
+    EXPECT_NE(source.cache().find(0), nullptr);
+}
+
+// Frames are kept at the size they are shown at: a group of 1080p frames
+// takes the memory of so many display rectangles.
+TEST(FrameSource, KeepsFramesOf1080pAtTheSizeShownWithinTheBound)
+{
+    const numbered::Recording recording = numbered::highDefinition();
+    // 25 frames take 78 MB as decoded, 16 MB shrunk to the display.
+    constexpr std::size_t limit = std::size_t{24} << 20;
+    FrameSource source(numbered::pathOf(recording), limit);
+    source.setShownSize(QSize(735, 566));
+    for (int frame = 0; frame < recording.frames; ++frame)
+        ASSERT_EQ(numberDecodedAt(source, frame), frame);
+    EXPECT_LE(source.cache().bytes(), limit);
+    ASSERT_EQ(source.cache().count(), recording.frames);
+    for (int frame = 0; frame < recording.frames; ++frame)
+        EXPECT_EQ(source.cache().find(frame)->width, 735) << "frame " << frame;
+}
+
+// A recording shorter than the way the worker decodes ahead: nothing past its
+// last frame is asked for.
+TEST(FrameSource, StepsThroughARecordingShorterThanTheWayAhead)
+{
+    FrameSource source(numbered::pathOf(numbered::turned("three-frames.mp4", 0)));
+    ASSERT_EQ(source.frameCount(), 3);
+    for (int round = 0; round < 20; ++round)
+        for (const int frame : {0, 1, 2, 1, 0})
+            ASSERT_EQ(numberDecodedAt(source, frame), frame);
+}

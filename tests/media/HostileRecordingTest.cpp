@@ -94,7 +94,7 @@ TEST_P(FuzzedRecording, OpensToItsFirstFrameOrFailsWithAnError)
 {
     try {
         FrameSource source(QString::fromStdString(GetParam()));
-        if (const AVFrame* first = source.frame(0).frame)
+        if (const auto first = source.frame(0).frame)
             toolkit::media::FrameConverter().convert(*first, source.frameSize(), source.quarterTurns());
     } catch (const toolkit::Error&) {
     }

@@ -140,6 +140,15 @@ Recording oddSizeAvi()
     return {"odd_size", "odd-size.avi", format, 60};
 }
 
+Recording highDefinition()
+{
+    media_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 250, 2);
+    format.width = 1920;
+    format.height = 1080;
+    format.options.append({QStringLiteral("preset"), QStringLiteral("ultrafast")});
+    return {"hd", "high-definition.mp4", format, 25};
+}
+
 std::vector<Recording> everyKind()
 {
     return {intraOnly(), longGopH264(), longGopMpeg4(), bFramesAvi(),   bFramesMp4(),

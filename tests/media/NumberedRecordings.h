@@ -41,6 +41,9 @@ Recording vp9WebM();
 Recording fullChromaMkv();
 Recording oddSizeAvi();
 
+// A second of 1920 x 1080, one group of pictures: H.264 in MP4.
+Recording highDefinition();
+
 // All of them, for tests that hold for every kind of recording, and the name
 // of one in a test's name.
 std::vector<Recording> everyKind();

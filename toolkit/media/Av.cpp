@@ -3,9 +3,11 @@
 #include "toolkit/Error.h"
 
 extern "C" {
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
+#include <mutex>
 #include <new>
 
 namespace toolkit::media {
@@ -44,6 +46,14 @@ std::size_t bytesHeldBy(const AVFrame& frame)
         if (buffer)
             bytes += buffer->size;
     return bytes;
+}
+
+void startMediaStage()
+{
+    static std::once_flag started;
+    // The library's own messages would go to a terminal nobody reads; what
+    // the student needs to know comes as the error of opening.
+    std::call_once(started, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
 }  // namespace toolkit::media

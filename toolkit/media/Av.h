@@ -64,4 +64,8 @@ QString libraryText(int error);
 // The bytes a decoded frame keeps alive, for the frame cache's bound.
 std::size_t bytesHeldBy(const AVFrame& frame);
 
+// What the stage sets up for the whole process, once, before its first use;
+// every layer that opens a recording calls it.
+void startMediaStage();
+
 }  // namespace toolkit::media

@@ -13,6 +13,7 @@ namespace {
 
 InputPtr openInput(const QString& path)
 {
+    startMediaStage();
     // Only plain files: a playlist or a text file naming a network address
     // must not make the player reach out of the local disk.
     AVDictionary* options = nullptr;

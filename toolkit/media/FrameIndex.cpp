@@ -3,6 +3,7 @@
 #include "Demuxer.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace toolkit::media {
 
@@ -41,34 +42,58 @@ private:
     CodecContextPtr context_;
 };
 
-std::vector<FrameIndex::Packet> readPackets(Demuxer& demuxer, PictureTypes* types)
-{
-    std::vector<FrameIndex::Packet> packets;
-    PacketPtr packet = allocatePacket();
-    while (demuxer.read(*packet))
-        packets.push_back({packet->pts, packet->dts, (packet->flags & AV_PKT_FLAG_KEY) != 0,
-                           types && types->isBidirectional(*packet), (packet->flags & AV_PKT_FLAG_DISCARD) != 0});
-    return packets;
-}
-
 bool everyPacketHasPresentationTime(const std::vector<FrameIndex::Packet>& packets)
 {
     return std::all_of(packets.begin(), packets.end(),
                        [](const FrameIndex::Packet& packet) { return packet.presentationTime != AV_NOPTS_VALUE; });
 }
 
-}  // namespace
+// Whether to stop reading, asked after every packet read.
+using EnoughRead = std::function<bool(const std::vector<FrameIndex::Packet>& packets)>;
 
-FrameIndex FrameIndex::scan(Demuxer& demuxer)
+std::vector<FrameIndex::Packet> readPackets(Demuxer& demuxer, PictureTypes* types, const EnoughRead& enough)
 {
-    std::vector<Packet> packets = readPackets(demuxer, nullptr);
-    // Only an order without presentation times needs the picture types, and
-    // parsing every packet costs: the file is read once more for them.
+    std::vector<FrameIndex::Packet> packets;
+    PacketPtr packet = allocatePacket();
+    while (demuxer.read(*packet)) {
+        packets.push_back({packet->pts, packet->dts, (packet->flags & AV_PKT_FLAG_KEY) != 0,
+                           types && types->isBidirectional(*packet), (packet->flags & AV_PKT_FLAG_DISCARD) != 0});
+        if (enough(packets))
+            break;
+    }
+    return packets;
+}
+
+// Reads the packets (twice where the order needs the picture types: parsing
+// every packet costs, and only an order without presentation times needs it).
+std::vector<FrameIndex::Packet> scanPackets(Demuxer& demuxer, const EnoughRead& enough)
+{
+    std::vector<FrameIndex::Packet> packets = readPackets(demuxer, nullptr, enough);
     if (!everyPacketHasPresentationTime(packets) && demuxer.seekToStart()) {
         PictureTypes types(*demuxer.stream().codecpar);
-        packets = readPackets(demuxer, &types);
+        packets = readPackets(demuxer, &types, enough);
     }
-    return FrameIndex(std::move(packets));
+    return packets;
+}
+
+}  // namespace
+
+FrameIndex FrameIndex::scan(Demuxer& demuxer, std::stop_token stop)
+{
+    return FrameIndex(scanPackets(demuxer, [&stop](const auto&) { return stop.stop_requested(); }));
+}
+
+FrameIndex FrameIndex::scanStart(Demuxer& demuxer)
+{
+    // Frames shown before the second keyframe may come from packets read
+    // after it (leading pictures of an open group): read to the third.
+    int keyframes = 0;
+    return FrameIndex(scanPackets(demuxer, [&keyframes](const std::vector<Packet>& packets) {
+        if (packets.size() == 1)  // the second reading, for the picture types
+            keyframes = 0;
+        keyframes += packets.back().keyframe ? 1 : 0;
+        return keyframes > 2;
+    }));
 }
 
 FrameIndex FrameIndex::fromPackets(std::vector<Packet> packets) { return FrameIndex(std::move(packets)); }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -32,8 +33,12 @@ public:
     };
 
     // Reads the demuxer to its end (twice where the order needs the picture
-    // types); the caller seeks it back before decoding.
-    static FrameIndex scan(Demuxer& demuxer);
+    // types); the caller seeks it back before decoding. A stop cuts it short.
+    static FrameIndex scan(Demuxer& demuxer, std::stop_token stop = {});
+    // Reads only the start of the recording, through its second keyframe:
+    // enough to number and decode the first frame, long before the whole
+    // recording is read.
+    static FrameIndex scanStart(Demuxer& demuxer);
     // An index of packets given in decoding order.
     static FrameIndex fromPackets(std::vector<Packet> packets);
 

@@ -1,12 +1,18 @@
 #include "FrameSource.h"
 
+#include "DecodingWorker.h"
+#include "Demuxer.h"
+
 #include "toolkit/Error.h"
 
 extern "C" {
 #include <libavutil/display.h>
+#include <libavutil/imgutils.h>
 }
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cmath>
 
 namespace toolkit::media {
@@ -38,125 +44,150 @@ int quarterTurnsOf(const AVStream& stream)
     return static_cast<int>(turns < 0 ? turns + 4 : turns);
 }
 
+// How far ahead the worker decodes in the way the student goes, at most: a
+// group of pictures of 250 frames is crossed in 150 presses, time enough to
+// decode the group before it. The frames kept for it, together with those
+// kept at the two ends, take well under the cache's bound, so the frames it
+// decodes beyond them find room too.
+constexpr int kMostFramesAhead = 150;
+
 }  // namespace
 
-FrameSource::FrameSource(const QString& path, std::size_t cacheLimit)
-    : demuxer_(path), index_(FrameIndex::scan(demuxer_)), decoder_(demuxer_.stream()), cache_(cacheLimit)
+FrameSource::FrameSource(const QString& path, std::size_t cacheLimit) : cache_(cacheLimit)
 {
-    if (index_.frameCount() == 0)
+    auto demuxer = std::make_unique<Demuxer>(path);
+    const AVStream& stream = demuxer->stream();
+    ownSize_ = QSize(stream.codecpar->width, stream.codecpar->height);
+    pixelFormat_ = static_cast<AVPixelFormat>(stream.codecpar->format);
+    framesPerSecond_ = framesPerSecondOf(stream);
+    quarterTurns_ = quarterTurnsOf(stream);
+    index_ = std::make_shared<const FrameIndex>(FrameIndex::scanStart(*demuxer));
+    if (index_->frameCount() == 0)
         throw Error(QStringLiteral("no video frames"));
-    framesPerSecond_ = framesPerSecondOf(demuxer_.stream());
-    quarterTurns_ = quarterTurnsOf(demuxer_.stream());
+    worker_ = std::make_unique<DecodingWorker>(std::move(demuxer), cache_);
+    startReadingWholeIndex(path);
 }
 
-QSize FrameSource::frameSize() const
+FrameSource::~FrameSource() = default;
+
+void FrameSource::startReadingWholeIndex(const QString& path)
 {
-    const QSize own(demuxer_.stream().codecpar->width, demuxer_.stream().codecpar->height);
-    return quarterTurns_ % 2 ? own.transposed() : own;
+    std::promise<FrameIndex> promise;
+    reading_ = promise.get_future().share();
+    reader_ = std::jthread([this, path, promise = std::move(promise)](std::stop_token stop) mutable {
+        try {
+            Demuxer demuxer(path);
+            promise.set_value(FrameIndex::scan(demuxer, stop));
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+        if (!stop.stop_requested())
+            QMetaObject::invokeMethod(&indexRead_, [this] { askForTheEnds(); }, Qt::QueuedConnection);
+    });
 }
+
+QSize FrameSource::frameSize() const { return quarterTurns_ % 2 ? ownSize_.transposed() : ownSize_; }
+
+void FrameSource::askForTheEnds()
+{
+    try {
+        askFor(shown_);
+    } catch (const Error&) {
+        // The recording could not be read again: the next press says so.
+    }
+}
+
+const FrameIndex& FrameSource::index() const { return *wholeIndex(); }
+
+const std::shared_ptr<const FrameIndex>& FrameSource::wholeIndex() const
+{
+    if (!whole_)
+        adoptWholeIndex();
+    return index_;
+}
+
+bool FrameSource::wholeIndexRead() const
+{
+    return whole_ || reading_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void FrameSource::adoptWholeIndex() const
+{
+    auto whole = std::make_shared<const FrameIndex>(reading_.get());  // throws what reading met
+    if (whole->frameCount() == 0)
+        throw Error(QStringLiteral("no video frames"));
+    // Frames decoded by the start's index keep their numbers where the whole
+    // index agrees on the packet that carries them.
+    const FrameIndex& start = *index_;
+    cache_.removeIf([&](int frame) {
+        return frame >= whole->frameCount() || whole->packetOfFrame(frame) != start.packetOfFrame(frame);
+    });
+    index_ = std::move(whole);
+    whole_ = true;
+}
+
+void FrameSource::setShownSize(QSize size) { keptSize_ = quarterTurns_ % 2 ? size.transposed() : size; }
+
+int FrameSource::lastError() const { return worker_->lastError(); }
 
 FrameSource::Shown FrameSource::frame(int number)
 {
-    number = std::clamp(number, 0, frameCount() - 1);
-    if (!cache_.find(number)) {
-        if (!reachableByDecodingOn(number))
-            startDecodingAt(index_.keyframeFor(number));
-        decodeUntil(number);
-    }
+    // The first frame needs only the start of the recording.
     Shown shown;
-    shown.frame = cache_.find(number);
-    if (shown.frame)
-        shown.number = number;
-    else
-        shown.frame = cache_.nearest(number, &shown.number);
+    shown.number = number <= 0 ? 0 : std::clamp(number, 0, frameCount() - 1);
+    askFor(shown.number);
+    shown.frame = cache_.find(shown.number);
+    if (!shown.frame)
+        shown.frame = worker_->waitFor(shown.number);
+    if (!shown.frame)
+        shown.frame = cache_.nearest(shown.number, &shown.number);
+    shown_ = shown.number;
     return shown;
 }
 
-bool FrameSource::reachableByDecodingOn(int number) const
+void FrameSource::askFor(int number)
 {
-    // Decoding on through a later keyframe would only cost more than a seek.
-    return running_ && number > lastDecoded_ && index_.keyframeFor(number) <= lastDecoded_ + 1;
-}
-
-void FrameSource::startDecodingAt(int keyframe)
-{
-    decoder_.restart();
-    hasPending_ = false;
-    running_ = positionAtPacket(index_.decodingStartOf(keyframe));
-    runKeyframe_ = keyframe;
-    lastDecoded_ = keyframe - 1;
-}
-
-bool FrameSource::positionAtPacket(int packet)
-{
-    // A container's own index may land a little early (skipped unread) or,
-    // rarely, too late; then reading from the start finds the packet anyway.
-    const FrameIndex::Packet& entry = index_.packet(packet);
-    const std::int64_t time = entry.decodingTime != AV_NOPTS_VALUE ? entry.decodingTime : entry.presentationTime;
-    if (demuxer_.seekAtOrBefore(time) && readUpTo(packet, std::nullopt))
-        return true;
-    return demuxer_.seekToStart() && readUpTo(packet, -1);
-}
-
-bool FrameSource::readUpTo(int packet, std::optional<int> packetBefore)
-{
-    pendingNumber_ = packetBefore;
-    while (readNext()) {
-        if (!pendingNumber_)
-            continue;
-        if (*pendingNumber_ > packet)
-            return false;
-        if (*pendingNumber_ == packet) {
-            hasPending_ = true;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool FrameSource::readNext()
-{
-    if (!demuxer_.read(*pending_))
-        return false;
-    // A packet without the timestamp the index knows packets by is the one
-    // after the packet before it.
-    if (const std::optional<int> matching = index_.packetMatching(*pending_))
-        pendingNumber_ = matching;
-    else if (pendingNumber_)
-        ++*pendingNumber_;
-    return true;
-}
-
-void FrameSource::decodeUntil(int number)
-{
-    const auto keep = [this, number](FramePtr decoded) { keepDecoded(std::move(decoded), number); };
-    while (running_ && lastDecoded_ < number) {
-        if (!hasPending_ && !readNext()) {
-            decoder_.drain(keep);
-            running_ = false;
-            return;
-        }
-        hasPending_ = false;
-        // A decoded frame carries the presentation time of the packet it was
-        // decoded from, whatever order frames come out in: the packet's own
-        // number, put there, tells which frame it is.
-        pending_->pts = pendingNumber_.value_or(AV_NOPTS_VALUE);
-        decoder_.decode(*pending_, keep);
-    }
-}
-
-void FrameSource::keepDecoded(FramePtr decoded, int target)
-{
-    // Frames come out in presentation order: one from a packet of unknown
-    // number is the frame after the one before it.
-    const std::optional<int> number =
-        decoded->pts == AV_NOPTS_VALUE ? std::optional(lastDecoded_ + 1) : index_.frameOfPacket(decoded->pts);
-    // Frames shown before the run's keyframe (leading pictures of an open
-    // group) refer to frames never decoded in this run.
-    if (!number || *number < runKeyframe_ || *number >= frameCount())
+    const std::shared_ptr<const FrameIndex> index = wholeIndexRead() ? wholeIndex() : index_;
+    // Until the whole index is there, the start's numbers are trusted for
+    // the first frame only.
+    std::vector<FrameCache::Span> spans =
+        whole_ ? spansWanted(number, *index) : std::vector<FrameCache::Span>{{0, 0}};
+    cache_.keep(number, spans);
+    if (std::none_of(spans.begin(), spans.end(), [this](FrameCache::Span span) {
+            const FrameCache::Span missing = cache_.missingIn(span);
+            return missing.first <= missing.last;
+        }))
         return;
-    lastDecoded_ = std::max(lastDecoded_, *number);
-    cache_.insert(*number, std::move(decoded), target);
+    worker_->request({index, keptSize_, std::move(spans)});
+}
+
+int FrameSource::framesWithinTheCache() const
+{
+    // Frames come out at the size they are kept at, or at their own where
+    // that is smaller; their planes take what the pixel format says.
+    const auto pixels = [](QSize size) { return std::int64_t{size.width()} * size.height(); };
+    const QSize kept = !keptSize_.isEmpty() && pixels(keptSize_) < pixels(ownSize_) ? keptSize_ : ownSize_;
+    const int bytes = av_image_get_buffer_size(pixelFormat_, kept.width(), kept.height(), 1);
+    const std::int64_t perFrame = bytes > 0 ? bytes : 4 * pixels(kept);
+    return static_cast<int>(std::min<std::int64_t>(cache_.limit() / std::max<std::int64_t>(perFrame, 1), INT_MAX));
+}
+
+std::vector<FrameCache::Span> FrameSource::spansWanted(int number, const FrameIndex& index) const
+{
+    const int last = index.frameCount() - 1;
+    const int ahead = std::min(kMostFramesAhead, framesWithinTheCache() / 3);
+    // From the last frame (next) there is no way but back; from the first
+    // (previous, opening) none but on.
+    const bool back = number == last || (number != 0 && number < shown_);
+    const auto heading = [&](int frames) {
+        return back ? FrameCache::Span{std::max(0, number - frames), number}
+                    : FrameCache::Span{number, std::min(last, number + frames)};
+    };
+    // The next presses first, then the end of the recording (next: the whole
+    // last group to decode, the longest wait of all), then the rest of the
+    // way ahead. Half the way is time enough for the end at a brisk pace.
+    return {{number, number}, heading(ahead / 2), {std::max(0, last - ahead / 2), last}, heading(ahead),
+            {0, std::min(last, ahead / 4)}};
 }
 
 }  // namespace toolkit::media

@@ -1,76 +1,96 @@
 #pragma once
 
-#include "Decoder.h"
-#include "Demuxer.h"
 #include "FrameCache.h"
 #include "FrameIndex.h"
 
+#include <QObject>
 #include <QSize>
 #include <QString>
 
-#include <optional>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace toolkit::media {
 
+class DecodingWorker;
+
 // Any frame of a recording by its number: the demuxer, the frame index, the
-// decoder and the frame cache put together. A frame already decoded comes
-// from the cache; the next frames come from decoding on; any other frame from
-// decoding on from its keyframe, reached by a seek.
+// decoding worker and the frame cache put together. A frame already decoded
+// comes from the cache; any other is asked of the worker and waited for.
+// After every frame the source asks the worker for the frames the student is
+// heading to (those behind when stepping back, across the keyframe into the
+// group before; those ahead when stepping on) and for the two ends of the
+// recording, so that a press finds its frame decoded.
+//
+// Opening reads only the start of the recording, enough for the first frame;
+// the whole index is read on a thread of its own meanwhile, and a frame other
+// than the first waits for it.
 class FrameSource {
 public:
     struct Shown {
         int number = -1;
-        const AVFrame* frame = nullptr;  // owned by the cache; valid until the next call
+        FrameCache::Frame frame;  // kept alive for as long as it is held
     };
 
-    // Opens and indexes the recording. Throws toolkit::Error with the
+    // Opens the recording and reads its start. Throws toolkit::Error with the
     // library's text when it cannot, "no video frames" for a video stream
     // without packets.
     explicit FrameSource(const QString& path, std::size_t cacheLimit = FrameCache::kDefaultLimit);
+    ~FrameSource();
 
-    int frameCount() const { return index_.frameCount(); }
+    int frameCount() const { return index().frameCount(); }
     double framesPerSecond() const { return framesPerSecond_; }
     // The size a frame is shown at: its own, turned as the recording says.
     QSize frameSize() const;
     // Clockwise quarter turns that show a frame upright, from the stream's
     // display matrix (a phone held upright records sideways and says so).
     int quarterTurns() const { return quarterTurns_; }
-    const FrameIndex& index() const { return index_; }
+    // The whole recording's index, waited for where it is still being read;
+    // throws toolkit::Error where the recording could not be read again.
+    const FrameIndex& index() const;
     const FrameCache& cache() const { return cache_; }
 
+    // The size frames are displayed at: frames decoded from now on are kept
+    // no larger than that. Empty keeps them at their own size.
+    void setShownSize(QSize size);
+
     // Frame N, decoded. Where frame N cannot be decoded (damaged data) the
-    // nearest frame that could be is given instead; frame is nullptr only
-    // when nothing at all could be decoded.
+    // nearest frame that could be is given instead; frame is null only when
+    // nothing at all could be decoded.
     Shown frame(int number);
     // The error that left a frame undecoded, 0 if none.
-    int lastError() const { return decoder_.lastError(); }
+    int lastError() const;
 
 private:
-    bool reachableByDecodingOn(int number) const;
-    void startDecodingAt(int keyframe);
-    bool positionAtPacket(int packet);
-    bool readUpTo(int packet, std::optional<int> packetBefore);
-    bool readNext();
-    void decodeUntil(int number);
-    void keepDecoded(FramePtr decoded, int target);
+    const std::shared_ptr<const FrameIndex>& wholeIndex() const;
+    bool wholeIndexRead() const;
+    void adoptWholeIndex() const;
+    void startReadingWholeIndex(const QString& path);
+    int framesWithinTheCache() const;
+    std::vector<FrameCache::Span> spansWanted(int number, const FrameIndex& index) const;
+    void askFor(int number);
+    void askForTheEnds();
 
-    Demuxer demuxer_;
-    FrameIndex index_;
-    Decoder decoder_;
-    FrameCache cache_;
+    QSize ownSize_;
+    AVPixelFormat pixelFormat_ = AV_PIX_FMT_NONE;
     double framesPerSecond_ = 25;
     int quarterTurns_ = 0;
+    QSize keptSize_;
+    int shown_ = 0;  // the frame asked for before, for the way the student goes
 
-    // The current run of decoding: the packet read and not yet decoded, with
-    // its number in decoding order where known; started at a keyframe, frames
-    // before it are not trusted; the last frame that came out; whether the
-    // reader and decoder are still mid-stream.
-    PacketPtr pending_ = allocatePacket();
-    bool hasPending_ = false;
-    std::optional<int> pendingNumber_;
-    int runKeyframe_ = 0;
-    int lastDecoded_ = -1;
-    bool running_ = false;
+    mutable FrameCache cache_;
+    // The start's index until the whole one has been read and taken over.
+    mutable std::shared_ptr<const FrameIndex> index_;
+    mutable std::shared_future<FrameIndex> reading_;
+    mutable bool whole_ = false;
+    std::unique_ptr<DecodingWorker> worker_;
+
+    // Receives, on the interface thread, the news that the whole index has
+    // been read, to ask for the ends of the recording at once.
+    QObject indexRead_;
+    std::jthread reader_;  // last: stopped and joined first
 };
 
 }  // namespace toolkit::media

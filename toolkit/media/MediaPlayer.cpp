@@ -10,10 +10,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include <algorithm>
 
 namespace toolkit {
@@ -31,9 +27,6 @@ bool fileDeviceSupports(MediaButton which)
 TMediaPlayer::TMediaPlayer(QWidget* parent)
     : QWidget(parent), converter_(std::make_unique<media::FrameConverter>())
 {
-    // The library's own messages would go to a terminal nobody reads; what
-    // the student needs to know comes as the error of Open.
-    av_log_set_level(AV_LOG_FATAL);
     createButtons();
     enableButtons();
     readout_ = new media::PositionReadout(parentWidget());
@@ -292,6 +285,7 @@ void TMediaPlayer::moveTo(int frame)
 
 void TMediaPlayer::showFrame(int frame)
 {
+    source_->setShownSize(video_ ? video_->size() : QSize());
     const media::FrameSource::Shown shown = source_->frame(frame);
     if (!shown.frame)
         return;

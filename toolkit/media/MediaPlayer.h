@@ -32,9 +32,9 @@ class VideoDisplay;
 // It is layered: the frame source (demuxer, frame index, decoder, frame cache)
 // hands out frames by number, the converter turns one into an image of the
 // display rectangle's size, and a child widget of the surface paints it. All
-// of it is called on the user-interface thread (the codec keeps worker threads
-// of its own, which hand frames over only when asked); playing is driven by a
-// timer, and every signal comes on that thread too.
+// of it is called on the user-interface thread (the frame source decodes on a
+// worker thread of its own, which only fills its frame cache); playing is
+// driven by a timer, and every signal comes on that thread too.
 //
 // Like a multimedia device it does nothing by itself: setting FileName does
 // not open, opening shows the first frame without playing. Play at the end

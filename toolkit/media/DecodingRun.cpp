@@ -1,0 +1,114 @@
+#include "DecodingRun.h"
+
+#include <algorithm>
+
+namespace toolkit::media {
+
+DecodingRun::DecodingRun(std::unique_ptr<Demuxer> demuxer, FrameCache& cache)
+    : demuxer_(std::move(demuxer)), decoder_(demuxer_->stream()), cache_(cache)
+{
+}
+
+void DecodingRun::setIndex(std::shared_ptr<const FrameIndex> index)
+{
+    if (index == index_)
+        return;
+    index_ = std::move(index);
+    running_ = false;
+}
+
+void DecodingRun::decodeFromTo(int first, int number, const Interrupted& interrupted)
+{
+    if (!reachableByDecodingOn(first))
+        startDecodingAt(index_->keyframeFor(first));
+    decodeUntil(number, interrupted);
+}
+
+bool DecodingRun::reachableByDecodingOn(int number) const
+{
+    // Decoding on through a later keyframe would only cost more than a seek.
+    return running_ && number > lastDecoded_ && index_->keyframeFor(number) <= lastDecoded_ + 1;
+}
+
+void DecodingRun::startDecodingAt(int keyframe)
+{
+    decoder_.restart();
+    hasPending_ = false;
+    running_ = positionAtPacket(index_->decodingStartOf(keyframe));
+    runKeyframe_ = keyframe;
+    lastDecoded_ = keyframe - 1;
+}
+
+bool DecodingRun::positionAtPacket(int packet)
+{
+    // A container's own index may land a little early (skipped unread) or,
+    // rarely, too late; then reading from the start finds the packet anyway.
+    const FrameIndex::Packet& entry = index_->packet(packet);
+    const std::int64_t time = entry.decodingTime != AV_NOPTS_VALUE ? entry.decodingTime : entry.presentationTime;
+    if (demuxer_->seekAtOrBefore(time) && readUpTo(packet, std::nullopt))
+        return true;
+    return demuxer_->seekToStart() && readUpTo(packet, -1);
+}
+
+bool DecodingRun::readUpTo(int packet, std::optional<int> packetBefore)
+{
+    pendingNumber_ = packetBefore;
+    while (readNext()) {
+        if (!pendingNumber_)
+            continue;
+        if (*pendingNumber_ > packet)
+            return false;
+        if (*pendingNumber_ == packet) {
+            hasPending_ = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DecodingRun::readNext()
+{
+    if (!demuxer_->read(*pending_))
+        return false;
+    // A packet without the timestamp the index knows packets by is the one
+    // after the packet before it.
+    if (const std::optional<int> matching = index_->packetMatching(*pending_))
+        pendingNumber_ = matching;
+    else if (pendingNumber_)
+        ++*pendingNumber_;
+    return true;
+}
+
+void DecodingRun::decodeUntil(int number, const Interrupted& interrupted)
+{
+    const auto keep = [this](FramePtr decoded) { keepDecoded(std::move(decoded)); };
+    while (running_ && lastDecoded_ < number && !interrupted()) {
+        if (!hasPending_ && !readNext()) {
+            decoder_.drain(keep);
+            running_ = false;
+            return;
+        }
+        hasPending_ = false;
+        // A decoded frame carries the presentation time of the packet it was
+        // decoded from, whatever order frames come out in: the packet's own
+        // number, put there, tells which frame it is.
+        pending_->pts = pendingNumber_.value_or(AV_NOPTS_VALUE);
+        decoder_.decode(*pending_, keep);
+    }
+}
+
+void DecodingRun::keepDecoded(FramePtr decoded)
+{
+    // Frames come out in presentation order: one from a packet of unknown
+    // number is the frame after the one before it.
+    const std::optional<int> number =
+        decoded->pts == AV_NOPTS_VALUE ? std::optional(lastDecoded_ + 1) : index_->frameOfPacket(decoded->pts);
+    // Frames shown before the run's keyframe (leading pictures of an open
+    // group) refer to frames never decoded in this run.
+    if (!number || *number < runKeyframe_ || *number >= index_->frameCount())
+        return;
+    lastDecoded_ = std::max(lastDecoded_, *number);
+    cache_.insert(*number, scaler_.shrunk(std::move(decoded)));
+}
+
+}  // namespace toolkit::media

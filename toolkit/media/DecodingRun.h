@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Decoder.h"
+#include "Demuxer.h"
+#include "FrameCache.h"
+#include "FrameIndex.h"
+#include "FrameScaler.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace toolkit::media {
+
+// Decoding frames by number into the frame cache, over a demuxer and a
+// decoder of its own: the next frames by decoding on, any other frame by
+// decoding on from its keyframe, reached by a seek. Frames are numbered by
+// the index, whatever order the decoder hands them out in, and kept at the
+// scaler's size.
+class DecodingRun {
+public:
+    // Whether to give up before the next packet.
+    using Interrupted = std::function<bool()>;
+
+    DecodingRun(std::unique_ptr<Demuxer> demuxer, FrameCache& cache);
+
+    // The index frames are numbered by; a new one starts the next run afresh.
+    void setIndex(std::shared_ptr<const FrameIndex> index);
+    FrameScaler& scaler() { return scaler_; }
+
+    // Decodes frames until frame N has come out (or the stream ends, or the
+    // run is interrupted), going on from where the run stands if frame N
+    // lies ahead within reach, else from frame first's keyframe; N >= first.
+    void decodeFromTo(int first, int number, const Interrupted& interrupted);
+    // The error that left a frame undecoded, 0 if none.
+    int lastError() const { return decoder_.lastError(); }
+
+private:
+    bool reachableByDecodingOn(int number) const;
+    void startDecodingAt(int keyframe);
+    bool positionAtPacket(int packet);
+    bool readUpTo(int packet, std::optional<int> packetBefore);
+    bool readNext();
+    void decodeUntil(int number, const Interrupted& interrupted);
+    void keepDecoded(FramePtr decoded);
+
+    std::unique_ptr<Demuxer> demuxer_;
+    std::shared_ptr<const FrameIndex> index_;
+    Decoder decoder_;
+    FrameCache& cache_;
+    FrameScaler scaler_;
+
+    // The current run of decoding: the packet read and not yet decoded, with
+    // its number in decoding order where known; started at a keyframe, frames
+    // before it are not trusted; the last frame that came out; whether the
+    // reader and decoder are still mid-stream.
+    PacketPtr pending_ = allocatePacket();
+    bool hasPending_ = false;
+    std::optional<int> pendingNumber_;
+    int runKeyframe_ = 0;
+    int lastDecoded_ = -1;
+    bool running_ = false;
+};
+
+}  // namespace toolkit::media

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "FrameCache.h"
+#include "FrameIndex.h"
+
+#include <QSize>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+namespace toolkit::media {
+
+class DecodingRun;
+class Demuxer;
+
+// The player's worker thread: it does all the decoding, filling the frame
+// cache with the spans of frames asked for, in the order asked; the
+// interface thread only finds frames there, or waits for one on its way. So
+// the frames a student is stepping towards are decoded while the frame
+// before is on screen, the previous group included, with the decoder's own
+// frame threads. Nothing of it touches a widget: the thread that asks gets
+// its frames from the cache.
+class DecodingWorker {
+public:
+    struct Request {
+        std::shared_ptr<const FrameIndex> index;
+        QSize keptSize;                       // see FrameScaler
+        std::vector<FrameCache::Span> spans;  // the most wanted first
+    };
+
+    // Takes over the demuxer, positioned anywhere.
+    DecodingWorker(std::unique_ptr<Demuxer> demuxer, FrameCache& cache);
+    ~DecodingWorker();
+
+    // Replaces whatever was asked before and not yet done.
+    void request(Request request);
+    // Waits until the frame is cached, or until no span in hand will bring
+    // it (decoding ended there, or the frame could not be decoded); the frame
+    // then, or null.
+    FrameCache::Frame waitFor(int frame);
+    // The error that left the last frame asked for undecoded, 0 if none.
+    int lastError() const;
+
+private:
+    void work(std::stop_token stop);
+    bool nextSpan(std::stop_token stop, Request& request, FrameCache::Span& span);
+    void fill(const Request& request, FrameCache::Span span, std::stop_token stop);
+    bool isComing(int frame) const;
+
+    FrameCache& cache_;
+    std::unique_ptr<DecodingRun> run_;  // used on the worker thread only
+
+    mutable std::mutex mutex_;
+    std::condition_variable_any changed_;
+    Request asked_;           // the spans still to fill, the current one first
+    bool fresh_ = false;      // asked_ replaced since the worker took its span
+    bool breakOff_ = false;   // ... with a frame wanted at once
+    std::optional<FrameCache::Span> filling_;  // the span the worker is at
+    bool broken_ = false;     // the worker has stopped for want of memory
+    int lastError_ = 0;
+
+    std::jthread thread_;  // last: it starts once everything else is there
+};
+
+}  // namespace toolkit::media

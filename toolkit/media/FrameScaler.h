@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Av.h"
+
+#include <QSize>
+
+namespace toolkit::media {
+
+// Shrinks decoded frames to the size they are shown at before they are kept,
+// in their own pixel format: a frame of any resolution then takes the memory
+// of one display rectangle, so the frame cache holds a whole group of
+// pictures of a 1080p recording as of a standard definition one. Frames
+// already that small, or of a format the scaler cannot write, stay as they
+// are; the converter fits whatever it gets to the display.
+class FrameScaler {
+public:
+    // The size frames are kept at, before any turning; empty keeps every
+    // frame at its own size.
+    void setKeptSize(QSize size) { keptSize_ = size; }
+    QSize keptSize() const { return keptSize_; }
+
+    FramePtr shrunk(FramePtr frame);
+
+private:
+    QSize keptSize_;
+    ScalerPtr scaler_;  // reused while the frames' geometry stays
+};
+
+}  // namespace toolkit::media
