@@ -238,10 +238,7 @@ void TMonitor2::OpenClick(QObject*)
     Label16->setText(QStringLiteral("Исходное изображение"));
 }
 
-void TMonitor2::N5Click(QObject*)
-{
-    saveProcessedPictureAs();
-}
+void TMonitor2::N5Click(QObject*) { saveProcessedPictureAs(); }
 
 void TMonitor2::saveProcessedPictureAs()
 {
@@ -252,7 +249,4 @@ void TMonitor2::saveProcessedPictureAs()
         toolkit::savePicture(*picture, SavePictureDialog1.FileName);
 }
 
-void TMonitor2::N6Click(QObject*)
-{
-    close();
-}
+void TMonitor2::N6Click(QObject*) { close(); }

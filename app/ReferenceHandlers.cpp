@@ -8,10 +8,7 @@
 // The theory, assignment, colloquium and about windows, opened from the menu.
 // The callers never look at the modal result.
 
-void TMonitor2::TheoryClick(QObject*)
-{
-    Teorybox->ShowModal();
-}
+void TMonitor2::TheoryClick(QObject*) { Teorybox->ShowModal(); }
 
 void TMonitor2::KollokmmClick(QObject*)
 {
@@ -20,10 +17,7 @@ void TMonitor2::KollokmmClick(QObject*)
     KollokmBox->ShowModal();
 }
 
-void TMonitor2::TaskClick(QObject*)
-{
-    TaskBox->ShowModal();
-}
+void TMonitor2::TaskClick(QObject*) { TaskBox->ShowModal(); }
 
 void TMonitor2::AbouttClick(QObject*)
 {

@@ -29,10 +29,7 @@ linesignal::SignalChannel TMonitor2::chosenChannel() const
     return SignalChannel::luminance;
 }
 
-void TMonitor2::clearTraceView()
-{
-    linesignal::clearTraceView(Image5->canvas());
-}
+void TMonitor2::clearTraceView() { linesignal::clearTraceView(Image5->canvas()); }
 
 // --- Line selection.
 
@@ -104,25 +101,13 @@ void TMonitor2::Button2Click(QObject*)
 
 // A curve is always erased in the channel it was drawn in: a new channel
 // starts from an empty trace view.
-void TMonitor2::RadioButton1Click(QObject*)
-{
-    clearTraceView();
-}
+void TMonitor2::RadioButton1Click(QObject*) { clearTraceView(); }
 
-void TMonitor2::RadioButton2Click(QObject*)
-{
-    clearTraceView();
-}
+void TMonitor2::RadioButton2Click(QObject*) { clearTraceView(); }
 
-void TMonitor2::RadioButton3Click(QObject*)
-{
-    clearTraceView();
-}
+void TMonitor2::RadioButton3Click(QObject*) { clearTraceView(); }
 
-void TMonitor2::RadioButton4Click(QObject*)
-{
-    clearTraceView();
-}
+void TMonitor2::RadioButton4Click(QObject*) { clearTraceView(); }
 
 // --- Pointer readouts and the two-press distance.
 
@@ -148,33 +133,15 @@ void TMonitor2::measureAt(int x, int y)
     Label12->setText(QStringLiteral("D=") + QString::number(distance.value));
 }
 
-void TMonitor2::Image1MouseMove(QObject*, int X, int Y)
-{
-    showReadoutOver(*Image1, X, Y);
-}
+void TMonitor2::Image1MouseMove(QObject*, int X, int Y) { showReadoutOver(*Image1, X, Y); }
 
-void TMonitor2::Image2MouseMove(QObject*, int X, int Y)
-{
-    showReadoutOver(*Image2, X, Y);
-}
+void TMonitor2::Image2MouseMove(QObject*, int X, int Y) { showReadoutOver(*Image2, X, Y); }
 
 // Also serves moves over the Y readout, with coordinates within that label.
-void TMonitor2::Image5MouseMove(QObject*, int X, int Y)
-{
-    showCoordinates(X, Y);
-}
+void TMonitor2::Image5MouseMove(QObject*, int X, int Y) { showCoordinates(X, Y); }
 
-void TMonitor2::Image1MouseDown(QObject*, int X, int Y)
-{
-    measureAt(X, Y);
-}
+void TMonitor2::Image1MouseDown(QObject*, int X, int Y) { measureAt(X, Y); }
 
-void TMonitor2::Image2MouseDown(QObject*, int X, int Y)
-{
-    measureAt(X, Y);
-}
+void TMonitor2::Image2MouseDown(QObject*, int X, int Y) { measureAt(X, Y); }
 
-void TMonitor2::Image5MouseDown(QObject*, int X, int Y)
-{
-    measureAt(X, Y);
-}
+void TMonitor2::Image5MouseDown(QObject*, int X, int Y) { measureAt(X, Y); }

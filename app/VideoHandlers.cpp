@@ -44,9 +44,8 @@ void TMonitor2::Button3Click(QObject*)
     // image frame's corner. Taken from the window's widgets rather than the
     // screen, another window lying over it is never copied. The painter is
     // clipped to the picture, so a smaller picture takes what fits.
-    Image2->canvas().drawWith([this](QPainter& painter) {
-        ClientArea->render(&painter, kCaptureRect.topLeft(), QRegion(kCaptureRect));
-    });
+    Image2->canvas().drawWith(
+        [this](QPainter& painter) { ClientArea->render(&painter, kCaptureRect.topLeft(), QRegion(kCaptureRect)); });
     // The capture rectangle covers every column and row a marker can lie on.
     Marker.coveredIn(linesignal::MarkedView::processed);
     saveProcessedPictureAs();

@@ -43,12 +43,12 @@ WindowSlot slotOf(int order)
 std::vector<WindowSlot> windowSlots()
 {
     std::vector<WindowSlot> windows{
-        slotOf<TMonitor2, &Monitor2>(1),  slotOf<TKollokmBox, &KollokmBox>(3), slotOf<TAbout, &About>(4),
+        slotOf<TMonitor2, &Monitor2>(1), slotOf<TKollokmBox, &KollokmBox>(3), slotOf<TAbout, &About>(4),
         slotOf<TTeorybox, &Teorybox>(7), slotOf<TTaskBox, &TaskBox>(8),
     };
     for (const processing::Operation& operation : processing::operations())
         windows.push_back({operation.windowOrder, operation.dialog.create, operation.dialog.destroy,
-                         [&operation] { return operation.dialog.get() != nullptr; }});
+                           [&operation] { return operation.dialog.get() != nullptr; }});
     std::ranges::stable_sort(windows, {}, &WindowSlot::order);
     return windows;
 }

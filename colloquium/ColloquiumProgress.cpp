@@ -10,15 +10,9 @@ constexpr std::array<int, kAnswerCount> kAnswerSlots = {196, 228, 260, 292};
 
 }  // namespace
 
-ColloquiumProgress::ColloquiumProgress(Clock clock) : clock_(std::move(clock))
-{
-    restart();
-}
+ColloquiumProgress::ColloquiumProgress(Clock clock) : clock_(std::move(clock)) { restart(); }
 
-std::time_t ColloquiumProgress::systemClock()
-{
-    return std::time(nullptr);
-}
+std::time_t ColloquiumProgress::systemClock() { return std::time(nullptr); }
 
 void ColloquiumProgress::restart()
 {

@@ -20,10 +20,7 @@ void setLabelText(QLabel* label, const QString& text)
     label->adjustSize();
 }
 
-toolkit::Bitmap pictureResource(const QString& path)
-{
-    return toolkit::Bitmap::fromImage(QImage(path));
-}
+toolkit::Bitmap pictureResource(const QString& path) { return toolkit::Bitmap::fromImage(QImage(path)); }
 
 }  // namespace
 

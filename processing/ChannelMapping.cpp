@@ -4,13 +4,11 @@
 
 namespace processing {
 
-void ChannelMapping::computeRow(const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from,
-                                int to) const
+void ChannelMapping::computeRow(const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to) const
 {
-    computeRowByKernel(source, target, y, from, to, 0, 1,
-                       [this](const std::uint32_t* const* rows, std::uint32_t* out, int count) {
-                           mapWords(rows[0], out, count);
-                       });
+    computeRowByKernel(
+        source, target, y, from, to, 0, 1,
+        [this](const std::uint32_t* const* rows, std::uint32_t* out, int count) { mapWords(rows[0], out, count); });
 }
 
 void ChannelMapping::mapWords(const std::uint32_t* source, std::uint32_t* target, int count) const

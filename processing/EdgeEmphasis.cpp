@@ -74,14 +74,13 @@ toolkit::TColor EdgeEmphasis::pixelAt(const toolkit::Bitmap& source, int x, int 
     return sums.colours();
 }
 
-void EdgeEmphasis::computeRow(const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from,
-                              int to) const
+void EdgeEmphasis::computeRow(const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to) const
 {
     computeRowWith(kernels::fastestInstructionSet(), source, target, y, from, to);
 }
 
-void EdgeEmphasis::computeRowWith(kernels::InstructionSet set, const toolkit::Bitmap& source,
-                                  toolkit::Bitmap& target, int y, int from, int to) const
+void EdgeEmphasis::computeRowWith(kernels::InstructionSet set, const toolkit::Bitmap& source, toolkit::Bitmap& target,
+                                  int y, int from, int to) const
 {
     computeRowByKernel(source, target, y, from, to, 1, kernels::lanesOf(set),
                        [&](const std::uint32_t* const* rows, std::uint32_t* out, int count) {

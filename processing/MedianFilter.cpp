@@ -79,8 +79,7 @@ static_assert((MedianFilter::kLargestWindow - 1) / 2 <= kernels::kLongestArm);
 static_assert(kernels::kLongestArm <= kLongestReach);
 
 MedianFilter::MedianFilter(int windowSize)
-    : windowSize_(std::clamp(windowSize, 1, kLargestWindow)),
-      armLength_((windowSize_ - 1) / 2)
+    : windowSize_(std::clamp(windowSize, 1, kLargestWindow)), armLength_((windowSize_ - 1) / 2)
 {
     const int middle = windowSize_ / 2 + 1;
     for (int i = 1; i <= windowSize_; ++i) {
@@ -114,14 +113,13 @@ toolkit::TColor MedianFilter::pixelAt(const toolkit::Bitmap& source, int x, int 
     return toolkit::rgb(median(red.data()), median(green.data()), median(blue.data()));
 }
 
-void MedianFilter::computeRow(const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from,
-                              int to) const
+void MedianFilter::computeRow(const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to) const
 {
     computeRowWith(kernels::fastestInstructionSet(), source, target, y, from, to);
 }
 
-void MedianFilter::computeRowWith(kernels::InstructionSet set, const toolkit::Bitmap& source,
-                                  toolkit::Bitmap& target, int y, int from, int to) const
+void MedianFilter::computeRowWith(kernels::InstructionSet set, const toolkit::Bitmap& source, toolkit::Bitmap& target,
+                                  int y, int from, int to) const
 {
     computeRowByKernel(source, target, y, from, to, armLength_, kernels::lanesOf(set),
                        [&](const std::uint32_t* const* rows, std::uint32_t* out, int count) {

@@ -32,62 +32,57 @@ const Operation kOperations[] = {
      .dialog = dialogInstance<TDialoga6, &Dialoga6>(),
      .regionEnd = RegionEnd::Excluded,
      .hidesTitlePicture = false,
-     .prepare = [](TRegionDialog& dialog, RunWindow& window) {
-         window.GammaPercent = shown<TDialoga6>(dialog).GammaPercent;
-         return rowsOf(BrightnessCorrection(window.GammaPercent));
-     }},
+     .prepare =
+         [](TRegionDialog& dialog, RunWindow& window) {
+             window.GammaPercent = shown<TDialoga6>(dialog).GammaPercent;
+             return rowsOf(BrightnessCorrection(window.GammaPercent));
+         }},
     {.menuItem = "Dynamic",
      .caption = "&Увеличение контраста",
      .windowOrder = 5,
      .dialog = dialogInstance<TDialoga1, &Dialoga1>(),
      .regionEnd = RegionEnd::Excluded,
      .hidesTitlePicture = false,
-     .prepare = [](TRegionDialog& dialog, RunWindow& window) {
-         window.DynamicRangeStart = shown<TDialoga1>(dialog).DynamicRangeStart;
-         window.DynamicRangeEnd = shown<TDialoga1>(dialog).DynamicRangeEnd;
-         return rowsOf(ContrastEnhancement(window.DynamicRangeStart, window.DynamicRangeEnd));
-     }},
+     .prepare =
+         [](TRegionDialog& dialog, RunWindow& window) {
+             window.DynamicRangeStart = shown<TDialoga1>(dialog).DynamicRangeStart;
+             window.DynamicRangeEnd = shown<TDialoga1>(dialog).DynamicRangeEnd;
+             return rowsOf(ContrastEnhancement(window.DynamicRangeStart, window.DynamicRangeEnd));
+         }},
     {.menuItem = "Contour",
      .caption = "&Подчеркивание границ",
      .windowOrder = 6,
      .dialog = dialogInstance<TDialoga2, &Dialoga2>(),
      .regionEnd = RegionEnd::Included,
      .hidesTitlePicture = true,
-     .prepare = [](TRegionDialog& dialog, RunWindow&) {
-         return rowsOf(EdgeEmphasis(shown<TDialoga2>(dialog).EmphasisPercent));
-     }},
+     .prepare = [](TRegionDialog& dialog,
+                   RunWindow&) { return rowsOf(EdgeEmphasis(shown<TDialoga2>(dialog).EmphasisPercent)); }},
     {.menuItem = "MED",
      .caption = "&Медианная фильтрация",
      .windowOrder = 9,
      .dialog = dialogInstance<TDialoga2F, &Dialoga2F>(),
      .regionEnd = RegionEnd::Excluded,
      .hidesTitlePicture = true,
-     .prepare = [](TRegionDialog& dialog, RunWindow&) {
-         return rowsOf(MedianFilter(shown<TDialoga2F>(dialog).WindowSize));
-     }},
+     .prepare = [](TRegionDialog& dialog,
+                   RunWindow&) { return rowsOf(MedianFilter(shown<TDialoga2F>(dialog).WindowSize)); }},
     {.menuItem = "Quant",
      .caption = "К&вантование изображения",
      .windowOrder = 10,
      .dialog = dialogInstance<TDialoga8, &Dialoga8>(),
      .regionEnd = RegionEnd::Excluded,
      .hidesTitlePicture = false,
-     .prepare = [](TRegionDialog& dialog, RunWindow&) {
-         return rowsOf(BrightnessQuantization(shown<TDialoga8>(dialog).LevelCount));
-     }},
+     .prepare = [](TRegionDialog& dialog,
+                   RunWindow&) { return rowsOf(BrightnessQuantization(shown<TDialoga8>(dialog).LevelCount)); }},
 };
 
 }  // namespace
 
-std::span<const Operation> operations()
-{
-    return kOperations;
-}
+std::span<const Operation> operations() { return kOperations; }
 
 const Operation& operationOf(const char* menuItem)
 {
-    const auto found = std::find_if(std::begin(kOperations), std::end(kOperations), [menuItem](const Operation& o) {
-        return std::strcmp(o.menuItem, menuItem) == 0;
-    });
+    const auto found = std::find_if(std::begin(kOperations), std::end(kOperations),
+                                    [menuItem](const Operation& o) { return std::strcmp(o.menuItem, menuItem) == 0; });
     if (found == std::end(kOperations))
         throw std::logic_error(std::string("no operation on the menu item ") + menuItem);
     return *found;

@@ -59,7 +59,7 @@ constexpr DialogInstance dialogInstance()
 // common frame.
 struct Operation {
     const char* menuItem;  // the menu item's design name
-    const char* caption;  // with its mnemonic after the '&'
+    const char* caption;   // with its mnemonic after the '&'
     // The dialog's place among the program's windows in the order they are made.
     int windowOrder;
     DialogInstance dialog;

@@ -22,9 +22,12 @@ namespace processing {
 //   into the target, by a faster path with pixelAt()'s results, such as a row
 //   kernel (computeRowByKernel()).
 template <typename Operation>
-concept PixelOperation = requires(const Operation& operation, const toolkit::Bitmap& source,
-                                  toolkit::Bitmap& target, int x, int y) {
-    { operation.pixelAt(source, x, y) } -> std::same_as<toolkit::TColor>;
+concept PixelOperation = requires(const Operation& operation, const toolkit::Bitmap& source, toolkit::Bitmap& target,
+                                  int x, int y)
+{
+    {
+        operation.pixelAt(source, x, y)
+        } -> std::same_as<toolkit::TColor>;
     operation.computeRow(source, target, y, x, x);
 };
 
@@ -95,8 +98,8 @@ using RowOperation =
 template <PixelOperation Operation>
 RowOperation rowsOf(Operation operation)
 {
-    return [operation = std::move(operation)](const toolkit::Bitmap& source, toolkit::Bitmap& target, int y,
-                                              int from, int to) { operation.computeRow(source, target, y, from, to); };
+    return [operation = std::move(operation)](const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from,
+                                              int to) { operation.computeRow(source, target, y, from, to); };
 }
 
 }  // namespace processing

@@ -35,7 +35,8 @@ void TRegionDialog::applyDesign(const Design& design)
     setFixedDialogBorder(kClientWidth, design.clientHeight);
     ScrollBar1->setMaximum(design.startRowMaximum);
     ScrollBar3->setMaximum(design.startElementMaximum);
-    Bevel1->setGeometry(kBevelLeft, design.bevelTop, kBevelWidth, design.buttonsTop - kBevelToButtons - design.bevelTop);
+    Bevel1->setGeometry(kBevelLeft, design.bevelTop, kBevelWidth,
+                        design.buttonsTop - kBevelToButtons - design.bevelTop);
     OKBtn->move(kOkLeft, design.buttonsTop);
     CancelBtn->move(kCancelLeft, design.buttonsTop);
 

@@ -3,10 +3,7 @@
 namespace processing {
 namespace {
 
-int pastEnd(int last, RegionEnd end)
-{
-    return end == RegionEnd::Included ? last + 1 : last;
-}
+int pastEnd(int last, RegionEnd end) { return end == RegionEnd::Included ? last + 1 : last; }
 
 }  // namespace
 

@@ -84,18 +84,19 @@ void weightedSumRowWith(const WeightedTaps& taps, std::uint32_t* out, int count,
 {
     using Floats = typename V::Floats;
     using Ints = typename V::Ints;
-    forEachBlock<V::kPixels>(count, [&](int x) __attribute__((always_inline)) {
-        Floats red{}, green{}, blue{};
+    forEachBlock<V::kPixels>(
+        count, [&](int x) __attribute__((always_inline)) {
+            Floats red{}, green{}, blue{};
 #pragma GCC unroll 5
-        for (int tap = 0; tap < kTapCount; ++tap) {
-            const Ints words = loadAt<Ints>(taps.rows[tap] + x);
-            const Floats weight = Floats{} + taps.weights[tap];  // in every lane
-            red = addProduct(red, __builtin_convertvector(words & 0xFF, Floats), weight);
-            green = addProduct(green, __builtin_convertvector((words >> 8) & 0xFF, Floats), weight);
-            blue = addProduct(blue, __builtin_convertvector((words >> 16) & 0xFF, Floats), weight);
-        }
-        storeAt(out + x, levelsOf<V>(red) | levelsOf<V>(green) << 8 | levelsOf<V>(blue) << 16 | kFiller);
-    });
+            for (int tap = 0; tap < kTapCount; ++tap) {
+                const Ints words = loadAt<Ints>(taps.rows[tap] + x);
+                const Floats weight = Floats{} + taps.weights[tap];  // in every lane
+                red = addProduct(red, __builtin_convertvector(words & 0xFF, Floats), weight);
+                green = addProduct(green, __builtin_convertvector((words >> 8) & 0xFF, Floats), weight);
+                blue = addProduct(blue, __builtin_convertvector((words >> 16) & 0xFF, Floats), weight);
+            }
+            storeAt(out + x, levelsOf<V>(red) | levelsOf<V>(green) << 8 | levelsOf<V>(blue) << 16 | kFiller);
+        });
 }
 
 // --- Cross medians.
@@ -204,22 +205,23 @@ void crossMedianRowWith(const std::uint32_t* const* rows, std::uint32_t* out, in
     using Bytes = typename V::Bytes;
     constexpr int kSide = 2 * Arm + 1;
     const std::uint32_t* centreRow = rows[Arm];
-    forEachBlock<V::kPixels>(count, [&](int x) __attribute__((always_inline)) {
-        Bytes column[kSide];
-        Bytes bar[kSide];  // kSide - 1 in use
-        for (int d = 0; d < kSide; ++d)
-            column[d] = loadAt<Bytes>(rows[d] + x);
-        for (int d = 0; d < Arm; ++d) {
-            bar[d] = loadAt<Bytes>(centreRow + x - Arm + d);
-            bar[Arm + d] = loadAt<Bytes>(centreRow + x + 1 + d);
-        }
-        sortInPlace<kSide>(column);
-        sortInPlace<kSide - 1>(bar);
-        Bytes median = column[kSide - 1];
-        for (int i = 0; i + 1 < kSide; ++i)
-            median = lower(median, upper(column[i], bar[kSide - 2 - i]));
-        storeAt(out + x, sameBitsAs<typename V::Ints>(median) | kFiller);
-    });
+    forEachBlock<V::kPixels>(
+        count, [&](int x) __attribute__((always_inline)) {
+            Bytes column[kSide];
+            Bytes bar[kSide];  // kSide - 1 in use
+            for (int d = 0; d < kSide; ++d)
+                column[d] = loadAt<Bytes>(rows[d] + x);
+            for (int d = 0; d < Arm; ++d) {
+                bar[d] = loadAt<Bytes>(centreRow + x - Arm + d);
+                bar[Arm + d] = loadAt<Bytes>(centreRow + x + 1 + d);
+            }
+            sortInPlace<kSide>(column);
+            sortInPlace<kSide - 1>(bar);
+            Bytes median = column[kSide - 1];
+            for (int i = 0; i + 1 < kSide; ++i)
+                median = lower(median, upper(column[i], bar[kSide - 2 - i]));
+            storeAt(out + x, sameBitsAs<typename V::Ints>(median) | kFiller);
+        });
 }
 
 template <typename V>

@@ -16,10 +16,7 @@ enum class InstructionSet { Sse2, Avx2 };
 InstructionSet fastestInstructionSet();
 bool runsOn(InstructionSet set);
 // The pixels a kernel computes at once: the fewest a row may hand it.
-constexpr int lanesOf(InstructionSet set)
-{
-    return set == InstructionSet::Avx2 ? 8 : 4;
-}
+constexpr int lanesOf(InstructionSet set) { return set == InstructionSet::Avx2 ? 8 : 4; }
 
 // The taps of a weighted sum: for each, the source row at the tap's offset
 // from the first element computed, and its weight; summed in this order.

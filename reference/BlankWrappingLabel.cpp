@@ -7,10 +7,7 @@ namespace {
 
 constexpr QChar kBlank = QLatin1Char(' ');
 
-bool holdsVisibleText(const QString& line)
-{
-    return !line.trimmed().isEmpty();
-}
+bool holdsVisibleText(const QString& line) { return !line.trimmed().isEmpty(); }
 
 }  // namespace
 

@@ -37,10 +37,7 @@ void LineMarker::restoreIn(toolkit::TImage& view, MarkedView which)
         picture.setPixel(column, markedRow_, planes_.savedColour(firstPlane, column, markedRow_));
 }
 
-void LineMarker::coveredIn(MarkedView which)
-{
-    carried(which) = false;
-}
+void LineMarker::coveredIn(MarkedView which) { carried(which) = false; }
 
 void LineMarker::forget(int markedRow)
 {

@@ -25,9 +25,6 @@ int channelValue(SignalChannel channel, toolkit::TColor colour);
 // The trace-view row of a value 0..255: 112 - 5 - 0.4 v truncated toward
 // zero, taken exactly, that is 107 - ceil(2v / 5). 0 lies on row 107, 255 on
 // row 5.
-constexpr int levelOf(int value)
-{
-    return kTraceHeight - 5 - (2 * value + 4) / 5;
-}
+constexpr int levelOf(int value) { return kTraceHeight - 5 - (2 * value + 4) / 5; }
 
 }  // namespace linesignal

@@ -8,8 +8,8 @@ void eraseCurveOf(const toolkit::Bitmap& picture, int row, SignalChannel channel
         trace.setPixel(column, levelOf(channelValue(channel, picture.pixel(column, row))), toolkit::clBlack);
 }
 
-void drawSavedCurve(const RowPlanes& planes, int firstPlane, int row, SignalChannel channel,
-                    toolkit::TColor curve, toolkit::Bitmap& trace)
+void drawSavedCurve(const RowPlanes& planes, int firstPlane, int row, SignalChannel channel, toolkit::TColor curve,
+                    toolkit::Bitmap& trace)
 {
     for (int column = kFirstTracedColumn; column <= kLastTracedColumn; ++column)
         trace.setPixel(column, levelOf(channelValue(channel, planes.savedColour(firstPlane, column, row))), curve);

@@ -19,8 +19,8 @@ inline constexpr toolkit::TColor kGrid = 0x008000;         // green
 void eraseCurveOf(const toolkit::Bitmap& picture, int row, SignalChannel channel, toolkit::Bitmap& trace);
 
 // Draws the curve of a row's saved colours, planes firstPlane..firstPlane+2.
-void drawSavedCurve(const RowPlanes& planes, int firstPlane, int row, SignalChannel channel,
-                    toolkit::TColor curve, toolkit::Bitmap& trace);
+void drawSavedCurve(const RowPlanes& planes, int firstPlane, int row, SignalChannel channel, toolkit::TColor curve,
+                    toolkit::Bitmap& trace);
 
 // Two horizontal lines at rows 37 and 74 over the full width, then vertical
 // lines at columns 70, 140, ..., 700; drawn last, over the curves.

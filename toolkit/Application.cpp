@@ -6,9 +6,9 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTranslator>
-#include <QMessageBox>
 
 #include <exception>
 

@@ -68,10 +68,7 @@ Bitmap Bitmap::fromImage(const QImage& source)
     return result;
 }
 
-Bitmap::Bitmap(const Bitmap& other) : image_(other.image_.copy())
-{
-    bindWords();
-}
+Bitmap::Bitmap(const Bitmap& other) : image_(other.image_.copy()) { bindWords(); }
 
 Bitmap& Bitmap::operator=(const Bitmap& other)
 {

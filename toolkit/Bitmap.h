@@ -5,9 +5,9 @@
 class QPainter;
 
 #include <bit>
-#include <functional>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace toolkit {
 
@@ -40,8 +40,7 @@ inline constexpr TColor rgb(int r, int g, int b)
 // are inline with one unsigned bounds check each: a read outside yields
 // kOutsidePixel, a write outside is lost.
 class Bitmap {
-    static_assert(std::endian::native == std::endian::little,
-                  "Bitmap relies on RGBX8888 being 0xXXBBGGRR in memory");
+    static_assert(std::endian::native == std::endian::little, "Bitmap relies on RGBX8888 being 0xXXBBGGRR in memory");
 
 public:
     Bitmap() = default;  // the empty 0 x 0 bitmap

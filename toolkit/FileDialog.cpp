@@ -126,8 +126,8 @@ TFileDialog::~TFileDialog() = default;
 
 void TFileDialog::build()
 {
-    dialog_ = std::make_unique<SingleNameDialog>(kind_ == Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave,
-                                                 owner_);
+    dialog_ =
+        std::make_unique<SingleNameDialog>(kind_ == Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave, owner_);
     if (!filters_.isEmpty())
         dialog_->setNameFilters(filters_);
     QList<QUrl> places = dialog_->sidebarUrls();

@@ -12,8 +12,8 @@ TForm::TForm(QWidget* parent) : QDialog(parent) {}
 void TForm::setFixedDialogBorder(int clientWidth, int clientHeight)
 {
     setFixedSize(clientWidth, clientHeight);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
 }
 
 int TForm::ShowModal()

@@ -1,8 +1,8 @@
 #include "Image.h"
 
 #include <QMouseEvent>
-#include <QtMath>
 #include <QPainter>
+#include <QtMath>
 
 namespace toolkit {
 
@@ -26,10 +26,7 @@ Bitmap& TImage::canvas()
     return surface();
 }
 
-const Bitmap& TImage::shownPicture()
-{
-    return surface();
-}
+const Bitmap& TImage::shownPicture() { return surface(); }
 
 Bitmap& TImage::pictureBitmap()
 {

@@ -21,25 +21,13 @@ std::function<void(QDialog&)>& unansweredHandler()
 
 }  // namespace
 
-void answerNextModal(ModalAnswer answer)
-{
-    answers().push_back(std::move(answer));
-}
+void answerNextModal(ModalAnswer answer) { answers().push_back(std::move(answer)); }
 
-int pendingModalAnswers()
-{
-    return static_cast<int>(answers().size());
-}
+int pendingModalAnswers() { return static_cast<int>(answers().size()); }
 
-void dropModalAnswers()
-{
-    answers().clear();
-}
+void dropModalAnswers() { answers().clear(); }
 
-void setUnansweredModalHandler(std::function<void(QDialog&)> handler)
-{
-    unansweredHandler() = std::move(handler);
-}
+void setUnansweredModalHandler(std::function<void(QDialog&)> handler) { unansweredHandler() = std::move(handler); }
 
 int runModal(QDialog& dialog)
 {

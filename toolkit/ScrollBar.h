@@ -5,9 +5,7 @@
 namespace toolkit {
 
 // What a scroll notification reports about the gesture in progress.
-enum TScrollCode {
-    scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll
-};
+enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
 
 // A scroll bar with two handlers, as the windows expect of it:
 //

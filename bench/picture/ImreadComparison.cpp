@@ -107,10 +107,7 @@ cv::Mat pictureOf(int type, Pixel (*pixelAt)(int x, int y))
     return picture;
 }
 
-uchar greyAt(int x, int y)
-{
-    return static_cast<uchar>(x + y);
-}
+uchar greyAt(int x, int y) { return static_cast<uchar>(x + y); }
 
 void compare(const char* title, const std::string& path)
 {
@@ -143,8 +140,8 @@ int main()
             !cv::imwrite(jpegPath, colour))
             return 1;
     }
-    std::printf("Opening an %d x %d picture, median of %d runs; MB: peak resident memory beyond the process's\n",
-                kSide, kSide, kRuns);
+    std::printf("Opening an %d x %d picture, median of %d runs; MB: peak resident memory beyond the process's\n", kSide,
+                kSide, kRuns);
     compare("24 bits per pixel", colourPath);
     compare("8 bits per pixel, palette", greyPath);
     compare("JPEG", jpegPath);

@@ -151,17 +151,15 @@ int main()
                                               sourceMat, target, targetMat);
     pointOperationsExact &= addPointOperation(pairs, "contrast 30..200", processing::ContrastEnhancement(30, 200),
                                               source, sourceMat, target, targetMat);
-    pointOperationsExact &= addPointOperation(pairs, "quantization 16 levels",
-                                              processing::BrightnessQuantization(16), source, sourceMat, target,
-                                              targetMat);
+    pointOperationsExact &= addPointOperation(pairs, "quantization 16 levels", processing::BrightnessQuantization(16),
+                                              source, sourceMat, target, targetMat);
 
     const float k = 0.77f;
     const cv::Mat kernel = (cv::Mat_<float>(3, 3) << 0, -k, 0, -k, 4 * k + 1, -k, 0, -k, 0);
-    pairs.push_back({"edge emphasis 0.77",
-                     run(processing::rowsOf(processing::EdgeEmphasis(77)), processing::RegionEnd::Included, source,
-                         target),
-                     "cv::filter2D 5-point",
-                     [&] { cv::filter2D(sourceMat, targetMat, CV_8U, kernel); }, 1.5});
+    pairs.push_back(
+        {"edge emphasis 0.77",
+         run(processing::rowsOf(processing::EdgeEmphasis(77)), processing::RegionEnd::Included, source, target),
+         "cv::filter2D 5-point", [&] { cv::filter2D(sourceMat, targetMat, CV_8U, kernel); }, 1.5});
     const auto median = [&](int windowSize) {
         return run(processing::rowsOf(processing::MedianFilter(windowSize)), processing::RegionEnd::Excluded, source,
                    target);

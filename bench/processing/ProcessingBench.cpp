@@ -42,42 +42,48 @@ void runOver(benchmark::State& state, const std::function<processing::RowOperati
 
 void PlainCopyOfTheRegion(benchmark::State& state)
 {
-    runOver(state, [] { return processing::rowsOf(processing_bench::PlainCopy{}); }, processing::RegionEnd::Excluded);
+    runOver(
+        state, [] { return processing::rowsOf(processing_bench::PlainCopy{}); }, processing::RegionEnd::Excluded);
 }
 BENCHMARK(PlainCopyOfTheRegion)->Unit(benchmark::kMillisecond);
 
 void BrightnessCorrectionRun(benchmark::State& state)
 {
-    runOver(state, [] { return processing::rowsOf(processing::BrightnessCorrection(37)); },
-            processing::RegionEnd::Excluded);
+    runOver(
+        state, [] { return processing::rowsOf(processing::BrightnessCorrection(37)); },
+        processing::RegionEnd::Excluded);
 }
 BENCHMARK(BrightnessCorrectionRun)->Unit(benchmark::kMillisecond);
 
 void ContrastEnhancementRun(benchmark::State& state)
 {
-    runOver(state, [] { return processing::rowsOf(processing::ContrastEnhancement(30, 200)); },
-            processing::RegionEnd::Excluded);
+    runOver(
+        state, [] { return processing::rowsOf(processing::ContrastEnhancement(30, 200)); },
+        processing::RegionEnd::Excluded);
 }
 BENCHMARK(ContrastEnhancementRun)->Unit(benchmark::kMillisecond);
 
 void EdgeEmphasisRun(benchmark::State& state)
 {
-    runOver(state, [] { return processing::rowsOf(processing::EdgeEmphasis(77)); }, processing::RegionEnd::Included);
+    runOver(
+        state, [] { return processing::rowsOf(processing::EdgeEmphasis(77)); }, processing::RegionEnd::Included);
 }
 BENCHMARK(EdgeEmphasisRun)->Unit(benchmark::kMillisecond);
 
 void MedianFilterRun(benchmark::State& state)
 {
     const int windowSize = static_cast<int>(state.range(0));
-    runOver(state, [windowSize] { return processing::rowsOf(processing::MedianFilter(windowSize)); },
-            processing::RegionEnd::Excluded);
+    runOver(
+        state, [windowSize] { return processing::rowsOf(processing::MedianFilter(windowSize)); },
+        processing::RegionEnd::Excluded);
 }
 BENCHMARK(MedianFilterRun)->Arg(1)->Arg(3)->Arg(5)->Arg(7)->Arg(9)->Unit(benchmark::kMillisecond);
 
 void BrightnessQuantizationRun(benchmark::State& state)
 {
-    runOver(state, [] { return processing::rowsOf(processing::BrightnessQuantization(16)); },
-            processing::RegionEnd::Excluded);
+    runOver(
+        state, [] { return processing::rowsOf(processing::BrightnessQuantization(16)); },
+        processing::RegionEnd::Excluded);
 }
 BENCHMARK(BrightnessQuantizationRun)->Unit(benchmark::kMillisecond);
 

@@ -3,7 +3,6 @@
 #include "toolkit/Bitmap.h"
 #include "toolkit/Image.h"
 
-
 #include <benchmark/benchmark.h>
 
 #include <cstring>

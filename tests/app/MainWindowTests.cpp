@@ -20,7 +20,10 @@ public:
 
 TEST(TitlePanel, IsCentredFromTheWindowsOuterSize)
 {
-    const struct { QSize outer; QPoint origin; } cases[] = {
+    const struct {
+        QSize outer;
+        QPoint origin;
+    } cases[] = {
         {{1016, 752}, {213, 189}},
         {{1280, 1024}, {345, 325}},
         {{1017, 753}, {213, 189}},  // each half truncated before subtracting
@@ -79,15 +82,23 @@ TEST_F(MainWindowFixture, TheTraceViewStartsBlackAt725By112AndThePlanesAtZero)
 
 TEST_F(MainWindowFixture, TheMenuCarriesEveryCommandEnabled)
 {
-    const QString captions[] = {"Открыть изображение", "Открыть видеозапись", "Сохранить изображение", "Выход",
-                                "Коррекция световых характеристик", "Увеличение контраста",
-                                "Подчеркивание границ", "Медианная фильтрация", "Квантование изображения",
-                                "Теория", "Коллоквиум", "Задание", "О программе"};
+    const QString captions[] = {"Открыть изображение",
+                                "Открыть видеозапись",
+                                "Сохранить изображение",
+                                "Выход",
+                                "Коррекция световых характеристик",
+                                "Увеличение контраста",
+                                "Подчеркивание границ",
+                                "Медианная фильтрация",
+                                "Квантование изображения",
+                                "Теория",
+                                "Коллоквиум",
+                                "Задание",
+                                "О программе"};
     const auto item = [this](const char* name) { return window.findChild<QAction*>(QString::fromLatin1(name)); };
-    const QAction* items[] = {window.Open,    window.Muve,     window.N5,        window.N6,
-                              item("Gamma"),  item("Dynamic"), item("Contour"),  item("MED"),
-                              item("Quant"),  window.Theory,   window.Kollokmm,  window.Task,
-                              window.Aboutt};
+    const QAction* items[] = {window.Open,     window.Muve,     window.N5,    window.N6,     item("Gamma"),
+                              item("Dynamic"), item("Contour"), item("MED"),  item("Quant"), window.Theory,
+                              window.Kollokmm, window.Task,     window.Aboutt};
     EXPECT_EQ(window.Parameters->actions().size(), 5);
     for (size_t i = 0; i < std::size(items); ++i) {
         ASSERT_NE(items[i], nullptr) << captions[i].toStdString();
@@ -161,7 +172,8 @@ TEST(SamplesFolder, IsFoundInstalledOrInTheBuildTree)
 {
     QTemporaryDir root;
     const QDir layout(root.path());
-    ASSERT_TRUE(layout.mkpath(QStringLiteral("usr/bin")) && layout.mkpath(QStringLiteral("usr/share/image-workbench/samples")));
+    ASSERT_TRUE(layout.mkpath(QStringLiteral("usr/bin")) &&
+                layout.mkpath(QStringLiteral("usr/share/image-workbench/samples")));
     ASSERT_TRUE(layout.mkpath(QStringLiteral("build/app")) && layout.mkpath(QStringLiteral("build/samples")));
     ASSERT_TRUE(layout.mkpath(QStringLiteral("elsewhere/bin")));
     EXPECT_EQ(TMonitor2::samplesFolder(layout.filePath(QStringLiteral("usr/bin"))),

@@ -15,17 +15,11 @@ struct Picture {
     int height;
 };
 
-void PrintTo(const Picture& picture, std::ostream* out)
-{
-    *out << picture.path;
-}
+void PrintTo(const Picture& picture, std::ostream* out) { *out << picture.path; }
 
 const Picture kPictures[] = {
-    {":/assets/title.bmp", 284, 362},
-    {":/assets/handshake.bmp", 200, 109},
-    {":/assets/shrug.bmp", 110, 157},
-    {":/assets/theory.bmp", 641, 2605},
-    {":/assets/task.bmp", 641, 1050},
+    {":/assets/title.bmp", 284, 362},   {":/assets/handshake.bmp", 200, 109}, {":/assets/shrug.bmp", 110, 157},
+    {":/assets/theory.bmp", 641, 2605}, {":/assets/task.bmp", 641, 1050},
 };
 
 class AssetPicture : public testing::TestWithParam<Picture> {};
@@ -34,7 +28,8 @@ class AssetPicture : public testing::TestWithParam<Picture> {};
 int bitsPerPixelOf(const QByteArray& file)
 {
     constexpr int kBitCountOffset = 28;
-    return static_cast<unsigned char>(file[kBitCountOffset]) | static_cast<unsigned char>(file[kBitCountOffset + 1]) << 8;
+    return static_cast<unsigned char>(file[kBitCountOffset]) | static_cast<unsigned char>(file[kBitCountOffset + 1])
+                                                                   << 8;
 }
 
 TEST_P(AssetPicture, IsA24BitBitmapOfItsSize)

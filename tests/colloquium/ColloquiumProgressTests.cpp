@@ -42,8 +42,7 @@ TEST_P(AnswerPlacement, PutsTheRightAnswerOnTheSlotOfTheRotationAndTheOthersBelo
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRotation, AnswerPlacement,
-                         testing::Values(PlacementCase{0, {196, 228, 260, 292}},
-                                         PlacementCase{1, {228, 260, 292, 196}},
+                         testing::Values(PlacementCase{0, {196, 228, 260, 292}}, PlacementCase{1, {228, 260, 292, 196}},
                                          PlacementCase{2, {260, 292, 196, 228}},
                                          PlacementCase{3, {292, 196, 228, 260}}));
 

@@ -10,17 +10,11 @@
 #include <vector>
 
 // Failures show question texts as text.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
-QString blanks(int count)
-{
-    return QString(count, QLatin1Char(' '));
-}
+QString blanks(int count) { return QString(count, QLatin1Char(' ')); }
 
 QString readingLine(const char* section)
 {
@@ -247,7 +241,8 @@ TEST_P(ColloquiumPlacement, PlacesTheAnswersOfTheQuestionByTheRotationDrawnFromT
         const std::array<int, 4> answerSlots = {196, 228, 260, 292};
         const std::array<QRadioButton*, 4> buttons = answerButtons();
         for (int button = 0; button < 4; ++button) {
-            EXPECT_EQ(buttons.at(button)->y(), answerSlots.at((button + placement.rotation) % 4)) << "button " << button + 1;
+            EXPECT_EQ(buttons.at(button)->y(), answerSlots.at((button + placement.rotation) % 4))
+                << "button " << button + 1;
             EXPECT_EQ(buttons.at(button)->x(), 23);
         }
     });

@@ -6,8 +6,8 @@
 
 #include "app/MonitorP1.h"
 #include "tests/support/Answers.h"
-#include "toolkit/ModalSeam.h"
 #include "toolkit/Error.h"
+#include "toolkit/ModalSeam.h"
 #include "toolkit/picture/Picture.h"
 
 #include <QDir>
@@ -26,10 +26,7 @@
 using toolkit::Bitmap;
 
 // Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -37,10 +34,7 @@ namespace {
 // frame capture "Копирование", each through its own control.
 enum class SavePath { SaveMenu, FrameCapture };
 
-void PrintTo(SavePath path, std::ostream* out)
-{
-    *out << (path == SavePath::SaveMenu ? "SaveMenu" : "FrameCapture");
-}
+void PrintTo(SavePath path, std::ostream* out) { *out << (path == SavePath::SaveMenu ? "SaveMenu" : "FrameCapture"); }
 
 QByteArray bytesOf(const QString& path)
 {
@@ -230,7 +224,8 @@ TEST_F(FolderThatTakesNoNewFiles, AWritableFileIsWrittenInPlace)
 
 TEST_F(FolderThatTakesNoNewFiles, ANewFileIsRefused)
 {
-    const Outcome outcome = saveAsOrdinaryUser(Bitmap(8, 8, 0x00445566), QDir(place).filePath(QStringLiteral("new.bmp")));
+    const Outcome outcome =
+        saveAsOrdinaryUser(Bitmap(8, 8, 0x00445566), QDir(place).filePath(QStringLiteral("new.bmp")));
     if (!skipBecause.isEmpty())
         GTEST_SKIP() << skipBecause.toStdString();
     EXPECT_EQ(outcome, kRefused);

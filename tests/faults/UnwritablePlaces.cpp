@@ -102,8 +102,8 @@ void ReadOnlyFolder::mountReadOnlyCopy(const QString& chattrRefused)
     }
     disk_ = std::make_unique<SmallDisk>(path_, 1024);
     if (!disk_->mounted()) {
-        whyNot_ = QStringLiteral("the user writes without write permission, ") + chattrRefused + QStringLiteral(", and ") +
-                  disk_->whyNot();
+        whyNot_ = QStringLiteral("the user writes without write permission, ") + chattrRefused +
+                  QStringLiteral(", and ") + disk_->whyNot();
         disk_.reset();
         return;
     }
@@ -133,9 +133,9 @@ SmallDisk::SmallDisk(QString mountPoint, int kilobytes) : mountPoint_(std::move(
         whyNot_ = QStringLiteral("mounting a small file system needs root");
         return;
     }
-    whyNot_ = run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                            QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"),
-                                            mountPoint_});
+    whyNot_ =
+        run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                      QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"), mountPoint_});
 }
 
 SmallDisk::~SmallDisk()

@@ -187,8 +187,7 @@ TEST_P(FramesByNumber, StepsBackThroughEveryGroupWithTheGroupBeforeDecodedAhead)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Recordings, FramesByNumber,
-                         testing::ValuesIn(numbered::everyKind()), numbered::nameOf);
+INSTANTIATE_TEST_SUITE_P(Recordings, FramesByNumber, testing::ValuesIn(numbered::everyKind()), numbered::nameOf);
 
 TEST(FrameCache, EvictsTheFramesFarthestFromTheOneShown)
 {

@@ -63,8 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     Recordings, DeclaredFrameSize,
     testing::Values(
         DeclaredFrame{"wide", 20000, 16, "Picture is too large: 20000 x 16 pixels, the limit is 16384 x 16384"},
-        DeclaredFrame{"large", 9000, 9000,
-                      "Picture is too large: 9000 x 9000 pixels need more than 256 MB of memory"}),
+        DeclaredFrame{"large", 9000, 9000, "Picture is too large: 9000 x 9000 pixels need more than 256 MB of memory"}),
     [](const testing::TestParamInfo<DeclaredFrame>& tested) { return std::string(tested.param.name); });
 
 std::vector<std::string> regressionInputs()

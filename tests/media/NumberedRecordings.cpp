@@ -97,15 +97,9 @@ void write(const Recording& recording, const QString& path)
 
 Recording intraOnly() { return {"intra", "intra.avi", smallFormat({QStringLiteral("mjpeg")}, 1, 0), 60}; }
 
-Recording longGopH264()
-{
-    return {"h264", "long-gop.mp4", smallFormat({QStringLiteral("libx264")}, 250, 2), 300};
-}
+Recording longGopH264() { return {"h264", "long-gop.mp4", smallFormat({QStringLiteral("libx264")}, 250, 2), 300}; }
 
-Recording longGopMpeg4()
-{
-    return {"mpeg4", "long-gop.mkv", smallFormat({QStringLiteral("mpeg4")}, 250, 2), 300};
-}
+Recording longGopMpeg4() { return {"mpeg4", "long-gop.mkv", smallFormat({QStringLiteral("mpeg4")}, 250, 2), 300}; }
 
 Recording bFramesAvi() { return {"mpeg4_avi", "b-frames.avi", smallFormat({QStringLiteral("mpeg4")}, 24, 2), 60}; }
 
@@ -151,7 +145,7 @@ Recording highDefinition()
 
 std::vector<Recording> everyKind()
 {
-    return {intraOnly(), longGopH264(), longGopMpeg4(), bFramesAvi(),   bFramesMp4(),
+    return {intraOnly(), longGopH264(), longGopMpeg4(),  bFramesAvi(), bFramesMp4(),
             openGopTs(), vp9WebM(),     fullChromaMkv(), oddSizeAvi()};
 }
 
@@ -230,8 +224,8 @@ int numberShownIn(const QImage& image)
     for (int bit = 0; bit < kBits; ++bit) {
         // The middle third of a block is clear of ringing at its edges.
         const QRectF block = blockOf(bit, image.size());
-        const QRect middle = block.adjusted(block.width() / 3, block.height() / 3, -block.width() / 3,
-                                            -block.height() / 3).toRect();
+        const QRect middle =
+            block.adjusted(block.width() / 3, block.height() / 3, -block.width() / 3, -block.height() / 3).toRect();
         long sum = 0;
         for (int y = middle.top(); y <= middle.bottom(); ++y)
             for (int x = middle.left(); x <= middle.right(); ++x)

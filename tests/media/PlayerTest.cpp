@@ -89,10 +89,7 @@ protected:
     }
 
     // The number of the frame the surface shows, read from its pixels.
-    int shownFrame() const
-    {
-        return numbered::numberShownIn(surface_->grab().toImage().copy(player_->displayRect()));
-    }
+    int shownFrame() const { return numbered::numberShownIn(surface_->grab().toImage().copy(player_->displayRect())); }
 
     std::string openFailure(const QString& path)
     {
@@ -254,8 +251,7 @@ TEST_P(PlayerOnRecording, StepSizeIsATenthOfTheRecordingUntilSet)
     EXPECT_EQ(shownFrame(), GetParam().frames / 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Recordings, PlayerOnRecording,
-                         testing::ValuesIn(numbered::everyKind()), numbered::nameOf);
+INSTANTIATE_TEST_SUITE_P(Recordings, PlayerOnRecording, testing::ValuesIn(numbered::everyKind()), numbered::nameOf);
 
 TEST_F(PlayerWindow, PlaysToTheLastFrameAndStops)
 {
@@ -403,16 +399,15 @@ TEST_P(TurnedRecording, TakesTheTurnedSizeWithoutADisplayRectangle)
 // This library's MP4 writer stores the matrix so that it reads back as the
 // opposite angle; each case says what the file then declares. A phone held
 // upright declares -90 degrees: a quarter turn clockwise.
-INSTANTIATE_TEST_SUITE_P(
-    Recordings, TurnedRecording,
-    testing::Values(Turn{"upright-phone.mp4", 90, 1}, Turn{"upside-down.mp4", 180, 2},
-                    Turn{"turned-left.mp4", -90, 3}, Turn{"nearly-upright-phone.mp4", 80, 1}),
-    [](const testing::TestParamInfo<Turn>& tested) {
-        std::string name = tested.param.fileName;
-        name = name.substr(0, name.find('.'));
-        std::replace(name.begin(), name.end(), '-', '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Recordings, TurnedRecording,
+                         testing::Values(Turn{"upright-phone.mp4", 90, 1}, Turn{"upside-down.mp4", 180, 2},
+                                         Turn{"turned-left.mp4", -90, 3}, Turn{"nearly-upright-phone.mp4", 80, 1}),
+                         [](const testing::TestParamInfo<Turn>& tested) {
+                             std::string name = tested.param.fileName;
+                             name = name.substr(0, name.find('.'));
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 namespace {
 
@@ -469,11 +464,9 @@ INSTANTIATE_TEST_SUITE_P(
                        writeBytes(path, whole.left(whole.size() / 2));
                    },
                    "Invalid data found when processing input"},
-        BrokenFile{"folder.avi", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
-                   "Is a directory"},
+        BrokenFile{"folder.avi", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }, "Is a directory"},
         BrokenFile{"missing.avi", [](const QString&) {}, "No such file or directory"},
-        BrokenFile{"sound.wav", [](const QString& path) { writeBytes(path, silentWave()); },
-                   "no video stream"}),
+        BrokenFile{"sound.wav", [](const QString& path) { writeBytes(path, silentWave()); }, "no video stream"}),
     [](const auto& tested) {
         std::string name = tested.param.name;
         return name.substr(0, name.find('.'));

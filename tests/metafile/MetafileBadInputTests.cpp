@@ -18,8 +18,8 @@ using toolkit::Bitmap;
 
 namespace {
 
-const char* const kFixtures[] = {"shapes.emf", "text.emf", "mapping.emf", "saved_state.emf", "bitmap.emf",
-                                 "clip.emf", "page.emf", "placeable.wmf", "plain.wmf", "curves.wmf"};
+const char* const kFixtures[] = {"shapes.emf", "text.emf", "mapping.emf",   "saved_state.emf", "bitmap.emf",
+                                 "clip.emf",   "page.emf", "placeable.wmf", "plain.wmf",       "curves.wmf"};
 
 // Renders, and says whether an Error was thrown; anything else escapes the test.
 bool rendersOrRefuses(const QString& name, const QByteArray& bytes, std::optional<Bitmap>* picture = nullptr)
@@ -105,7 +105,8 @@ TEST(BadMetafile, AFileCutShortOfItsEndRecordIsRefusedAsTruncated)
         {"cut in half", "shapes.emf", shapes.left(shapes.size() / 2), "The enhanced metafile is truncated"},
         {"a record running past the end", "shapes.emf", withUint32(shapes, kEmfHeaderSize + 4, 0x7FFFFFF0),
          "The enhanced metafile is truncated"},
-        {"a zero-size record", "shapes.emf", withUint32(shapes, kEmfHeaderSize + 4, 0), "The enhanced metafile is truncated"},
+        {"a zero-size record", "shapes.emf", withUint32(shapes, kEmfHeaderSize + 4, 0),
+         "The enhanced metafile is truncated"},
         {"a record smaller than its type", "shapes.emf", withUint32(shapes, kEmfHeaderSize + 4, 6),
          "The enhanced metafile is truncated"},
         {"a WMF cut in half", "placeable.wmf", placeable.left(placeable.size() / 2), "The metafile is truncated"},
@@ -126,8 +127,11 @@ TEST(BadMetafile, AbsurdFramesAreRefused)
     const QByteArray shapes = metafileFixture("shapes.emf");
     const struct {
         std::int32_t left, top, right, bottom;
-    } frames[] = {{0, 0, 0x7FFFFFFF, 0x7FFFFFFF}, {0, 0, 2000000, 10}, {-0x7FFFFFFF, 0, 0x7FFFFFFF, 100},
-                  {0, 0, 0, 0}, {100, 100, -100, -100}};
+    } frames[] = {{0, 0, 0x7FFFFFFF, 0x7FFFFFFF},
+                  {0, 0, 2000000, 10},
+                  {-0x7FFFFFFF, 0, 0x7FFFFFFF, 100},
+                  {0, 0, 0, 0},
+                  {100, 100, -100, -100}};
     for (const auto& frame : frames) {
         QByteArray bytes = shapes;
         bytes = withUint32(bytes, kEmfFrameAt, static_cast<std::uint32_t>(frame.left));
@@ -146,7 +150,8 @@ TEST(BadMetafile, AbsurdFramesAreRefused)
 // records after it.
 TEST(BadMetafile, TheFirstBytesRefuseAnAbsurdHeaderAsRenderingDoes)
 {
-    const QByteArray hugeFrame = withUint32(withUint32(metafileFixture("shapes.emf"), kEmfFrameAt + 8, 0x7FFFFFF), 8, 0);
+    const QByteArray hugeFrame =
+        withUint32(withUint32(metafileFixture("shapes.emf"), kEmfFrameAt + 8, 0x7FFFFFF), 8, 0);
     QByteArray oneUnitAnInch = metafileFixture("placeable.wmf");
     oneUnitAnInch[14] = 1;  // the placeable header's units per inch
     oneUnitAnInch[15] = 0;

@@ -47,7 +47,9 @@ QByteArray enhancedMetafileOfRecords(const QString& path, long records, long rec
     emf_htable_create(8, 8, &handles);
     const U_RECTL page = rectl_set(pointl_set(0, 0), pointl_set(kWidth - 1, kHeight - 1));
     const U_RECTL frame = rectl_set(pointl_set(0, 0), pointl_set(kWidth * 2540 / 96, kHeight * 2540 / 96));
-    const auto append = [&](char* record) { emf_append(reinterpret_cast<U_ENHMETARECORD*>(record), track, U_REC_FREE); };
+    const auto append = [&](char* record) {
+        emf_append(reinterpret_cast<U_ENHMETARECORD*>(record), track, U_REC_FREE);
+    };
     append(U_EMRHEADER_set(page, frame, nullptr, 0, nullptr, sizel_set(kWidth, kHeight),
                            sizel_set(kWidth * 254 / 960, kHeight * 254 / 960), 0));
     std::uint32_t brush = 0;

@@ -9,8 +9,8 @@
 #include <functional>
 
 using toolkit::Bitmap;
-using toolkit::TColor;
 using toolkit::rgb;
+using toolkit::TColor;
 
 namespace {
 
@@ -50,8 +50,8 @@ TEST_P(PictureSize, IsTheFrameOrBoundsAt96Dpi)
 }
 
 INSTANTIATE_TEST_SUITE_P(Metafiles, PictureSize,
-                         testing::Values(Size{"shapes.emf", 378, 283},   // 100 x 75 mm frame
-                                         Size{"page.emf", 794, 1123},    // A4 frame
+                         testing::Values(Size{"shapes.emf", 378, 283},     // 100 x 75 mm frame
+                                         Size{"page.emf", 794, 1123},      // A4 frame
                                          Size{"placeable.wmf", 384, 288},  // 4 x 3 inches
                                          Size{"plain.wmf", 200, 100}));    // the window it sets
 
@@ -63,10 +63,7 @@ struct Pixel {
     const char* what;
 };
 
-std::ostream& operator<<(std::ostream& out, const Pixel& pixel)
-{
-    return out << pixel.fixture << ": " << pixel.what;
-}
+std::ostream& operator<<(std::ostream& out, const Pixel& pixel) { return out << pixel.fixture << ": " << pixel.what; }
 
 class PixelAt : public testing::TestWithParam<Pixel> {};
 
@@ -100,17 +97,17 @@ INSTANTIATE_TEST_SUITE_P(
                     Pixel{"placeable.wmf", kTwip, 2160, 2160, kRed, "a rectangle in placeable units"},
                     Pixel{"placeable.wmf", kTwip, 4320, 1440, kBlue, "an ellipse in placeable units"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Curves, PixelAt,
-    testing::Values(Pixel{"curves.wmf", 1, 70, 25, kYellow, "a pie's quarter between its radials"},
-                    Pixel{"curves.wmf", 1, 30, 70, kWhite, "a pie leaves the rest of its ellipse"},
-                    Pixel{"curves.wmf", 1, 150, 27, kCyan, "a rounded rectangle is filled"},
-                    Pixel{"curves.wmf", 1, 111, 11, kWhite, "a rounded rectangle's corner is round"},
-                    Pixel{"curves.wmf", 1, 150, 65, kMagenta, "a chord is filled"},
-                    Pixel{"curves.wmf", 1, 150, 85, kWhite, "a chord leaves the cut-off segment"},
-                    Pixel{"clip.emf", kUemfPixel, 280, 45, kYellow, "an EMF pie"},
-                    Pixel{"clip.emf", kUemfPixel, 240, 75, kWhite, "outside the EMF pie"},
-                    Pixel{"clip.emf", kUemfPixel, 260, 140, kCyan, "an EMF rounded rectangle"}));
+INSTANTIATE_TEST_SUITE_P(Curves, PixelAt,
+                         testing::Values(Pixel{"curves.wmf", 1, 70, 25, kYellow, "a pie's quarter between its radials"},
+                                         Pixel{"curves.wmf", 1, 30, 70, kWhite, "a pie leaves the rest of its ellipse"},
+                                         Pixel{"curves.wmf", 1, 150, 27, kCyan, "a rounded rectangle is filled"},
+                                         Pixel{"curves.wmf", 1, 111, 11, kWhite,
+                                               "a rounded rectangle's corner is round"},
+                                         Pixel{"curves.wmf", 1, 150, 65, kMagenta, "a chord is filled"},
+                                         Pixel{"curves.wmf", 1, 150, 85, kWhite, "a chord leaves the cut-off segment"},
+                                         Pixel{"clip.emf", kUemfPixel, 280, 45, kYellow, "an EMF pie"},
+                                         Pixel{"clip.emf", kUemfPixel, 240, 75, kWhite, "outside the EMF pie"},
+                                         Pixel{"clip.emf", kUemfPixel, 260, 140, kCyan, "an EMF rounded rectangle"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Mapping, PixelAt,

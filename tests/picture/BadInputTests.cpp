@@ -27,10 +27,7 @@ namespace {
 const QString kInvalidBitmap = QStringLiteral("Bitmap image is not valid");
 const QString kInvalidIcon = QStringLiteral("Icon image is not valid");
 
-QString jpegError(int code)
-{
-    return QStringLiteral("JPEG error #%1").arg(code);
-}
+QString jpegError(int code) { return QStringLiteral("JPEG error #%1").arg(code); }
 
 QString tooLargeSides(long long width, long long height)
 {
@@ -53,8 +50,12 @@ QByteArray edited(const QString& fixture, const std::function<void(QByteArray&)>
 
 QByteArray bitmapFile(std::int32_t width, std::int32_t height, int bitCount = 24, std::uint32_t compression = 0)
 {
-    return makeBitmapFile({.width = width, .height = height, .bitCount = bitCount, .compression = compression,
-                           .palette = {}, .pixels = QByteArray(64, '\0')});
+    return makeBitmapFile({.width = width,
+                           .height = height,
+                           .bitCount = bitCount,
+                           .compression = compression,
+                           .palette = {},
+                           .pixels = QByteArray(64, '\0')});
 }
 
 // Where the frame header of the first JPEG frame starts: its height and width
@@ -124,10 +125,7 @@ struct BadInput {
     QString error;
 };
 
-void PrintTo(const BadInput& input, std::ostream* out)
-{
-    *out << input.name;
-}
+void PrintTo(const BadInput& input, std::ostream* out) { *out << input.name; }
 
 std::vector<BadInput> badInputs()
 {
@@ -149,11 +147,9 @@ std::vector<BadInput> badInputs()
          [] { return edited(QStringLiteral("rgb24.bmp"), [](QByteArray& b) { putU32(b, 10, 5000); }); },
          kInvalidBitmap},
         {"pixel_offset_inside_the_header", "a.bmp",
-         [] { return edited(QStringLiteral("rgb24.bmp"), [](QByteArray& b) { putU32(b, 10, 20); }); },
-         kInvalidBitmap},
+         [] { return edited(QStringLiteral("rgb24.bmp"), [](QByteArray& b) { putU32(b, 10, 20); }); }, kInvalidBitmap},
         {"unknown_header_size", "a.bmp",
-         [] { return edited(QStringLiteral("rgb24.bmp"), [](QByteArray& b) { putU32(b, 14, 20); }); },
-         kInvalidBitmap},
+         [] { return edited(QStringLiteral("rgb24.bmp"), [](QByteArray& b) { putU32(b, 14, 20); }); }, kInvalidBitmap},
         {"zero_width", "a.bmp", [] { return bitmapFile(0, 6); }, kInvalidBitmap},
         {"zero_height", "a.bmp", [] { return bitmapFile(8, 0); }, kInvalidBitmap},
         {"negative_width", "a.bmp", [] { return bitmapFile(-8, 6); }, kInvalidBitmap},
@@ -218,7 +214,9 @@ std::vector<BadInput> badInputs()
         {"icon_without_images", "a.ico",
          [] { return edited(QStringLiteral("alpha32.ico"), [](QByteArray& b) { putU16(b, 4, 0); }); }, kInvalidIcon},
         {"icon_image_past_the_end", "a.ico",
-         [] { return edited(QStringLiteral("alpha32.ico"), [](QByteArray& b) { putU32(b, kFirstEntryOffset, 5000); }); },
+         [] {
+             return edited(QStringLiteral("alpha32.ico"), [](QByteArray& b) { putU32(b, kFirstEntryOffset, 5000); });
+         },
          kInvalidIcon},
         {"icon_with_a_damaged_png", "a.ico",
          [] {
@@ -257,7 +255,8 @@ std::vector<BadInput> badInputs()
          QStringLiteral("Unknown picture file extension (.txt)")},
         {"a_name_without_extension", "folder.d/README", [] { return QByteArray("text"); },
          QStringLiteral("Unknown picture file extension (.)")},
-        {"a_png_named_png", "photo.PNG", [] {
+        {"a_png_named_png", "photo.PNG",
+         [] {
              const QByteArray icon = readFixture(QStringLiteral("png256.ico"));
              return icon.mid(static_cast<int>(u32At(icon, kFirstEntryOffset)));
          },
@@ -313,10 +312,7 @@ struct LargeFile {
     QString error;
 };
 
-void PrintTo(const LargeFile& file, std::ostream* out)
-{
-    *out << file.name;
-}
+void PrintTo(const LargeFile& file, std::ostream* out) { *out << file.name; }
 
 std::vector<LargeFile> largeFiles()
 {
@@ -404,8 +400,8 @@ TEST_P(DamagedFixtures, LoadOrFailCleanly)
 INSTANTIATE_TEST_SUITE_P(EveryFixture, DamagedFixtures,
                          ::testing::Values("indexed1.bmp", "indexed4.bmp", "indexed8.bmp", "rle8.bmp",
                                            "bitfields565.bmp", "rgb32.bmp", "bitfields32-v5.bmp", "os2-indexed8.bmp",
-                                           "alpha32.ico", "indexed4.ico", "baseline.jpg",
-                                           "progressive.jpg", "greyscale.jpg", "cmyk.jpg"),
+                                           "alpha32.ico", "indexed4.ico", "baseline.jpg", "progressive.jpg",
+                                           "greyscale.jpg", "cmyk.jpg"),
                          [](const ::testing::TestParamInfo<const char*>& test) { return testNameOf(test.param); });
 
 }  // namespace

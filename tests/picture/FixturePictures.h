@@ -17,10 +17,7 @@ using toolkit::TColor;
 using ExpectedColour = std::function<TColor(int x, int y)>;
 
 // 8 x 6, every pixel a colour of its own.
-inline TColor manyColour(int x, int y)
-{
-    return toolkit::rgb((x * 32 + y * 8) % 256, y * 40, 255 - x * 30);
-}
+inline TColor manyColour(int x, int y) { return toolkit::rgb((x * 32 + y * 8) % 256, y * 40, 255 - x * 30); }
 
 // The colour of palette index i of the sixteen-colour pictures.
 inline TColor sixteenPaletteColour(int i)
@@ -31,22 +28,16 @@ inline TColor sixteenPaletteColour(int i)
 }
 
 // 8 x 6 in sixteen colours.
-inline TColor sixteenColour(int x, int y)
-{
-    return sixteenPaletteColour((x + 3 * y) % 16);
-}
+inline TColor sixteenColour(int x, int y) { return sixteenPaletteColour((x + 3 * y) % 16); }
 
 // 8 x 6 in black and white.
-inline TColor twoColour(int x, int y)
-{
-    return (3 * x + 5 * y) % 7 < 3 ? toolkit::clWhite : toolkit::clBlack;
-}
+inline TColor twoColour(int x, int y) { return (3 * x + 5 * y) % 7 < 3 ? toolkit::clWhite : toolkit::clBlack; }
 
 // 32 x 32 in four flat 16 x 16 tiles.
 inline TColor tileColour(int x, int y)
 {
-    static constexpr TColor kTiles[] = {toolkit::rgb(200, 40, 40), toolkit::rgb(40, 180, 60),
-                                        toolkit::rgb(50, 60, 200), toolkit::rgb(128, 128, 128)};
+    static constexpr TColor kTiles[] = {toolkit::rgb(200, 40, 40), toolkit::rgb(40, 180, 60), toolkit::rgb(50, 60, 200),
+                                        toolkit::rgb(128, 128, 128)};
     return kTiles[(y / 16) * 2 + x / 16];
 }
 
@@ -69,10 +60,7 @@ inline TColor greyTileColour(int x, int y)
     return toolkit::rgb(level, level, level);
 }
 
-inline QString fixturePath(const QString& name)
-{
-    return QStringLiteral(PICTURE_FIXTURES "/") + name;
-}
+inline QString fixturePath(const QString& name) { return QStringLiteral(PICTURE_FIXTURES "/") + name; }
 
 // Compares a decoded picture with its expected content, every channel within
 // the tolerance (kAnyColour matches anything), and checks the opaque filler of every bitmap word.

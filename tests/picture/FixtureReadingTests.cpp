@@ -18,10 +18,7 @@ struct FixtureCase {
     int tolerance;  // per channel: bit-field rounding, JPEG's loss
 };
 
-void PrintTo(const FixtureCase& fixture, std::ostream* out)
-{
-    *out << fixture.file;
-}
+void PrintTo(const FixtureCase& fixture, std::ostream* out) { *out << fixture.file; }
 
 // The 32-bit icon has its top-left and bottom-right pixels transparent.
 TColor manyWithClearCorners(int x, int y)
@@ -30,10 +27,7 @@ TColor manyWithClearCorners(int x, int y)
 }
 
 // The PNG of the icon: blue on the left half, red on the right.
-TColor blueThenRed(int x, int)
-{
-    return x < 128 ? toolkit::rgb(0, 0, 255) : toolkit::rgb(255, 0, 0);
-}
+TColor blueThenRed(int x, int) { return x < 128 ? toolkit::rgb(0, 0, 255) : toolkit::rgb(255, 0, 0); }
 
 const FixtureCase kFixtures[] = {
     {"indexed1.bmp", 8, 6, twoColour, 0},

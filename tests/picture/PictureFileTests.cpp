@@ -36,8 +36,9 @@ TEST_F(PictureFiles, TheExtensionIsComparedWithoutRegardToCase)
     for (const char* name : {"PHOTO.JPG", "photo.JpEg"})
         EXPECT_TRUE(picturesMatch(loadPicture(writeFile(QString::fromLatin1(name), jpeg)), 32, 32, tileColour, 6))
             << name;
-    EXPECT_TRUE(picturesMatch(loadPicture(writeFile(QStringLiteral("ICON.ICO"), readFixture(QStringLiteral("indexed4.ico")))),
-                              8, 6, sixteenColour, 0));
+    EXPECT_TRUE(
+        picturesMatch(loadPicture(writeFile(QStringLiteral("ICON.ICO"), readFixture(QStringLiteral("indexed4.ico")))),
+                      8, 6, sixteenColour, 0));
 }
 
 TEST_F(PictureFiles, MetafileNamesGoToTheMetafileReaders)

@@ -64,9 +64,9 @@ TEST_F(PictureSaving, WritesAStandardTwentyFourBitBitmap)
     EXPECT_EQ(u32At(file, 10), 54u);
     EXPECT_EQ(u32At(file, 14), 40u);
     EXPECT_EQ(u32At(file, 18), 7u);
-    EXPECT_EQ(u32At(file, 22), 3u);  // positive: bottom-up
+    EXPECT_EQ(u32At(file, 22), 3u);              // positive: bottom-up
     EXPECT_EQ(u32At(file, 26), 1u | 24u << 16);  // one plane, 24 bits
-    EXPECT_EQ(u32At(file, 30), 0u);  // no compression
+    EXPECT_EQ(u32At(file, 30), 0u);              // no compression
     EXPECT_EQ(u32At(file, 34), 3u * rowBytes);
     EXPECT_EQ(u32At(file, 38), 3780u);  // 96 dpi
     EXPECT_EQ(u32At(file, 42), 3780u);

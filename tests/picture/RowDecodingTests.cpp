@@ -8,8 +8,8 @@
 #include "toolkit/Error.h"
 #include "toolkit/picture/BitmapFile.h"
 #include "toolkit/picture/DibRows.h"
-#include "toolkit/picture/PictureFile.h"
 #include "toolkit/picture/Picture.h"
+#include "toolkit/picture/PictureFile.h"
 
 #include <QFile>
 #include <QProcess>
@@ -37,10 +37,7 @@ struct RowFormat {
     std::array<std::uint32_t, 3> masks;  // red, green, blue
 };
 
-void PrintTo(const RowFormat& format, std::ostream* out)
-{
-    *out << format.name;
-}
+void PrintTo(const RowFormat& format, std::ostream* out) { *out << format.name; }
 
 // Every bit depth, with the masks a file gives when it names none, and the
 // 16 and 32 bits also with masks of their own.
@@ -122,8 +119,11 @@ TEST_P(BitmapRows, AreReadInEitherOrderAsThePlainRuleReadsThem)
             if (layout.bitCount <= 8)
                 for (int i = 0; i < 1 << layout.bitCount; ++i)
                     palette.push_back(layout.palette[static_cast<std::size_t>(i)] & 0x00FFFFFFu);
-            const QByteArray file = makeBitmapFile({.width = width, .height = topDown ? -kRows : kRows,
-                                                    .bitCount = layout.bitCount, .compression = 0, .palette = palette,
+            const QByteArray file = makeBitmapFile({.width = width,
+                                                    .height = topDown ? -kRows : kRows,
+                                                    .bitCount = layout.bitCount,
+                                                    .compression = 0,
+                                                    .palette = palette,
                                                     .pixels = rows});
             const Bitmap bitmap = toolkit::loadPicture(writeFile(QStringLiteral("rows.bmp"), file));
             ASSERT_EQ(bitmap.width(), width);
@@ -209,8 +209,8 @@ TEST_F(LargeBitmaps, RunLengthDataOpensThroughEveryWindow)
         ASSERT_TRUE(process.waitForFinished());
         ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     };
-    run({"-size", "700x500", "-seed", "5", "xc:", "+noise", "Random", "-type", "Palette", "-colors", "200",
-         "-compress", "RLE", "bmp3:" + compressed});
+    run({"-size", "700x500", "-seed", "5", "xc:", "+noise", "Random", "-type", "Palette", "-colors", "200", "-compress",
+         "RLE", "bmp3:" + compressed});
     run({compressed, "-compress", "None", "bmp3:" + plain});
     ASSERT_EQ(u32At(contentOf(QStringLiteral("rle.bmp")), 30), 1u) << "not RLE8";
     ASSERT_GT(QFile(compressed).size(), 512 * 1024);

@@ -1,5 +1,5 @@
-#include "FixturePictures.h"
 #include "TestFiles.h"
+#include "FixturePictures.h"
 
 #include "toolkit/Error.h"
 #include "toolkit/picture/Picture.h"
@@ -35,16 +35,16 @@ bool withinTolerance(TColor got, TColor want, int tolerance)
                                          const ExpectedColour& expected, int tolerance)
 {
     if (bitmap.width() != width || bitmap.height() != height)
-        return ::testing::AssertionFailure() << "size " << bitmap.width() << " x " << bitmap.height()
-                                             << ", expected " << width << " x " << height;
+        return ::testing::AssertionFailure()
+               << "size " << bitmap.width() << " x " << bitmap.height() << ", expected " << width << " x " << height;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const TColor got = bitmap.pixel(x, y);
             const TColor want = expected(x, y);
             const bool close = want == kAnyColour || withinTolerance(got, want, tolerance);
             if (!close)
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << channels(got)
-                                                     << ", expected " << channels(want);
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is " << channels(got) << ", expected " << channels(want);
             if (bitmap.scanLine(y)[x] >> 24 != 0xFF)
                 return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") lacks the opaque filler";
         }

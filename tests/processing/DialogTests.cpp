@@ -39,10 +39,7 @@ struct Construction {
     int parameterValue;
 };
 
-void PrintTo(const Construction& construction, std::ostream* out)
-{
-    *out << construction.name;
-}
+void PrintTo(const Construction& construction, std::ostream* out) { *out << construction.name; }
 
 template <typename Dialog>
 std::function<std::unique_ptr<TRegionDialog>()> creating()
@@ -87,8 +84,8 @@ TEST_P(DialogAfterConstruction, HoldsTheWholePictureAndTheFirstParameter)
     EXPECT_EQ(dialog->OKBtn->geometry(), QRect(95, expected.buttonsTop, 75, 25));
     EXPECT_EQ(dialog->CancelBtn->geometry(), QRect(287, expected.buttonsTop, 75, 25));
     EXPECT_TRUE(dialog->OKBtn->isDefault());
-    for (toolkit::TScrollBar* bar : {dialog->ScrollBar1, dialog->ScrollBar2, dialog->ScrollBar3, dialog->ScrollBar4,
-                                     dialog->ScrollBar5}) {
+    for (toolkit::TScrollBar* bar :
+         {dialog->ScrollBar1, dialog->ScrollBar2, dialog->ScrollBar3, dialog->ScrollBar4, dialog->ScrollBar5}) {
         EXPECT_EQ(bar->orientation(), Qt::Horizontal);
         EXPECT_EQ(bar->singleStep(), 1);
         EXPECT_EQ(bar->pageStep(), 1);
@@ -289,10 +286,7 @@ struct FocusCase {
     std::function<std::unique_ptr<TRegionDialog>()> create;
 };
 
-void PrintTo(const FocusCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const FocusCase& c, std::ostream* out) { *out << c.name; }
 
 class DialogFocus : public testing::TestWithParam<FocusCase> {};
 

@@ -269,7 +269,8 @@ TEST(MedianFilter, TheWindowIsTheCrossOfBothBarsAndNothingElse)
 }
 
 // A picture whose pixel values are known along the cross around (10, 10).
-toolkit::Bitmap crossAround(const std::vector<toolkit::TColor>& horizontal, const std::vector<toolkit::TColor>& vertical)
+toolkit::Bitmap crossAround(const std::vector<toolkit::TColor>& horizontal,
+                            const std::vector<toolkit::TColor>& vertical)
 {
     toolkit::Bitmap picture(21, 21, grey(7));
     const int arm = static_cast<int>(horizontal.size()) / 2;
@@ -283,11 +284,10 @@ toolkit::Bitmap crossAround(const std::vector<toolkit::TColor>& horizontal, cons
 TEST(MedianFilter, ChoosesTheTrueMedianOfEachChannel)
 {
     // Window 5: nine samples; the centre (shared) is the horizontal middle.
-    const toolkit::Bitmap picture =
-        crossAround({toolkit::rgb(9, 1, 200), toolkit::rgb(8, 2, 0), toolkit::rgb(5, 3, 50), toolkit::rgb(1, 4, 60),
-                     toolkit::rgb(2, 5, 70)},
-                    {toolkit::rgb(3, 6, 10), toolkit::rgb(4, 7, 20), toolkit::rgb(5, 3, 50), toolkit::rgb(6, 8, 30),
-                     toolkit::rgb(7, 9, 40)});
+    const toolkit::Bitmap picture = crossAround({toolkit::rgb(9, 1, 200), toolkit::rgb(8, 2, 0), toolkit::rgb(5, 3, 50),
+                                                 toolkit::rgb(1, 4, 60), toolkit::rgb(2, 5, 70)},
+                                                {toolkit::rgb(3, 6, 10), toolkit::rgb(4, 7, 20), toolkit::rgb(5, 3, 50),
+                                                 toolkit::rgb(6, 8, 30), toolkit::rgb(7, 9, 40)});
     // Red 1..9 -> 5; green 1..9 -> 5; blue {0,10,20,30,40,50,60,70,200} -> 40.
     EXPECT_EQ(processing::MedianFilter(5).pixelAt(picture, 10, 10), toolkit::rgb(5, 5, 40));
     // Window 3: (x-1, y), (x, y-1), (x, y), (x, y+1), (x+1, y).
@@ -329,10 +329,7 @@ struct RowPaths {
     processing::kernels::InstructionSet needs = processing::kernels::InstructionSet::Sse2;
 };
 
-void PrintTo(const RowPaths& paths, std::ostream* out)
-{
-    *out << paths.name;
-}
+void PrintTo(const RowPaths& paths, std::ostream* out) { *out << paths.name; }
 
 template <typename Operation>
 processing::RowOperation perPixelRowsOf(const Operation& operation)
@@ -384,8 +381,19 @@ std::vector<RowPaths> pointOperations()
 // Pictures narrower and shorter than every window, pictures just wide enough
 // for one run of lanes, widths that leave every remainder of lanes over, and
 // rows near the border longer than one patch.
-constexpr std::array<QSize, 13> kOddSizes{{{37, 23}, {1, 1}, {2, 3}, {3, 2}, {1, 13}, {13, 1}, {5, 4},
-                                           {9, 9}, {10, 11}, {12, 10}, {16, 5}, {19, 17}, {150, 6}}};
+constexpr std::array<QSize, 13> kOddSizes{{{37, 23},
+                                           {1, 1},
+                                           {2, 3},
+                                           {3, 2},
+                                           {1, 13},
+                                           {13, 1},
+                                           {5, 4},
+                                           {9, 9},
+                                           {10, 11},
+                                           {12, 10},
+                                           {16, 5},
+                                           {19, 17},
+                                           {150, 6}}};
 
 class FastPath : public testing::TestWithParam<RowPaths> {};
 
@@ -410,9 +418,8 @@ void expectPerPixelResults(const RowPaths& paths, QSize sourceSize, QSize target
             for (int y = 0; y < targetSize.height(); ++y)
                 for (int x = 0; x < targetSize.width(); ++x)
                     ASSERT_EQ(fast.pixel(x, y), perPixel.pixel(x, y))
-                        << sourceSize.width() << " x " << sourceSize.height() << " into " << targetSize.width()
-                        << " x " << targetSize.height() << ", elements " << from << ".." << to - 1 << ", at " << x
-                        << "," << y;
+                        << sourceSize.width() << " x " << sourceSize.height() << " into " << targetSize.width() << " x "
+                        << targetSize.height() << ", elements " << from << ".." << to - 1 << ", at " << x << "," << y;
         }
     }
 }
@@ -433,10 +440,7 @@ TEST_P(FastPath, GivesThePerPixelResultWhereOnlyOneOfThePicturesReaches)
     expectPerPixelResults(GetParam(), {33, 36}, {40, 30});
 }
 
-std::string nameOf(const testing::TestParamInfo<RowPaths>& paths)
-{
-    return paths.param.name;
-}
+std::string nameOf(const testing::TestParamInfo<RowPaths>& paths) { return paths.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Windowed, FastPath, testing::ValuesIn(windowedOperations()), nameOf);
 INSTANTIATE_TEST_SUITE_P(Point, FastPath, testing::ValuesIn(pointOperations()), nameOf);

@@ -30,7 +30,9 @@ Walk walk(const Region& region, RegionEnd end)
     const toolkit::Bitmap source;
     toolkit::Bitmap target;
     processing::processRegion(
-        [&](const toolkit::Bitmap&, toolkit::Bitmap&, int y, int from, int to) { result.rows.push_back({y, from, to}); },
+        [&](const toolkit::Bitmap&, toolkit::Bitmap&, int y, int from, int to) {
+            result.rows.push_back({y, from, to});
+        },
         region, end, source, target, [&](int percent) { result.progress.push_back(percent); });
     return result;
 }
@@ -62,11 +64,13 @@ TEST_P(EmptyRegion, VisitsNoPixelAndShowsNoProgress)
     EXPECT_EQ(done.progress.size(), done.rows.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EmptyRegion,
-    testing::Values(EmptyCase{{100, 100, 0, 720}, RegionEnd::Excluded}, EmptyCase{{200, 100, 0, 720}, RegionEnd::Excluded},
-                    EmptyCase{{0, 551, 300, 300}, RegionEnd::Excluded}, EmptyCase{{0, 551, 400, 300}, RegionEnd::Excluded},
-                    EmptyCase{{101, 100, 0, 720}, RegionEnd::Included}, EmptyCase{{0, 551, 301, 300}, RegionEnd::Included}));
+INSTANTIATE_TEST_SUITE_P(Cases, EmptyRegion,
+                         testing::Values(EmptyCase{{100, 100, 0, 720}, RegionEnd::Excluded},
+                                         EmptyCase{{200, 100, 0, 720}, RegionEnd::Excluded},
+                                         EmptyCase{{0, 551, 300, 300}, RegionEnd::Excluded},
+                                         EmptyCase{{0, 551, 400, 300}, RegionEnd::Excluded},
+                                         EmptyCase{{101, 100, 0, 720}, RegionEnd::Included},
+                                         EmptyCase{{0, 551, 301, 300}, RegionEnd::Included}));
 
 TEST(RegionRun, EmptyRowRangesVisitNoRowAtAll)
 {
@@ -81,10 +85,10 @@ TEST(RegionRun, ProgressOfAnEndExcludedRunNeverReachesAHundred)
 {
     const Walk done = walk({100, 200, 0, 720}, RegionEnd::Excluded);
     ASSERT_EQ(done.progress.size(), 100u);
-    EXPECT_EQ(done.progress.front(), 0);   // after row 100
-    EXPECT_EQ(done.progress[1], 0);        // after row 101: 100 / 101
-    EXPECT_EQ(done.progress[2], 1);        // after row 102: 200 / 101
-    EXPECT_EQ(done.progress.back(), 98);   // after row 199, the last one
+    EXPECT_EQ(done.progress.front(), 0);  // after row 100
+    EXPECT_EQ(done.progress[1], 0);       // after row 101: 100 / 101
+    EXPECT_EQ(done.progress[2], 1);       // after row 102: 200 / 101
+    EXPECT_EQ(done.progress.back(), 98);  // after row 199, the last one
 }
 
 TEST(RegionRun, ProgressOfEdgeEmphasisCountsTheRowsDone)

@@ -179,20 +179,14 @@ struct ReferenceCase {
     std::function<TColor(const Bitmap&, int, int)> rule;
 };
 
-void PrintTo(const ReferenceCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const ReferenceCase& c, std::ostream* out) { *out << c.name; }
 
 struct PictureSize {
     int width;
     int height;
 };
 
-void PrintTo(const PictureSize& size, std::ostream* out)
-{
-    *out << size.width << " x " << size.height;
-}
+void PrintTo(const PictureSize& size, std::ostream* out) { *out << size.width << " x " << size.height; }
 
 // The workbench's own size, a smaller picture, one taller than the line
 // selector reaches and one wider than the dialogs' element bars reach: parts
@@ -247,15 +241,16 @@ ReferenceCase contrastCase(const char* name, Region region, int start, int end)
 
 ReferenceCase edgeCase(const char* name, Region region, int emphasisPercent)
 {
-    return {name, region, true,
-            [emphasisPercent](TMonitor2& window, const Region& r) {
-                answer<TDialoga2>([&](TDialoga2& dialog) {
-                    chooseRegion(dialog, r);
-                    dialog.ScrollBar5->setValue(emphasisPercent);
-                });
-                window.ContourClick(nullptr);
-            },
-            [emphasisPercent](const Bitmap& s, int x, int y) { return referenceEdgeEmphasis(s, x, y, emphasisPercent); }};
+    return {
+        name, region, true,
+        [emphasisPercent](TMonitor2& window, const Region& r) {
+            answer<TDialoga2>([&](TDialoga2& dialog) {
+                chooseRegion(dialog, r);
+                dialog.ScrollBar5->setValue(emphasisPercent);
+            });
+            window.ContourClick(nullptr);
+        },
+        [emphasisPercent](const Bitmap& s, int x, int y) { return referenceEdgeEmphasis(s, x, y, emphasisPercent); }};
 }
 
 ReferenceCase medianCase(const char* name, Region region, int windowSize)
@@ -289,15 +284,16 @@ constexpr Region kInside{100, 300, 50, 601};
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, ThroughTheRealRun,
-    testing::Combine(
-        testing::Values(gammaCase("GammaWhole", kWholePicture, 37), gammaCase("GammaInside", kInside, 250),
-                        contrastCase("ContrastWhole", kWholePicture, 30, 200),
-                        contrastCase("ContrastInside", kInside, 0, 1), edgeCase("EdgeWhole", kWholePicture, 77),
-                        edgeCase("EdgeInside", kInside, 2), medianCase("Median9Whole", kWholePicture, 9),
-                        medianCase("Median5Inside", kInside, 5), medianCase("Median3Whole", kWholePicture, 3),
-                        quantizationCase("QuantizationWhole", kWholePicture, 3),
-                        quantizationCase("QuantizationInside", kInside, 1)),
-        testing::ValuesIn(kPictureSizes)),
+    testing::Combine(testing::Values(gammaCase("GammaWhole", kWholePicture, 37), gammaCase("GammaInside", kInside, 250),
+                                     contrastCase("ContrastWhole", kWholePicture, 30, 200),
+                                     contrastCase("ContrastInside", kInside, 0, 1),
+                                     edgeCase("EdgeWhole", kWholePicture, 77), edgeCase("EdgeInside", kInside, 2),
+                                     medianCase("Median9Whole", kWholePicture, 9),
+                                     medianCase("Median5Inside", kInside, 5),
+                                     medianCase("Median3Whole", kWholePicture, 3),
+                                     quantizationCase("QuantizationWhole", kWholePicture, 3),
+                                     quantizationCase("QuantizationInside", kInside, 1)),
+                     testing::ValuesIn(kPictureSizes)),
     [](const testing::TestParamInfo<std::tuple<ReferenceCase, PictureSize>>& c) {
         const PictureSize size = std::get<PictureSize>(c.param);
         return std::string(std::get<ReferenceCase>(c.param).name) + "_" + std::to_string(size.width) + "x" +
@@ -464,7 +460,8 @@ TEST_F(ProcessingRun, ProgressShowsEveryRowOfTheRegion)
     window->Image1->setPicture(randomPicture(720, 551, 13));
     window->ProgressBar1->setValue(50);
     std::vector<int> shown;
-    QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged, [&shown](int value) { shown.push_back(value); });
+    QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged,
+                     [&shown](int value) { shown.push_back(value); });
 
     answer<TDialoga8>([](TDialoga8& dialog) { chooseRegion(dialog, {100, 200, 0, 720}); });
     window->QuantClick(nullptr);

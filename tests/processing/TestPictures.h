@@ -7,10 +7,7 @@
 
 namespace processing_tests {
 
-inline toolkit::TColor grey(int level)
-{
-    return toolkit::rgb(level, level, level);
-}
+inline toolkit::TColor grey(int level) { return toolkit::rgb(level, level, level); }
 
 // A picture of random colours, the same for the same seed.
 inline toolkit::Bitmap randomPicture(int width, int height, std::uint32_t seed = 1)

@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -140,8 +140,8 @@ TEST_P(PageWindow, ScrollsByLinesAndScreensWithTheKeysAndTheWheel)
 
         QWidget* viewport = parts.scrollBox->viewport();
         const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
-        QWheelEvent notch(at, viewport->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent notch(at, viewport->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
         QApplication::sendEvent(viewport, &notch);
         EXPECT_EQ(bar->value(), 3 * 20);
     });
@@ -167,7 +167,8 @@ TEST(AboutWindow, NamesTheCoursesWithTheBlanksOfItsDesign)
     EXPECT_EQ(about.size(), QSize(422, 248));
     EXPECT_EQ(about.Label1->text(),
               QStringLiteral("Пакет программ является электронным учебником, предназначенным для изучения дисциплин:"));
-    EXPECT_EQ(about.Label2->text(), QString(6, QLatin1Char(' ')) + QStringLiteral("Электронные устройства регистрации") +
+    EXPECT_EQ(about.Label2->text(), QString(6, QLatin1Char(' ')) +
+                                        QStringLiteral("Электронные устройства регистрации") +
                                         QString(34, QLatin1Char(' ')) + QStringLiteral("и отображения информации"));
     EXPECT_TRUE(about.Label2->wordWrap());
     EXPECT_EQ(about.Label5->text(), QStringLiteral("Системы отображения информации"));
@@ -186,7 +187,8 @@ TEST(AboutWindow, ItsBlanksBreakTheFirstCourseNameIntoTwoIndentedLines)
     about.Label2->ensurePolished();
     const QStringList lines = about.Label2->wrappedLines();
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines.at(0).startsWith(QString(6, QLatin1Char(' ')) + QStringLiteral("Электронные устройства регистрации")));
+    EXPECT_TRUE(
+        lines.at(0).startsWith(QString(6, QLatin1Char(' ')) + QStringLiteral("Электронные устройства регистрации")));
     EXPECT_TRUE(lines.at(1).startsWith(QLatin1Char(' ')));
     EXPECT_EQ(lines.at(1).trimmed(), QStringLiteral("и отображения информации"));
 }

@@ -95,7 +95,10 @@ TEST_F(LineSelection, ANotificationOnTheMarkedRowChangesNothing)
 
 TEST_F(LineSelection, RowsAndColumnsOutsideThePictureAreSavedAsWhiteAndNotMarked)
 {
-    const struct { const char* picture; int width, height, row; } cases[] = {
+    const struct {
+        const char* picture;
+        int width, height, row;
+    } cases[] = {
         {"row 551 below a 551-row picture", 720, 551, 551},
         {"a picture 300 columns wide", 300, 551, 200},
         {"a picture 4 columns wide", 4, 10, 5},
@@ -107,9 +110,8 @@ TEST_F(LineSelection, RowsAndColumnsOutsideThePictureAreSavedAsWhiteAndNotMarked
         select(c.row);
         expectMarkedOnly(source(), picture, c.row);
         const int width = c.width, height = c.height, row = c.row;
-        expectSaved(RowPlanes::kSourcePlanes, row, [=](int column) {
-            return column < width && row < height ? tellTale(column, row) : kOutside;
-        });
+        expectSaved(RowPlanes::kSourcePlanes, row,
+                    [=](int column) { return column < width && row < height ? tellTale(column, row) : kOutside; });
         expectSaved(RowPlanes::kProcessedPlanes, row, [](int) { return kOutside; });
         select(1);  // gives the row back before the next picture comes
     }
@@ -117,7 +119,10 @@ TEST_F(LineSelection, RowsAndColumnsOutsideThePictureAreSavedAsWhiteAndNotMarked
 
 TEST_F(LineSelection, OffersTheSignalButtonThatTheNumberOfRunsAllows)
 {
-    const struct { int processCount; bool input, output; } cases[] = {
+    const struct {
+        int processCount;
+        bool input, output;
+    } cases[] = {
         {0, true, false},
         {1, false, true},
         {2, false, false},
@@ -233,25 +238,35 @@ TEST_F(SelectorGestures, EveryGestureEndsWithTheMarkerOnTheFinalPosition)
         std::function<void(SelectorGestures&)> perform;
         int final;
     } gestures[] = {
-        {"arrow click down", [](SelectorGestures& f) {
+        {"arrow click down",
+         [](SelectorGestures& f) {
              QTest::mouseClick(f.bar(), Qt::LeftButton, {}, f.centreOf(QStyle::SC_ScrollBarAddLine));
-         }, 301},
-        {"arrow click up", [](SelectorGestures& f) {
+         },
+         301},
+        {"arrow click up",
+         [](SelectorGestures& f) {
              QTest::mouseClick(f.bar(), Qt::LeftButton, {}, f.centreOf(QStyle::SC_ScrollBarSubLine));
-         }, 299},
-        {"track click below the thumb", [](SelectorGestures& f) {
+         },
+         299},
+        {"track click below the thumb",
+         [](SelectorGestures& f) {
              QTest::mouseClick(f.bar(), Qt::LeftButton, {}, f.centreOf(QStyle::SC_ScrollBarAddPage));
-         }, -1},
-        {"track click above the thumb", [](SelectorGestures& f) {
+         },
+         -1},
+        {"track click above the thumb",
+         [](SelectorGestures& f) {
              QTest::mouseClick(f.bar(), Qt::LeftButton, {}, f.centreOf(QStyle::SC_ScrollBarSubPage));
-         }, -1},
-        {"thumb drag", [](SelectorGestures& f) {
+         },
+         -1},
+        {"thumb drag",
+         [](SelectorGestures& f) {
              const QPoint thumb = f.centreOf(QStyle::SC_ScrollBarSlider);
              QTest::mousePress(f.bar(), Qt::LeftButton, {}, thumb);
              for (int step = 1; step <= 4; ++step)
                  QTest::mouseMove(f.bar(), thumb + QPoint(0, 20 * step));
              QTest::mouseRelease(f.bar(), Qt::LeftButton, {}, thumb + QPoint(0, 80));
-         }, -1},
+         },
+         -1},
         {"wheel down", [](SelectorGestures& f) { f.wheel(-120); }, 301},
         {"wheel up", [](SelectorGestures& f) { f.wheel(120); }, 299},
         {"key down", [](SelectorGestures& f) { QTest::keyClick(f.bar(), Qt::Key_Down); }, 301},
@@ -308,9 +323,12 @@ TEST_F(SelectorGestures, WhileTheThumbIsDraggedTheMarkerTrailsItByOneNotificatio
 
 TEST_F(SelectorGestures, EveryEntryOfTheContextMenuEndsOnTheFinalPosition)
 {
-    const struct { int entry; const char* name; } entries[] = {
-        {0, "scroll here"}, {2, "top"}, {3, "bottom"}, {5, "page up"}, {6, "page down"},
-        {8, "scroll up"}, {9, "scroll down"},
+    const struct {
+        int entry;
+        const char* name;
+    } entries[] = {
+        {0, "scroll here"}, {2, "top"},       {3, "bottom"},      {5, "page up"},
+        {6, "page down"},   {8, "scroll up"}, {9, "scroll down"},
     };
     for (const auto& e : entries) {
         SCOPED_TRACE(e.name);

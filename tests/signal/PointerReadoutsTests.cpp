@@ -27,8 +27,8 @@ public:
     QPoint inWindow(QWidget* view, QPoint at) const { return view->mapTo(&window, at); }
 };
 
-QRadioButton* TMonitor2::* const kChannels[] = {&TMonitor2::RadioButton1, &TMonitor2::RadioButton2,
-                                                &TMonitor2::RadioButton3, &TMonitor2::RadioButton4};
+QRadioButton* TMonitor2::*const kChannels[] = {&TMonitor2::RadioButton1, &TMonitor2::RadioButton2,
+                                               &TMonitor2::RadioButton3, &TMonitor2::RadioButton4};
 
 }  // namespace
 

@@ -10,7 +10,9 @@ using namespace linesignal;
 
 TEST(Luminance, OfTheNamedColours)
 {
-    const struct { int r, g, b, luminance; } cases[] = {
+    const struct {
+        int r, g, b, luminance;
+    } cases[] = {
         {255, 255, 255, 254},  // white
         {0, 0, 0, 0},          // black
         {100, 0, 0, 29},       // pure red 100: 30 - a hair
@@ -39,7 +41,8 @@ TEST(Luminance, TruncatesTheExactSumOfTheDoubleWeights)
     for (int r = 0; r <= 255; r += 3)
         for (int g = 0; g <= 255; g += 5)
             for (int b = 0; b <= 255; b += 7) {
-                const Wide sum = red * static_cast<Wide>(r) + green * static_cast<Wide>(g) + blue * static_cast<Wide>(b);
+                const Wide sum =
+                    red * static_cast<Wide>(r) + green * static_cast<Wide>(g) + blue * static_cast<Wide>(b);
                 ASSERT_EQ(Luminance(r, g, b), static_cast<int>(sum >> 56)) << r << "," << g << "," << b;
             }
 }
@@ -72,9 +75,11 @@ TEST(Level, OfEveryValueIsTheTruncatedScaleRow)
 
 TEST(WholePixelDistance, IsTheIntegerSquareRootOfTheSquares)
 {
-    const struct { int dx, dy, distance; } cases[] = {
-        {3, 4, 5}, {0, 0, 0}, {-3, -4, 5}, {1, 1, 1}, {100, 100, 141},
-        {719, 550, 905}, {0, -1000, 1000}, {999, 44, 999},
+    const struct {
+        int dx, dy, distance;
+    } cases[] = {
+        {3, 4, 5},       {0, 0, 0},       {-3, -4, 5},      {1, 1, 1},
+        {100, 100, 141}, {719, 550, 905}, {0, -1000, 1000}, {999, 44, 999},
     };
     for (const auto& c : cases)
         EXPECT_EQ(wholePixelDistance(c.dx, c.dy), c.distance) << c.dx << "," << c.dy;

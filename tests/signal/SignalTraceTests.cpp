@@ -11,15 +11,9 @@ constexpr TColor kLime = 0x00FF00;
 constexpr TColor kGreen = 0x008000;
 
 // Channel values 1..255 that differ from column to column and row to row.
-int ramp(int n)
-{
-    return 1 + (n * 7) % 255;
-}
+int ramp(int n) { return 1 + (n * 7) % 255; }
 
-TColor rampColour(int x, int y)
-{
-    return toolkit::rgb(ramp(x + y), ramp(x + y + 85), ramp(x + y + 170));
-}
+TColor rampColour(int x, int y) { return toolkit::rgb(ramp(x + y), ramp(x + y + 85), ramp(x + y + 170)); }
 
 Bitmap rampPicture()
 {
@@ -32,10 +26,7 @@ Bitmap rampPicture()
 
 // Keeps the lower half of the red values, mirrors the upper half: the two
 // curves of a row then meet wherever red is below 128.
-TColor foldUpperReds(TColor colour)
-{
-    return toolkit::redOf(colour) < 128 ? colour : colour ^ 0xFF;
-}
+TColor foldUpperReds(TColor colour) { return toolkit::redOf(colour) < 128 ? colour : colour ^ 0xFF; }
 
 // The trace view as it should look, painted step by step with the scale's
 // own rule.
@@ -137,7 +128,12 @@ TEST_F(SignalTrace, TheLuminanceOfAGreyIsOneBelowItsLevel)
 
 TEST_F(SignalTrace, FlatRowsLieOnTheirLevel)
 {
-    const struct { const char* name; int width, height, row, grey; QRadioButton* TMonitor2::*channel; int level; } cases[] = {
+    const struct {
+        const char* name;
+        int width, height, row, grey;
+        QRadioButton* TMonitor2::*channel;
+        int level;
+    } cases[] = {
         {"grey 101, luminance", 720, 551, 300, 101, &TMonitor2::RadioButton1, 67},
         {"grey 101, red", 720, 551, 300, 101, &TMonitor2::RadioButton2, 66},
         {"grey 101, green", 720, 551, 300, 101, &TMonitor2::RadioButton3, 66},
@@ -248,7 +244,9 @@ TEST_F(SignalTrace, TheOutputSignalTakesAwayTheEarlierCurvesOfBothViews)
 
 TEST_F(SignalTrace, TheOutputSignalStepsTheSelectorDownAndBack)
 {
-    const struct { int row, selectorAfter; } cases[] = {{300, 300}, {1, 1}, {550, 550}, {551, 550}};
+    const struct {
+        int row, selectorAfter;
+    } cases[] = {{300, 300}, {1, 1}, {550, 550}, {551, 550}};
     openPicture(rampPicture());
     simulateRun(foldUpperReds);
     for (const auto& c : cases) {

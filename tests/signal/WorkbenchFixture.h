@@ -14,10 +14,7 @@
 #include <ostream>
 
 // Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace signal_tests {
 
@@ -26,10 +23,7 @@ using toolkit::TColor;
 
 // A colour that tells where it came from, never black and never white, so a
 // marker or an outside read cannot pass for it.
-inline TColor tellTale(int x, int y)
-{
-    return toolkit::rgb(1 + y % 250, 1 + x % 250, 1 + (3 * x + y) % 250);
-}
+inline TColor tellTale(int x, int y) { return toolkit::rgb(1 + y % 250, 1 + x % 250, 1 + (3 * x + y) % 250); }
 
 inline Bitmap tellTalePicture(int width, int height)
 {
@@ -42,10 +36,7 @@ inline Bitmap tellTalePicture(int width, int height)
 
 // The trace-view row of a value, as the oscilloscope scale defines it:
 // 112 - 5 - 0.4 v, truncated, worked out as 107 - 2v/5 in whole fifths.
-inline int expectedLevel(int value)
-{
-    return (5 * 107 - 2 * value) / 5;
-}
+inline int expectedLevel(int value) { return (5 * 107 - 2 * value) / 5; }
 
 // The main window in picture mode (an opening whose dialog was cancelled),
 // shown on the offscreen screen.

@@ -25,8 +25,7 @@ void typeCharacter(QFileDialog& dialog, QChar character)
     if (character.unicode() < 0x80 && character.isPrint())
         QTest::keyClick(dialog.windowHandle(), character.toLatin1());
     else
-        QTest::sendKeyEvent(QTest::Click, dialog.windowHandle(), Qt::Key_unknown, QString(character),
-                            Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, dialog.windowHandle(), Qt::Key_unknown, QString(character), Qt::NoModifier);
 }
 
 }  // namespace
@@ -99,9 +98,6 @@ void acceptErrorBox(QString* text)
     });
 }
 
-void answerWith(std::function<void(QDialog&)> answer)
-{
-    toolkit::answerNextModal(std::move(answer));
-}
+void answerWith(std::function<void(QDialog&)> answer) { toolkit::answerNextModal(std::move(answer)); }
 
 }  // namespace testing_support

@@ -14,8 +14,7 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     toolkit::TApplication app(argc, argv);
     toolkit::setUnansweredModalHandler([](QDialog& dialog) {
-        ADD_FAILURE() << "a modal window was shown without an answer: "
-                      << dialog.windowTitle().toStdString() << " ("
+        ADD_FAILURE() << "a modal window was shown without an answer: " << dialog.windowTitle().toStdString() << " ("
                       << dialog.metaObject()->className() << ")";
     });
     return RUN_ALL_TESTS();

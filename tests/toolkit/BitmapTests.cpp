@@ -12,7 +12,9 @@ using toolkit::TColor;
 TEST(Bitmap, ReadsOutsideThePictureYieldAllChannels255)
 {
     const Bitmap picture(4, 3, 0x00102030);
-    const struct { int x, y; } outside[] = {{-1, 0}, {0, -1}, {4, 0}, {0, 3}, {-10, -10}, {1 << 30, 1}};
+    const struct {
+        int x, y;
+    } outside[] = {{-1, 0}, {0, -1}, {4, 0}, {0, 3}, {-10, -10}, {1 << 30, 1}};
     for (const auto& at : outside)
         EXPECT_EQ(picture.pixel(at.x, at.y), 0xFFFFFFFFu) << at.x << "," << at.y;
     EXPECT_EQ(picture.pixel(3, 2), 0x00102030u);

@@ -30,10 +30,7 @@ namespace {
 using toolkit::TFileDialog;
 
 // Paths are compared as std::string, which failure messages print readably.
-std::string text(const QString& path)
-{
-    return path.toStdString();
-}
+std::string text(const QString& path) { return path.toStdString(); }
 
 // The dialogs have no initial folder: the first showing opens in the folder
 // the program was started from. A test starts "the program" in its own folder.
@@ -52,7 +49,7 @@ QPushButton* confirmButton(QFileDialog& dialog)
 {
     auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     return buttons ? buttons->button(dialog.acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open
-                                                                                   : QDialogButtonBox::Save)
+                                                                                    : QDialogButtonBox::Save)
                    : nullptr;
 }
 
@@ -112,8 +109,8 @@ TEST_P(TypedNames, AFullPathThroughAOneLetterFolderIsTaken)
     EXPECT_EQ(text(dialog.FileName), text(pathOf(QStringLiteral("a/picture.bmp"))));
 
     // Standing in a/x: a file beside it, a new one, one inside it.
-    for (const QString& name : {QStringLiteral("a/picture.bmp"), QStringLiteral("a/new.bmp"),
-                                QStringLiteral("a/x/inside.bmp")}) {
+    for (const QString& name :
+         {QStringLiteral("a/picture.bmp"), QStringLiteral("a/new.bmp"), QStringLiteral("a/x/inside.bmp")}) {
         ASSERT_TRUE(runTypingAndEnter(dialog, pathOf(name))) << text(name);
         EXPECT_EQ(text(dialog.FileName), text(pathOf(name)));
     }
@@ -181,10 +178,8 @@ TEST_P(TypedNames, ANameWithQuotesIsOneName)
 
     const QString names[] = {
         QStringLiteral("say \"cheese\".bmp"),  // an existing file
-        QStringLiteral("my \"best\" picture.bmp"),
-        QStringLiteral("a\"b.bmp"),
-        QStringLiteral("\"quoted\".bmp"),
-        QStringLiteral("trailing\""),
+        QStringLiteral("my \"best\" picture.bmp"), QStringLiteral("a\"b.bmp"),
+        QStringLiteral("\"quoted\".bmp"),          QStringLiteral("trailing\""),
     };
     for (const QString& name : names) {
         ASSERT_TRUE(runTypingAndEnter(dialog, name)) << text(name);
@@ -325,8 +320,7 @@ TEST_P(CompletionList, StaysClosedWhenAFolderListingArrivesAfterTheDialog)
     EXPECT_EQ(clicks_, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(OpenAndSave, CompletionList, testing::Values(TFileDialog::Open, TFileDialog::Save),
-                         kindName);
+INSTANTIATE_TEST_SUITE_P(OpenAndSave, CompletionList, testing::Values(TFileDialog::Open, TFileDialog::Save), kindName);
 
 }  // namespace
 

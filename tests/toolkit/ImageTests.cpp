@@ -78,8 +78,11 @@ TEST(PictureView, MovesKeepComingToThePressedViewOutsideItsBounds)
 TEST(PictureView, APointerBetweenWholePixelsIsOverThePixelThatContainsIt)
 {
     // On a scaled screen pointer positions fall between whole pixels.
-    const struct { QPointF at; QPoint pixel; } cases[] = {
-        {{10.0, 20.0}, {10, 20}},  {{10.67, 20.5}, {10, 20}}, {{10.99, 20.34}, {10, 20}},
+    const struct {
+        QPointF at;
+        QPoint pixel;
+    } cases[] = {
+        {{10.0, 20.0}, {10, 20}},   {{10.67, 20.5}, {10, 20}}, {{10.99, 20.34}, {10, 20}},
         {{-0.34, -0.67}, {-1, -1}}, {{-1.0, 0.0}, {-1, 0}},
     };
     for (const auto& c : cases)

@@ -27,8 +27,9 @@ public:
         bar.resize(16, 551);
         bar.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
-        QObject::connect(&bar, &TScrollBar::scroll,
-                         [this](TScrollCode code, int) { seen.push_back({code, bar.position()}); });
+        QObject::connect(&bar, &TScrollBar::scroll, [this](TScrollCode code, int) {
+            seen.push_back({code, bar.position()});
+        });
         QObject::connect(&bar, &TScrollBar::change, [this] { ++changes; });
     }
 
@@ -57,16 +58,19 @@ TEST_F(ScrollBarFixture, EveryGestureEndsWithTheFinalPosition)
         const char* gesture;
         std::function<void(ScrollBarFixture&)> perform;
     } gestures[] = {
-        {"track click", [](ScrollBarFixture& f) {
+        {"track click",
+         [](ScrollBarFixture& f) {
              QTest::mouseClick(&f.bar, Qt::LeftButton, {}, f.centreOf(QStyle::SC_ScrollBarSubPage));
          }},
         {"key", [](ScrollBarFixture& f) { QTest::keyClick(&f.bar, Qt::Key_Up); }},
-        {"wheel", [](ScrollBarFixture& f) {
+        {"wheel",
+         [](ScrollBarFixture& f) {
              QWheelEvent wheel(QPointF(8, 200), f.bar.mapToGlobal(QPointF(8, 200)), QPoint(), QPoint(0, 120),
                                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
              QApplication::sendEvent(&f.bar, &wheel);
          }},
-        {"thumb drag", [](ScrollBarFixture& f) {
+        {"thumb drag",
+         [](ScrollBarFixture& f) {
              const QPoint thumb = f.centreOf(QStyle::SC_ScrollBarSlider);
              QTest::mousePress(&f.bar, Qt::LeftButton, {}, thumb);
              QTest::mouseMove(&f.bar, thumb + QPoint(0, 40));

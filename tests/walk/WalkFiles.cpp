@@ -85,8 +85,8 @@ void WalkFiles::makePictures()
     // here, and every opening in the walk must do the same.
     for (const QString& name : {QStringLiteral("shapes.emf"), QStringLiteral("placeable.wmf")}) {
         const QByteArray metafile = bytesOf(QStringLiteral(WALK_METAFILE_FIXTURES "/") + name);
-        for (const QString& path : {writeFile(name, metafile), writeFile(QStringLiteral("cut-") + name,
-                                                                        metafile.left(metafile.size() / 2))}) {
+        for (const QString& path : {writeFile(name, metafile),
+                                    writeFile(QStringLiteral("cut-") + name, metafile.left(metafile.size() / 2))}) {
             try {
                 loaded_.emplace(path, toolkit::loadPicture(path));
                 pictures_.push_back({path});
@@ -143,9 +143,6 @@ void WalkFiles::makeSaveTargets()
     }
 }
 
-QString WalkFiles::keptFile() const
-{
-    return pathOf(QStringLiteral("locked/kept.bmp"));
-}
+QString WalkFiles::keptFile() const { return pathOf(QStringLiteral("locked/kept.bmp")); }
 
 }  // namespace walk

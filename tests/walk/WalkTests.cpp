@@ -53,8 +53,8 @@ protected:
     {
         ASSERT_TRUE(files);
         if (!files->readOnlyFolderMissing().isEmpty())
-            std::cout << "no read-only folder among the save targets: "
-                      << files->readOnlyFolderMissing().toStdString() << '\n';
+            std::cout << "no read-only folder among the save targets: " << files->readOnlyFolderMissing().toStdString()
+                      << '\n';
         createWindows();
         Monitor2->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Monitor2));

@@ -38,10 +38,7 @@ constexpr int kTrailLength = 25;
 // allow it (its control is hidden).
 constexpr const char* kCannotHappen = "-";
 
-std::string text(const QString& value)
-{
-    return '"' + value.toStdString() + '"';
-}
+std::string text(const QString& value) { return '"' + value.toStdString() + '"'; }
 
 // A mouse event sent straight to a widget, at any place, also far outside
 // it: where a button held over a view takes the pointer.
@@ -106,15 +103,9 @@ const std::vector<Walker::Event>& Walker::events()
     return all;
 }
 
-int Walker::randomInt(int low, int high)
-{
-    return std::uniform_int_distribution<int>(low, high)(random_);
-}
+int Walker::randomInt(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
-bool Walker::chance(int percent)
-{
-    return randomInt(1, 100) <= percent;
-}
+bool Walker::chance(int percent) { return randomInt(1, 100) <= percent; }
 
 int Walker::barPosition(int minimum, int maximum)
 {
@@ -158,10 +149,7 @@ void Walker::walk(int count)
     }
 }
 
-void Walker::cannotHappenNow()
-{
-    trail_.back() = kCannotHappen;
-}
+void Walker::cannotHappenNow() { trail_.back() = kCannotHappen; }
 
 std::string Walker::summary() const
 {
@@ -262,7 +250,8 @@ void Walker::openPicture()
     check(Monitor2->ProcessCount == 0, "ProcessCount is not 0 after opening");
     check(Monitor2->TracedRow == 0, "TracedRow is not 0 after opening");
     check(Monitor2->ScrollBar1->position() == TMonitor2::kSelectorRest, "the selector is not at 551 after opening");
-    check(Monitor2->Label16->text() == kSourceCaption, "the caption after opening is " + text(Monitor2->Label16->text()));
+    check(Monitor2->Label16->text() == kSourceCaption,
+          "the caption after opening is " + text(Monitor2->Label16->text()));
 }
 
 void Walker::openRecording()
@@ -338,7 +327,8 @@ void Walker::runProcessing()
     check(Monitor2->MarkedRow == TMonitor2::kSelectorRest, "MarkedRow is not 551 after a run");
     check(Monitor2->ScrollBar1->position() == TMonitor2::kSelectorRest, "the selector is not at 551 after a run");
     check(!Monitor2->Image2->isHidden() && Monitor2->Image1->isHidden(), "the views after a run");
-    check(Monitor2->Label16->text() == kProcessedCaption, "the caption after a run is " + text(Monitor2->Label16->text()));
+    check(Monitor2->Label16->text() == kProcessedCaption,
+          "the caption after a run is " + text(Monitor2->Label16->text()));
     if (command->objectName() == QStringLiteral("Gamma"))
         check(Monitor2->GammaPercent == Dialoga6->GammaPercent, "GammaPercent is not the dialog's");
     if (command->objectName() == QStringLiteral("Dynamic"))
@@ -376,7 +366,8 @@ void Walker::selectorGesture()
     }
     case 1: {
         trail_.back() += " (track)";
-        QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar.width() / 2, randomInt(0, bar.height() - 1)));
+        QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(bar.width() / 2, randomInt(0, bar.height() - 1)));
         break;
     }
     case 2: {
@@ -435,8 +426,10 @@ void Walker::pointerOverView()
                      std::to_string(at.y()) + (chance(70) ? ", move)" : ", press)");
     if (trail_.back().ends_with("move)")) {
         sendMouse(view, QEvent::MouseMove, at, Qt::NoButton);
-        check(Monitor2->Label1->text() == QStringLiteral("X=%1").arg(at.x()), "the X readout " + text(Monitor2->Label1->text()));
-        check(Monitor2->Label2->text() == QStringLiteral("Y=%1").arg(at.y()), "the Y readout " + text(Monitor2->Label2->text()));
+        check(Monitor2->Label1->text() == QStringLiteral("X=%1").arg(at.x()),
+              "the X readout " + text(Monitor2->Label1->text()));
+        check(Monitor2->Label2->text() == QStringLiteral("Y=%1").arg(at.y()),
+              "the Y readout " + text(Monitor2->Label2->text()));
         if (&view != Monitor2->Image5) {
             const QString intensity = Monitor2->Label15->text();
             bool number = false;
@@ -459,8 +452,8 @@ void Walker::pointerOverView()
     }
     ++pressesCounted_;
     if (completes && std::abs(firstX) < 4096 && std::abs(firstY) < 4096) {
-        const int distance = static_cast<int>(std::sqrt(double((at.x() - firstX) * (at.x() - firstX) +
-                                                               (at.y() - firstY) * (at.y() - firstY))));
+        const int distance = static_cast<int>(
+            std::sqrt(double((at.x() - firstX) * (at.x() - firstX) + (at.y() - firstY) * (at.y() - firstY))));
         check(Monitor2->Label12->text() == QStringLiteral("D=%1").arg(distance),
               "the distance readout " + text(Monitor2->Label12->text()) + ", expected " + std::to_string(distance));
     }
@@ -487,7 +480,8 @@ void Walker::pointerOutsideViews()
                      std::to_string(at.y()) + (press ? ", press)" : ", move with the button held)");
     if (!press) {
         sendMouse(view, QEvent::MouseMove, at, Qt::LeftButton);
-        check(Monitor2->Label1->text() == QStringLiteral("X=%1").arg(at.x()), "the X readout " + text(Monitor2->Label1->text()));
+        check(Monitor2->Label1->text() == QStringLiteral("X=%1").arg(at.x()),
+              "the X readout " + text(Monitor2->Label1->text()));
         return;
     }
     sendMouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton);
@@ -563,10 +557,7 @@ void Walker::pressPlayerButton()
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-void Walker::letTimeRun()
-{
-    QTest::qWait(randomInt(0, 20));
-}
+void Walker::letTimeRun() { QTest::qWait(randomInt(0, 20)); }
 
 // --- Checks.
 
@@ -576,8 +567,9 @@ void Walker::checkModals()
         check(false, "a window nobody asked for: " + modal);
     const int left = toolkit::pendingModalAnswers();
     if (left > 0) {
-        check(false, errorBoxExpected_ && errorShown_.isEmpty() ? "no error box where one was due"
-                                                                : std::to_string(left) + " answered windows never came");
+        check(false, errorBoxExpected_ && errorShown_.isEmpty()
+                         ? "no error box where one was due"
+                         : std::to_string(left) + " answered windows never came");
         toolkit::dropModalAnswers();
     }
 }
@@ -608,8 +600,8 @@ void Walker::checkFieldRanges()
           "SelectedRow " + std::to_string(w.SelectedRow) + " differs from LinePosition " +
               std::to_string(w.LinePosition));
     check(w.ProcessCount >= 0, "ProcessCount " + std::to_string(w.ProcessCount));
-    check(w.MeasurePhase == pressesCounted_ % 2, "MeasurePhase " + std::to_string(w.MeasurePhase) + " after " +
-                                                     std::to_string(pressesCounted_) + " presses");
+    check(w.MeasurePhase == pressesCounted_ % 2,
+          "MeasurePhase " + std::to_string(w.MeasurePhase) + " after " + std::to_string(pressesCounted_) + " presses");
     check(within(w.TracedRow, 0, 551), "TracedRow " + std::to_string(w.TracedRow));
     check(within(w.ScrollBar1->position(), 1, 551), "the selector at " + std::to_string(w.ScrollBar1->position()));
     check(within(w.GammaPercent, 0, 400), "GammaPercent " + std::to_string(w.GammaPercent));
@@ -624,15 +616,16 @@ void Walker::checkReadouts()
     const TMonitor2& w = *Monitor2;
     check(w.Label9->text() == QString::number(w.LinePosition), "Label9 " + text(w.Label9->text()));
     const bool distanceShown = pressesCounted_ > 0 && pressesCounted_ % 2 == 0;
-    check(w.Label12->isHidden() != distanceShown, distanceShown ? "the distance is not shown after an even press"
-                                                                : "the distance is shown after an odd press");
+    check(w.Label12->isHidden() != distanceShown,
+          distanceShown ? "the distance is not shown after an even press" : "the distance is shown after an odd press");
     // Both may be shown (the output signal offers the input signal, and the
     // next selection the output signal again); they lie on one place, so
     // only one is seen.
     check(w.Button1->isHidden() || w.Button2->isHidden() || w.Button1->geometry() == w.Button2->geometry(),
           "both signal buttons are seen");
     const QString caption = w.Label16->text();
-    check(caption.isEmpty() || caption == kSourceCaption || caption == kProcessedCaption, "the caption " + text(caption));
+    check(caption.isEmpty() || caption == kSourceCaption || caption == kProcessedCaption,
+          "the caption " + text(caption));
 }
 
 // The source view holds the picture last opened, row for row, except for the

@@ -6,8 +6,7 @@ namespace toolkit::media {
 
 DecodingRun::DecodingRun(std::unique_ptr<Demuxer> demuxer, FrameCache& cache)
     : demuxer_(std::move(demuxer)), decoder_(demuxer_->stream()), cache_(cache)
-{
-}
+{}
 
 void DecodingRun::setIndex(std::shared_ptr<const FrameIndex> index)
 {

@@ -10,8 +10,7 @@ namespace toolkit::media {
 DecodingWorker::DecodingWorker(std::unique_ptr<Demuxer> demuxer, FrameCache& cache)
     : cache_(cache), run_(std::make_unique<DecodingRun>(std::move(demuxer), cache)),
       thread_([this](std::stop_token stop) { work(stop); })
-{
-}
+{}
 
 // The thread, the last member, is stopped and joined first.
 DecodingWorker::~DecodingWorker() = default;

@@ -57,11 +57,11 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable_any changed_;
-    Request asked_;           // the spans still to fill, the current one first
-    bool fresh_ = false;      // asked_ replaced since the worker took its span
-    bool breakOff_ = false;   // ... with a frame wanted at once
+    Request asked_;                            // the spans still to fill, the current one first
+    bool fresh_ = false;                       // asked_ replaced since the worker took its span
+    bool breakOff_ = false;                    // ... with a frame wanted at once
     std::optional<FrameCache::Span> filling_;  // the span the worker is at
-    bool broken_ = false;     // the worker has stopped for want of memory
+    bool broken_ = false;                      // the worker has stopped for want of memory
     int lastError_ = 0;
 
     std::jthread thread_;  // last: it starts once everything else is there

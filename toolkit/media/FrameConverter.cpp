@@ -68,9 +68,8 @@ void FrameConverter::prepareFor(const Source& source)
     if (scaler_ && source == prepared_)
         return;
     prepared_ = source;
-    scaler_.reset(sws_getContext(source.width, source.height, static_cast<AVPixelFormat>(source.format),
-                                 source.width, source.height, AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr,
-                                 nullptr));
+    scaler_.reset(sws_getContext(source.width, source.height, static_cast<AVPixelFormat>(source.format), source.width,
+                                 source.height, AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!scaler_)
         return;
     const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);

@@ -184,9 +184,6 @@ int FrameIndex::keyframeFor(int frame) const
     return 0;
 }
 
-int FrameIndex::decodingStartOf(int keyframe) const
-{
-    return isKeyframe(keyframe) ? packetOfFrame(keyframe) : 0;
-}
+int FrameIndex::decodingStartOf(int keyframe) const { return isKeyframe(keyframe) ? packetOfFrame(keyframe) : 0; }
 
 }  // namespace toolkit::media

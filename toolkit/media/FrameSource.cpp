@@ -82,7 +82,8 @@ void FrameSource::startReadingWholeIndex(const QString& path)
             promise.set_exception(std::current_exception());
         }
         if (!stop.stop_requested())
-            QMetaObject::invokeMethod(&indexRead_, [this] { askForTheEnds(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &indexRead_, [this] { askForTheEnds(); }, Qt::QueuedConnection);
     });
 }
 
@@ -150,8 +151,7 @@ void FrameSource::askFor(int number)
     const std::shared_ptr<const FrameIndex> index = wholeIndexRead() ? wholeIndex() : index_;
     // Until the whole index is there, the start's numbers are trusted for
     // the first frame only.
-    std::vector<FrameCache::Span> spans =
-        whole_ ? spansWanted(number, *index) : std::vector<FrameCache::Span>{{0, 0}};
+    std::vector<FrameCache::Span> spans = whole_ ? spansWanted(number, *index) : std::vector<FrameCache::Span>{{0, 0}};
     cache_.keep(number, spans);
     if (std::none_of(spans.begin(), spans.end(), [this](FrameCache::Span span) {
             const FrameCache::Span missing = cache_.missingIn(span);
@@ -186,7 +186,10 @@ std::vector<FrameCache::Span> FrameSource::spansWanted(int number, const FrameIn
     // The next presses first, then the end of the recording (next: the whole
     // last group to decode, the longest wait of all), then the rest of the
     // way ahead. Half the way is time enough for the end at a brisk pace.
-    return {{number, number}, heading(ahead / 2), {std::max(0, last - ahead / 2), last}, heading(ahead),
+    return {{number, number},
+            heading(ahead / 2),
+            {std::max(0, last - ahead / 2), last},
+            heading(ahead),
             {0, std::min(last, ahead / 4)}};
 }
 

@@ -17,15 +17,11 @@ namespace toolkit {
 namespace {
 
 // A recording file plays and steps; it cannot record and has no medium to eject.
-bool fileDeviceSupports(MediaButton which)
-{
-    return which != MediaButton::Record && which != MediaButton::Eject;
-}
+bool fileDeviceSupports(MediaButton which) { return which != MediaButton::Record && which != MediaButton::Eject; }
 
 }  // namespace
 
-TMediaPlayer::TMediaPlayer(QWidget* parent)
-    : QWidget(parent), converter_(std::make_unique<media::FrameConverter>())
+TMediaPlayer::TMediaPlayer(QWidget* parent) : QWidget(parent), converter_(std::make_unique<media::FrameConverter>())
 {
     createButtons();
     enableButtons();
@@ -231,10 +227,7 @@ void TMediaPlayer::Close()
 
 void TMediaPlayer::setFrames(int frames) { frames_ = std::max(0, frames); }
 
-int TMediaPlayer::stepSize() const
-{
-    return frames_ > 0 ? frames_ : std::max(1, Length() / 10);
-}
+int TMediaPlayer::stepSize() const { return frames_ > 0 ? frames_ : std::max(1, Length() / 10); }
 
 int TMediaPlayer::Length() const { return source_ ? source_->frameCount() : 0; }
 

@@ -70,8 +70,10 @@ QPainterPath glyphOf(MediaButton kind)
     case MediaButton::Play: return triangle(-4, 9, -6, 12, 1);
     case MediaButton::Pause: return bar(-5, 3.5, -6, 12).united(bar(1.5, 3.5, -6, 12));
     case MediaButton::Stop: return bar(-5, 10, -5, 10);
-    case MediaButton::Next: return triangle(-7, 6, -5, 10, 1).united(triangle(-1, 6, -5, 10, 1)).united(bar(5, 2, -5, 10));
-    case MediaButton::Prev: return bar(-7, 2, -5, 10).united(triangle(1, 6, -5, 10, -1)).united(triangle(7, 6, -5, 10, -1));
+    case MediaButton::Next:
+        return triangle(-7, 6, -5, 10, 1).united(triangle(-1, 6, -5, 10, 1)).united(bar(5, 2, -5, 10));
+    case MediaButton::Prev:
+        return bar(-7, 2, -5, 10).united(triangle(1, 6, -5, 10, -1)).united(triangle(7, 6, -5, 10, -1));
     case MediaButton::Step: return bar(-5, 2, -5, 10).united(triangle(-1, 6, -5, 10, 1));
     case MediaButton::Back: return triangle(1, 6, -5, 10, -1).united(bar(3, 2, -5, 10));
     case MediaButton::Record: {

@@ -28,10 +28,7 @@ QString positionText(int frame, int frameCount, double framesPerSecond)
     return QStringLiteral("Кадр %1 из %2 · %3").arg(frame + 1).arg(frameCount).arg(timeText(frame, framesPerSecond));
 }
 
-PositionReadout::PositionReadout(QWidget* parent) : QLabel(parent)
-{
-    setAlignment(Qt::AlignCenter);
-}
+PositionReadout::PositionReadout(QWidget* parent) : QLabel(parent) { setAlignment(Qt::AlignCenter); }
 
 void PositionReadout::showPosition(int frame, int frameCount, double framesPerSecond)
 {

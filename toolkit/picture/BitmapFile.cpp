@@ -16,10 +16,7 @@ constexpr std::uint32_t kPixelOffsetAt = 10;
 constexpr std::uint32_t kInfoHeaderBytes = 40;
 constexpr std::uint32_t kPixelsPerMetreAt96Dpi = 3780;
 
-bool startsWithSignature(const QByteArray& bytes)
-{
-    return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
-}
+bool startsWithSignature(const QByteArray& bytes) { return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M'; }
 
 void putU16(std::uint8_t* at, std::uint32_t value)
 {
@@ -53,10 +50,7 @@ void writeHeaders(std::uint8_t* file, const Bitmap& bitmap, std::uint32_t pixelB
 }
 
 // A bitmap word 0xFFBBGGRR as the three bytes blue, green, red in the low 24 bits.
-std::uint32_t storedTriple(std::uint32_t word)
-{
-    return (word >> 16 & 0xFF) | (word & 0xFF00) | (word & 0xFF) << 16;
-}
+std::uint32_t storedTriple(std::uint32_t word) { return (word >> 16 & 0xFF) | (word & 0xFF00) | (word & 0xFF) << 16; }
 
 // One row in file order, four pixels to three 32-bit stores, then the rest
 // byte by byte and zeros up to the padded end.
@@ -133,10 +127,7 @@ Bitmap readWindowsBitmap(const QByteArray& bytes)
     return readWindowsBitmap(bytes, file);
 }
 
-Bitmap readWindowsBitmapFile(PictureFile& file)
-{
-    return readWindowsBitmap(file.head(), file);
-}
+Bitmap readWindowsBitmapFile(PictureFile& file) { return readWindowsBitmap(file.head(), file); }
 
 void checkWindowsBitmapHeader(const QByteArray& head)
 {

@@ -20,10 +20,8 @@ public:
     ByteView() = default;
     explicit ByteView(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     explicit ByteView(const QByteArray& bytes)
-        : bytes_(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                 static_cast<std::size_t>(bytes.size()))
-    {
-    }
+        : bytes_(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()))
+    {}
 
     std::size_t size() const { return bytes_.size(); }
     const std::uint8_t* data() const { return bytes_.data(); }

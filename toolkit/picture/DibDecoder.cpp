@@ -28,13 +28,10 @@ bool isValidBitCount(int bitCount, bool coreHeader)
     case 1:
     case 4:
     case 8:
-    case 24:
-        return true;
+    case 24: return true;
     case 16:
-    case 32:
-        return !coreHeader;
-    default:
-        return false;
+    case 32: return !coreHeader;
+    default: return false;
     }
 }
 
@@ -90,17 +87,12 @@ HeaderFields readInfoHeader(ByteView dib, std::uint32_t headerBytes)
 bool compressionFits(const HeaderFields& fields)
 {
     switch (fields.compression) {
-    case kUncompressed:
-        return true;
-    case kRunLength8:
-        return fields.bitCount == 8 && fields.height > 0;
-    case kRunLength4:
-        return fields.bitCount == 4 && fields.height > 0;
+    case kUncompressed: return true;
+    case kRunLength8: return fields.bitCount == 8 && fields.height > 0;
+    case kRunLength4: return fields.bitCount == 4 && fields.height > 0;
     case kBitFields:
-    case kAlphaBitFields:
-        return fields.bitCount == 16 || fields.bitCount == 32;
-    default:
-        return false;
+    case kAlphaBitFields: return fields.bitCount == 16 || fields.bitCount == 32;
+    default: return false;
     }
 }
 

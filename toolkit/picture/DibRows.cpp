@@ -10,10 +10,7 @@ constexpr std::uint32_t kOpaque = 0xFF000000u;
 
 // Three stored bytes blue, green, red, in the low bytes of a word in file
 // order, as the bitmap word 0xFFBBGGRR.
-std::uint32_t wordOfStoredTriple(std::uint32_t stored)
-{
-    return kOpaque | __builtin_bswap32(stored) >> 8;
-}
+std::uint32_t wordOfStoredTriple(std::uint32_t stored) { return kOpaque | __builtin_bswap32(stored) >> 8; }
 
 }  // namespace
 
@@ -35,13 +32,9 @@ ChannelField::ChannelField(std::uint32_t mask) : mask_(mask)
 }
 
 RowConverter::RowConverter(const DibLayout& layout)
-    : layout_(layout),
-      red_(layout.channelMasks[0]),
-      green_(layout.channelMasks[1]),
-      blue_(layout.channelMasks[2]),
+    : layout_(layout), red_(layout.channelMasks[0]), green_(layout.channelMasks[1]), blue_(layout.channelMasks[2]),
       plainQuads_(layout.bitCount == 32 && red_.isByteAt(16) && green_.isByteAt(8) && blue_.isByteAt(0))
-{
-}
+{}
 
 void RowConverter::convert(const std::uint8_t* stored, std::uint32_t* out) const
 {
@@ -51,14 +44,10 @@ void RowConverter::convert(const std::uint8_t* stored, std::uint32_t* out) const
 int RowConverter::convertInBulk(const std::uint8_t* stored, std::uint32_t* out) const
 {
     switch (layout_.bitCount) {
-    case 1:
-        return convertWholeIndexBytes<1>(stored, out);
-    case 4:
-        return convertWholeIndexBytes<4>(stored, out);
-    case 24:
-        return convertTriplesInFours(stored, out);
-    case 32:
-        return plainQuads_ ? convertByteQuads(stored, out) : 0;
+    case 1: return convertWholeIndexBytes<1>(stored, out);
+    case 4: return convertWholeIndexBytes<4>(stored, out);
+    case 24: return convertTriplesInFours(stored, out);
+    case 32: return plainQuads_ ? convertByteQuads(stored, out) : 0;
     default:
         // An 8-bit index or a 16-bit pixel takes one step whichever way.
         return 0;
@@ -68,18 +57,12 @@ int RowConverter::convertInBulk(const std::uint8_t* stored, std::uint32_t* out) 
 void RowConverter::convertEachFrom(int first, const std::uint8_t* stored, std::uint32_t* out) const
 {
     switch (layout_.bitCount) {
-    case 1:
-        return convertIndexedBits<1>(first, stored, out);
-    case 4:
-        return convertIndexedBits<4>(first, stored, out);
-    case 8:
-        return convertIndexedBits<8>(first, stored, out);
-    case 16:
-        return convertPacked<2>(first, stored, out);
-    case 24:
-        return convertTriples(first, stored, out);
-    default:
-        return convertPacked<4>(first, stored, out);
+    case 1: return convertIndexedBits<1>(first, stored, out);
+    case 4: return convertIndexedBits<4>(first, stored, out);
+    case 8: return convertIndexedBits<8>(first, stored, out);
+    case 16: return convertPacked<2>(first, stored, out);
+    case 24: return convertTriples(first, stored, out);
+    default: return convertPacked<4>(first, stored, out);
     }
 }
 

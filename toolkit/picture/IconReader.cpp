@@ -31,10 +31,7 @@ struct IconEntry {
 };
 
 // A side of 0 in the directory stands for 256 pixels.
-std::uint64_t sideOf(std::uint8_t stored)
-{
-    return stored == 0 ? 256 : stored;
-}
+std::uint64_t sideOf(std::uint8_t stored) { return stored == 0 ? 256 : stored; }
 
 IconEntry largestEntry(ByteView file)
 {
@@ -67,10 +64,7 @@ std::uint32_t bigEndian32(ByteView bytes, std::uint64_t at)
 }
 
 // The size sits in the header chunk that every PNG starts with.
-void ensurePngFits(ByteView image)
-{
-    ensurePictureFits(bigEndian32(image, 16), bigEndian32(image, 20));
-}
+void ensurePngFits(ByteView image) { ensurePictureFits(bigEndian32(image, 16), bigEndian32(image, 20)); }
 
 Bitmap readPngImage(ByteView image)
 {
@@ -129,8 +123,10 @@ Bitmap readBitmapImage(ByteView image)
     const DibLayout layout = readDibLayout(image, image.size(), DibKind::IconImage);
     const ByteView colours = image.from(layout.colourTableEnd);
     Bitmap bitmap = decodeDibPixels(layout, colours);
-    const std::uint64_t colourBytes = dibRowBytes(layout.width, layout.bitCount) * static_cast<std::uint64_t>(layout.height);
-    const ByteView mask = colours.part(colourBytes, dibRowBytes(layout.width, 1) * static_cast<std::uint64_t>(layout.height));
+    const std::uint64_t colourBytes =
+        dibRowBytes(layout.width, layout.bitCount) * static_cast<std::uint64_t>(layout.height);
+    const ByteView mask =
+        colours.part(colourBytes, dibRowBytes(layout.width, 1) * static_cast<std::uint64_t>(layout.height));
     if (layout.bitCount == 32 && hasAnyAlpha(layout, colours))
         composeAlphaOverWhite(bitmap, layout, colours);
     else

@@ -43,15 +43,14 @@ struct JumpingErrorManager {
 bool meansDataLost(int code)
 {
     switch (code) {
-    case JWRN_JPEG_EOF:           // the file ends early
-    case JWRN_HIT_MARKER:         // a scan ends early at a marker
-    case JWRN_HUFF_BAD_CODE:      // the entropy-coded data is damaged
+    case JWRN_JPEG_EOF:       // the file ends early
+    case JWRN_HIT_MARKER:     // a scan ends early at a marker
+    case JWRN_HUFF_BAD_CODE:  // the entropy-coded data is damaged
     case JWRN_ARITH_BAD_CODE:
     case JWRN_MUST_RESYNC:        // a restart marker is missing or out of turn
     case JWRN_BOGUS_PROGRESSION:  // progressive scans refine what no scan began
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -75,10 +75,7 @@ bool holdsWindowsBitmap(const QString& path)
     }
 }
 
-QString patternOf(const PictureFormat& format)
-{
-    return QStringLiteral("*.") + format.extension;
-}
+QString patternOf(const PictureFormat& format) { return QStringLiteral("*.") + format.extension; }
 
 [[noreturn]] void failToCreate(const QString& path, const QString& reason)
 {
@@ -103,10 +100,7 @@ Bitmap loadPicture(const QString& path)
     return format.readFile ? format.readFile(file) : format.read(file.readWhole());
 }
 
-Bitmap decodePicture(const QByteArray& bytes, const QString& fileName)
-{
-    return formatOf(bytes, fileName).read(bytes);
-}
+Bitmap decodePicture(const QByteArray& bytes, const QString& fileName) { return formatOf(bytes, fileName).read(bytes); }
 
 void savePicture(const Bitmap& bitmap, const QString& path)
 {
@@ -146,9 +140,6 @@ QStringList pictureFileFilters()
     return filters;
 }
 
-QImage loadPicturePreview(const QString& path)
-{
-    return loadPicture(path).image().copy();
-}
+QImage loadPicturePreview(const QString& path) { return loadPicture(path).image().copy(); }
 
 }  // namespace toolkit

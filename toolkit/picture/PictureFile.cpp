@@ -22,10 +22,7 @@ namespace {
     throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
 }
 
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 }  // namespace
 

@@ -39,7 +39,8 @@ void requirePageFonts()
     const QStringList installed = QFontDatabase::families();
     for (const QString& family : kRequiredFamilies)
         if (!installed.contains(family))
-            throw assettools::RenderError(QStringLiteral("font \"%1\" is not installed (Debian: fonts-liberation2)").arg(family));
+            throw assettools::RenderError(
+                QStringLiteral("font \"%1\" is not installed (Debian: fonts-liberation2)").arg(family));
 }
 
 QFont defaultPageFont()
@@ -91,7 +92,4 @@ QImage renderPage(const QString& path, QSize size)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    return assettools::runRenderTool(argc, argv, renderPage);
-}
+int main(int argc, char** argv) { return assettools::runRenderTool(argc, argv, renderPage); }

@@ -22,7 +22,4 @@ QImage renderDrawing(const QString& path, QSize size)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    return assettools::runRenderTool(argc, argv, renderDrawing);
-}
+int main(int argc, char** argv) { return assettools::runRenderTool(argc, argv, renderDrawing); }

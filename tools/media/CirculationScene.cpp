@@ -128,8 +128,8 @@ qreal CirculationScene::travelled(const Vessel& vessel, qreal seconds) const
 {
     // The integral of speed * (1 + depth * sin(2 pi f t + phase)).
     const qreal omega = 2 * std::numbers::pi * kPulsePerSecond;
-    const qreal swing = kPulseDepth / omega *
-                        (std::cos(vessel.pulsePhase) - std::cos(omega * seconds + vessel.pulsePhase));
+    const qreal swing =
+        kPulseDepth / omega * (std::cos(vessel.pulsePhase) - std::cos(omega * seconds + vessel.pulsePhase));
     return vessel.speed * (seconds + swing);
 }
 
@@ -145,8 +145,8 @@ void CirculationScene::paintCells(QImage& image, qreal seconds) const
         const auto& points = vessel.course.points;
         const auto& lengths = vessel.course.lengths;
         const auto after = std::upper_bound(lengths.begin(), lengths.end(), along);
-        const std::size_t at = std::min<std::size_t>(std::max<std::ptrdiff_t>(after - lengths.begin() - 1, 0),
-                                                     points.size() - 2);
+        const std::size_t at =
+            std::min<std::size_t>(std::max<std::ptrdiff_t>(after - lengths.begin() - 1, 0), points.size() - 2);
         const QPointF centre = points[at];
         const QPointF ahead = points[at + 1] - centre;
         const qreal heading = std::atan2(ahead.y(), ahead.x()) * 180 / std::numbers::pi;

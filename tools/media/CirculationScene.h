@@ -37,10 +37,10 @@ private:
     };
     struct Cell {
         int vessel;
-        qreal offset;    // distance along the vessel at time 0
-        qreal lateral;   // across the lumen, -1 .. 1
-        qreal size;      // relative to the usual cell
-        qreal tumble;    // turn of the cell's long axis, degrees
+        qreal offset;   // distance along the vessel at time 0
+        qreal lateral;  // across the lumen, -1 .. 1
+        qreal size;     // relative to the usual cell
+        qreal tumble;   // turn of the cell's long axis, degrees
     };
 
     void layOutVessels();

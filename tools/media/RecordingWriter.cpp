@@ -119,8 +119,7 @@ struct RecordingWriter::State {
     }
 };
 
-RecordingWriter::RecordingWriter(const QString& path, const RecordingFormat& format)
-    : state_(std::make_unique<State>())
+RecordingWriter::RecordingWriter(const QString& path, const RecordingFormat& format) : state_(std::make_unique<State>())
 {
     const QByteArray fileName = QFile::encodeName(path);
     check(avformat_alloc_output_context2(&state_->output, nullptr, nullptr, fileName.constData()));
@@ -151,9 +150,9 @@ void RecordingWriter::write(const QImage& image)
 {
     const QImage source = image.convertToFormat(QImage::Format_RGB32);
     const AVCodecContext& encoder = *state_->encoder;
-    state_->scaler = sws_getCachedContext(state_->scaler, source.width(), source.height(), AV_PIX_FMT_RGB32,
-                                          encoder.width, encoder.height, encoder.pix_fmt, SWS_BICUBIC, nullptr,
-                                          nullptr, nullptr);
+    state_->scaler =
+        sws_getCachedContext(state_->scaler, source.width(), source.height(), AV_PIX_FMT_RGB32, encoder.width,
+                             encoder.height, encoder.pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
     check(av_frame_make_writable(state_->frame));
     const std::uint8_t* const planes[] = {source.constBits()};
     const int strides[] = {static_cast<int>(source.bytesPerLine())};

@@ -80,8 +80,8 @@ void shapes(HDC dc)
     Arc(dc, 220, 205, 300, 235, 300, 220, 220, 220);
 
     selectSolidBrush(dc, RGB(128, 128, 128));
-    const std::array<POINT, 8> squares{{{10, 210}, {30, 210}, {30, 230}, {10, 230},
-                                         {40, 210}, {60, 210}, {60, 230}, {40, 230}}};
+    const std::array<POINT, 8> squares{
+        {{10, 210}, {30, 210}, {30, 230}, {10, 230}, {40, 210}, {60, 210}, {60, 230}, {40, 230}}};
     const std::array<INT, 2> counts{4, 4};
     PolyPolygon(dc, squares.data(), counts.data(), static_cast<UINT>(counts.size()));
 
@@ -155,8 +155,8 @@ void page(HDC dc)
     TextOutA(dc, 60, 40, "Video signal of one raster line", 31);
     replace(dc, font(-13, FW_NORMAL, false, 0, "Times New Roman"));
     for (int line = 0; line < 32; ++line) {
-        const std::string body = "Line " + std::to_string(line + 1) +
-                                 ": the beam sweeps the line, the signal follows the brightness.";
+        const std::string body =
+            "Line " + std::to_string(line + 1) + ": the beam sweeps the line, the signal follows the brightness.";
         TextOutA(dc, 60, 100 + 14 * line, body.c_str(), static_cast<INT>(body.size()));
     }
     replace(dc, CreatePen(PS_SOLID, 1, RGB(0, 0, 0)), false);

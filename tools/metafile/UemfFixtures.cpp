@@ -198,8 +198,8 @@ void stretchedBitmap(const std::string& path)
     EmfWriter emf(path);
     const U_BITMAPINFOHEADER header = bitmapinfoheader_set(2, 2, 1, 24, U_BI_RGB, 16, 0, 0, 0, 0);
     PU_BITMAPINFO info = bitmapinfo_set(header, nullptr);
-    char pixels[16] = {'\xff', 0, 0, 0, '\xff', '\xff', 0, 0,   // bottom row: blue, yellow (blue, green, red)
-                       0, 0, '\xff', 0, '\xff', 0, 0, 0};      // top row: red, green
+    char pixels[16] = {'\xff', 0, 0,      0, '\xff', '\xff', 0, 0,   // bottom row: blue, yellow (blue, green, red)
+                       0,      0, '\xff', 0, '\xff', 0,      0, 0};  // top row: red, green
     emf.append(U_EMRSTRETCHDIBITS_set(boxl(20, 20, 200, 200), pointl_set(20, 20), pointl_set(180, 180),
                                       pointl_set(0, 0), pointl_set(2, 2), U_DIB_RGB_COLORS, U_SRCCOPY, info,
                                       sizeof pixels, pixels));

@@ -62,17 +62,17 @@ MetafileFrame readFrame(const PaddedBytes& file)
     const QSizeF millimetres = sizeOf(header.szlMillimeters);
     if (device.width() > 0 && device.height() > 0 && millimetres.width() > 0 && millimetres.height() > 0)
         unitsPerMillimetre = QSizeF(device.width() / millimetres.width(), device.height() / millimetres.height());
-    if (unitsPerMillimetre.width() < 0.1 || unitsPerMillimetre.width() > 1000 ||
-        unitsPerMillimetre.height() < 0.1 || unitsPerMillimetre.height() > 1000)
+    if (unitsPerMillimetre.width() < 0.1 || unitsPerMillimetre.width() > 1000 || unitsPerMillimetre.height() < 0.1 ||
+        unitsPerMillimetre.height() > 1000)
         unitsPerMillimetre = QSizeF(kScreenPixelsPerMillimetre, kScreenPixelsPerMillimetre);
 
     QRectF frame = boxOf(header.rclFrame);
     if (frame.width() <= 0 || frame.height() <= 0) {
         // No frame: the bounds, in device units, say where the drawing is.
         const QRectF bounds = boxOf(header.rclBounds);
-        frame = QRectF(bounds.left() * 100 / unitsPerMillimetre.width(), bounds.top() * 100 / unitsPerMillimetre.height(),
-                       bounds.width() * 100 / unitsPerMillimetre.width(),
-                       bounds.height() * 100 / unitsPerMillimetre.height());
+        frame = QRectF(
+            bounds.left() * 100 / unitsPerMillimetre.width(), bounds.top() * 100 / unitsPerMillimetre.height(),
+            bounds.width() * 100 / unitsPerMillimetre.width(), bounds.height() * 100 / unitsPerMillimetre.height());
     }
     const double pixelsPerHundredth = kPicturePixelsPerInch / kHundredthsOfMillimetrePerInch;
     const auto width = static_cast<std::int64_t>(std::llround(frame.width() * pixelsPerHundredth));
@@ -130,7 +130,8 @@ bool isTextWithoutSpacing(std::uint32_t type, const RecordBytes& record)
     if (type != U_EMR_EXTTEXTOUTA && type != U_EMR_EXTTEXTOUTW)
         return false;
     const auto text = record.slice(kTextAt, record.size() - kTextAt).as<U_EMRTEXT>();
-    const std::size_t spacingOffsetAt = kTextAt + sizeof(U_EMRTEXT) + (text.fOptions & U_ETO_NO_RECT ? 0 : sizeof(U_RECTL));
+    const std::size_t spacingOffsetAt =
+        kTextAt + sizeof(U_EMRTEXT) + (text.fOptions & U_ETO_NO_RECT ? 0 : sizeof(U_RECTL));
     return record.holds(spacingOffsetAt, 1, sizeof(std::uint32_t)) && record.read<std::uint32_t>(spacingOffsetAt) == 0;
 }
 
@@ -227,7 +228,9 @@ bool EmfDecoder::playShapes(std::uint32_t type, const RecordBytes& record)
     case U_EMR_CHORD:
     case U_EMR_PIE: {
         const auto arc = record.as<U_EMRARC>();
-        const ArcShape shape = type == U_EMR_CHORD ? ArcShape::Chord : type == U_EMR_PIE ? ArcShape::Pie : ArcShape::Open;
+        const ArcShape shape = type == U_EMR_CHORD ? ArcShape::Chord
+                               : type == U_EMR_PIE ? ArcShape::Pie
+                                                   : ArcShape::Open;
         player_.arc(boxOf(arc.rclBox), pointOf(arc.ptlStart), pointOf(arc.ptlEnd), shape);
         break;
     }
@@ -243,7 +246,9 @@ bool EmfDecoder::playState(std::uint32_t type, const RecordBytes& record)
     case U_EMR_SETWINDOWEXTEX: player_.setWindowExtent(sizeOf(record.as<U_EMRSETWINDOWEXTEX>().szlExtent)); break;
     case U_EMR_SETWINDOWORGEX: player_.setWindowOrigin(pointOf(record.as<U_EMRSETWINDOWORGEX>().ptlOrigin)); break;
     case U_EMR_SETVIEWPORTEXTEX: player_.setViewportExtent(sizeOf(record.as<U_EMRSETVIEWPORTEXTEX>().szlExtent)); break;
-    case U_EMR_SETVIEWPORTORGEX: player_.setViewportOrigin(pointOf(record.as<U_EMRSETVIEWPORTORGEX>().ptlOrigin)); break;
+    case U_EMR_SETVIEWPORTORGEX:
+        player_.setViewportOrigin(pointOf(record.as<U_EMRSETVIEWPORTORGEX>().ptlOrigin));
+        break;
     case U_EMR_SCALEVIEWPORTEXTEX:
     case U_EMR_SCALEWINDOWEXTEX: {
         const auto scale = record.as<U_EMRSCALEVIEWPORTEXTEX>();
@@ -293,8 +298,8 @@ void EmfDecoder::playClipRegion(const RecordBytes& record)
         return;
     std::vector<QRectF> rectangles;
     for (std::uint64_t i = 0; i < header.nCount && i < kMaxPointsPerCall; ++i)
-        rectangles.push_back(boxOf(region.slice(sizeof(U_RGNDATAHEADER) + i * sizeof(U_RECTL), sizeof(U_RECTL))
-                                       .as<U_RECTL>()));
+        rectangles.push_back(
+            boxOf(region.slice(sizeof(U_RGNDATAHEADER) + i * sizeof(U_RECTL), sizeof(U_RECTL)).as<U_RECTL>()));
     player_.selectClipRectangles(rectangles);
 }
 
@@ -333,7 +338,8 @@ bool EmfDecoder::playObjects(std::uint32_t type, const RecordBytes& record)
     case U_EMR_CREATEMONOBRUSH:
     case U_EMR_CREATEDIBPATTERNBRUSHPT: {
         const auto brush = record.as<U_EMRCREATEDIBPATTERNBRUSHPT>();
-        const Bitmap pattern = decodeDib(record.slice(brush.offBmi, brush.cbBmi), record.slice(brush.offBits, brush.cbBits));
+        const Bitmap pattern =
+            decodeDib(record.slice(brush.offBmi, brush.cbBmi), record.slice(brush.offBits, brush.cbBits));
         player_.createObject(brush.ihBrush, LogicalBrush{U_BS_DIBPATTERNPT, clBlack, 0, pattern.image().copy()});
         break;
     }
@@ -342,10 +348,10 @@ bool EmfDecoder::playObjects(std::uint32_t type, const RecordBytes& record)
         const U_LOGFONT& logical = font.elfw.elfLogFont;
         QString face = QString::fromUtf16(reinterpret_cast<const char16_t*>(logical.lfFaceName), U_LF_FACESIZE);
         face.truncate(face.indexOf(QChar(0)) < 0 ? face.size() : face.indexOf(QChar(0)));
-        player_.createObject(font.ihFont, LogicalFont{face, static_cast<double>(logical.lfHeight), logical.lfWeight,
-                                                      logical.lfItalic != 0, logical.lfUnderline != 0,
-                                                      logical.lfStrikeOut != 0, static_cast<double>(logical.lfEscapement),
-                                                      logical.lfCharSet});
+        player_.createObject(font.ihFont,
+                             LogicalFont{face, static_cast<double>(logical.lfHeight), logical.lfWeight,
+                                         logical.lfItalic != 0, logical.lfUnderline != 0, logical.lfStrikeOut != 0,
+                                         static_cast<double>(logical.lfEscapement), logical.lfCharSet});
         break;
     }
     default: return false;
@@ -361,8 +367,8 @@ bool EmfDecoder::playTextAndBitmaps(std::uint32_t type, const RecordBytes& recor
     case U_EMR_BITBLT: {
         const auto blit = record.as<U_EMRBITBLT>();
         const QRectF destination(pointOf(blit.Dest), extentOf(blit.cDest));
-        playBitmap(record, destination, QRectF(pointOf(blit.Src), destination.size()), blit.offBmiSrc,
-                   blit.cbBmiSrc, blit.offBitsSrc, blit.cbBitsSrc, blit.dwRop);
+        playBitmap(record, destination, QRectF(pointOf(blit.Src), destination.size()), blit.offBmiSrc, blit.cbBmiSrc,
+                   blit.offBitsSrc, blit.cbBitsSrc, blit.dwRop);
         break;
     }
     case U_EMR_STRETCHBLT: playStretchedBitmap(record, record.as<U_EMRSTRETCHBLT>()); break;
@@ -417,10 +423,7 @@ void EmfDecoder::playText(const RecordBytes& record, bool wide)
 
 }  // namespace
 
-Bitmap renderEnhancedMetafile(const QByteArray& bytes)
-{
-    return renderEnhancedMetafile(bytes, PlayBudget{});
-}
+Bitmap renderEnhancedMetafile(const QByteArray& bytes) { return renderEnhancedMetafile(bytes, PlayBudget{}); }
 
 void checkEnhancedMetafileHeader(const QByteArray& head)
 {

@@ -35,24 +35,15 @@ constexpr int kMaxTextCharacters = 1024;
 constexpr double kMaxCallWork = 32.0 * 1024 * 1024;
 constexpr std::size_t kMaxClipRectangles = 4096;
 
-bool isAffordable(double work)
-{
-    return work <= kMaxCallWork;
-}
+bool isAffordable(double work) { return work <= kMaxCallWork; }
 
 constexpr std::uint32_t kBlackness = 0x00000042;
 constexpr std::uint32_t kWhiteness = 0x00FF0062;
 constexpr std::uint32_t kPatternCopy = 0x00F00021;
 
-QColor qtColour(TColor colour)
-{
-    return QColor(redOf(colour), greenOf(colour), blueOf(colour));
-}
+QColor qtColour(TColor colour) { return QColor(redOf(colour), greenOf(colour), blueOf(colour)); }
 
-double clampCoordinate(double value)
-{
-    return std::clamp(value, -kCoordinateLimit, kCoordinateLimit);
-}
+double clampCoordinate(double value) { return std::clamp(value, -kCoordinateLimit, kCoordinateLimit); }
 
 // The designs name Windows fonts; the workbench ships their metric twins. The
 // application substitutes Times New Roman and MS Sans Serif, metafiles name
@@ -125,10 +116,7 @@ const char* codePageOf(std::uint8_t charset)
     }
 }
 
-LogicalBrush solidBrush(TColor colour)
-{
-    return LogicalBrush{U_BS_SOLID, colour, 0, {}};
-}
+LogicalBrush solidBrush(TColor colour) { return LogicalBrush{U_BS_SOLID, colour, 0, {}}; }
 
 // The angle ellipse parameter of the point where the line from the box's
 // centre towards a point meets the ellipse, as QPainterPath::arcTo takes it.
@@ -168,8 +156,9 @@ void GdiPlayer::createObject(std::size_t index, GdiObject object)
 void GdiPlayer::createObjectInFreeSlot(GdiObject object)
 {
     auto isFree = [](const GdiObject& slot) { return std::holds_alternative<std::monostate>(slot); };
-    const auto slot = std::find_if(objects_.begin() + static_cast<std::ptrdiff_t>(std::min(firstFreeSlot_, objects_.size())),
-                                   objects_.end(), isFree);
+    const auto slot =
+        std::find_if(objects_.begin() + static_cast<std::ptrdiff_t>(std::min(firstFreeSlot_, objects_.size())),
+                     objects_.end(), isFree);
     if (slot != objects_.end()) {
         *slot = std::move(object);
         firstFreeSlot_ = static_cast<std::size_t>(slot - objects_.begin()) + 1;
@@ -209,7 +198,13 @@ void GdiPlayer::selectStockObject(std::uint32_t stockIndex)
     case 6: state_.pen = LogicalPen{U_PS_SOLID, 0, clWhite}; break;
     case 7: state_.pen = LogicalPen{U_PS_SOLID, 0, clBlack}; break;
     case 8: state_.pen = LogicalPen{U_PS_NULL, 0, clBlack}; break;
-    case 10: case 11: case 12: case 13: case 14: case 16: case 17: state_.font = LogicalFont{}; break;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 16:
+    case 17: state_.font = LogicalFont{}; break;
     default: break;
     }
 }
@@ -260,15 +255,9 @@ void GdiPlayer::setViewportExtent(QSizeF extent)
     }
 }
 
-void GdiPlayer::offsetWindowOrigin(QPointF offset)
-{
-    setWindowOrigin(state_.windowOrigin + offset);
-}
+void GdiPlayer::offsetWindowOrigin(QPointF offset) { setWindowOrigin(state_.windowOrigin + offset); }
 
-void GdiPlayer::offsetViewportOrigin(QPointF offset)
-{
-    setViewportOrigin(state_.viewportOrigin + offset);
-}
+void GdiPlayer::offsetViewportOrigin(QPointF offset) { setViewportOrigin(state_.viewportOrigin + offset); }
 
 void GdiPlayer::scaleWindowExtent(double xNumerator, double xDenominator, double yNumerator, double yDenominator)
 {
@@ -432,7 +421,8 @@ void GdiPlayer::saveState()
 
 void GdiPlayer::restoreState(int which)
 {
-    const long long index = which < 0 ? static_cast<long long>(saved_.size()) + which : static_cast<long long>(which) - 1;
+    const long long index =
+        which < 0 ? static_cast<long long>(saved_.size()) + which : static_cast<long long>(which) - 1;
     if (index < 0 || index >= static_cast<long long>(saved_.size()))
         return;
     state_ = saved_[static_cast<std::size_t>(index)];
@@ -565,7 +555,8 @@ double GdiPlayer::strokeWork(const QPolygonF& picturePoints, bool closed)
 
 double GdiPlayer::outlineWork(const QRectF& pictureBox)
 {
-    const QPolygonF corners{pictureBox.topLeft(), pictureBox.topRight(), pictureBox.bottomRight(), pictureBox.bottomLeft()};
+    const QPolygonF corners{pictureBox.topLeft(), pictureBox.topRight(), pictureBox.bottomRight(),
+                            pictureBox.bottomLeft()};
     return strokeWork(corners, true);
 }
 

@@ -4,8 +4,8 @@
 
 #include <QImage>
 #include <QList>
-#include <QPainterPath>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QRegion>
 #include <QString>
@@ -41,12 +41,12 @@ struct LogicalBrush {
 
 struct LogicalFont {
     QString face;
-    double height = 0;      // < 0: character height, > 0: cell height, 0: default
+    double height = 0;  // < 0: character height, > 0: cell height, 0: default
     int weight = 400;
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    double escapement = 0;  // tenths of a degree, counter-clockwise
+    double escapement = 0;                   // tenths of a degree, counter-clockwise
     std::uint8_t charset = kDefaultCharset;  // how its 8-bit text is encoded
 
     static constexpr std::uint8_t kDefaultCharset = 1;
@@ -60,10 +60,10 @@ using GdiObject = std::variant<std::monostate, LogicalPen, LogicalBrush, Logical
 
 // Where the metafile's device space lies in the picture.
 struct DeviceSpace {
-    QTransform toPicture;            // device units to picture pixels
-    QSizeF unitsPerMillimetre;       // device units per millimetre, for the metric mapping modes
-    QPointF defaultOrigin;           // window and viewport origin before the metafile sets one
-    QSizeF defaultExtent{1, 1};      // window and viewport extent before the metafile sets one
+    QTransform toPicture;        // device units to picture pixels
+    QSizeF unitsPerMillimetre;   // device units per millimetre, for the metric mapping modes
+    QPointF defaultOrigin;       // window and viewport origin before the metafile sets one
+    QSizeF defaultExtent{1, 1};  // window and viewport extent before the metafile sets one
 };
 
 enum class ArcShape { Open, Chord, Pie };

@@ -54,10 +54,7 @@ bool startsWithPlaceableHeader(const PaddedBytes& file)
 }
 
 // The record type without libuemf's U_WMRTYPE, whose argument lacks parentheses.
-std::uint8_t typeOf(const RecordBytes& record)
-{
-    return record.read<std::uint8_t>(offsetof(U_METARECORD, iType));
-}
+std::uint8_t typeOf(const RecordBytes& record) { return record.read<std::uint8_t>(offsetof(U_METARECORD, iType)); }
 
 // Without a placeable header the first window the file sets is its bounds.
 std::optional<QRectF> windowOfRecords(const PaddedBytes& file, std::size_t offset)
@@ -83,7 +80,8 @@ MetafileFrame readFrame(const PaddedBytes& file)
 {
     U_WMRPLACEABLE placeable{};
     U_WMRHEADER header{};
-    const int headerEnd = file.size() >= U_SIZE_WMRHEADER ? wmfheader_get(file.data(), file.end(), &placeable, &header) : 0;
+    const int headerEnd =
+        file.size() >= U_SIZE_WMRHEADER ? wmfheader_get(file.data(), file.end(), &placeable, &header) : 0;
     const bool placeableHeader = placeable.Key == kPlaceableKey;
     const std::size_t headerStart = placeableHeader ? U_SIZE_WMRPLACEABLE : 0;
     if (headerEnd <= 0 || (header.iType != 1 && header.iType != 2) || header.Size16w != U_SIZE_WMRHEADER / 2 ||
@@ -194,7 +192,9 @@ bool WmfDecoder::playShapes(std::uint8_t type, const RecordBytes& record)
         const bool read = type == U_WMR_ARC     ? U_WMRARC_get(data, &first, &second, &box)
                           : type == U_WMR_CHORD ? U_WMRCHORD_get(data, &first, &second, &box)
                                                 : U_WMRPIE_get(data, &first, &second, &box);
-        const ArcShape shape = type == U_WMR_CHORD ? ArcShape::Chord : type == U_WMR_PIE ? ArcShape::Pie : ArcShape::Open;
+        const ArcShape shape = type == U_WMR_CHORD ? ArcShape::Chord
+                               : type == U_WMR_PIE ? ArcShape::Pie
+                                                   : ArcShape::Open;
         if (read)
             player_.arc(boxOf(box), pointOf(first), pointOf(second), shape);
         break;
@@ -205,8 +205,8 @@ bool WmfDecoder::playShapes(std::uint8_t type, const RecordBytes& record)
         const char* points = nullptr;
         if (record.size() < U_SIZE_WMRPOLYGON)
             break;
-        const bool read = type == U_WMR_POLYGON ? U_WMRPOLYGON_get(data, &count, &points)
-                                                : U_WMRPOLYLINE_get(data, &count, &points);
+        const bool read =
+            type == U_WMR_POLYGON ? U_WMRPOLYGON_get(data, &count, &points) : U_WMRPOLYLINE_get(data, &count, &points);
         if (!read || !points)
             break;
         const QPolygonF polygon = readPoints<std::int16_t>(record, offsetIn(record, points), count);
@@ -249,22 +249,28 @@ bool WmfDecoder::playState(std::uint8_t type, const RecordBytes& record)
     const bool twoPoints = record.size() >= U_SIZE_WMRSCALEWINDOWEXT;
     switch (type) {
     case U_WMR_SETWINDOWORG:
-        if (onePoint && U_WMRSETWINDOWORG_get(data, &point)) player_.setWindowOrigin(pointOf(point));
+        if (onePoint && U_WMRSETWINDOWORG_get(data, &point))
+            player_.setWindowOrigin(pointOf(point));
         break;
     case U_WMR_SETWINDOWEXT:
-        if (onePoint && U_WMRSETWINDOWEXT_get(data, &point)) player_.setWindowExtent(sizeOf(point));
+        if (onePoint && U_WMRSETWINDOWEXT_get(data, &point))
+            player_.setWindowExtent(sizeOf(point));
         break;
     case U_WMR_SETVIEWPORTORG:
-        if (onePoint && U_WMRSETVIEWPORTORG_get(data, &point)) player_.setViewportOrigin(pointOf(point));
+        if (onePoint && U_WMRSETVIEWPORTORG_get(data, &point))
+            player_.setViewportOrigin(pointOf(point));
         break;
     case U_WMR_SETVIEWPORTEXT:
-        if (onePoint && U_WMRSETVIEWPORTEXT_get(data, &point)) player_.setViewportExtent(sizeOf(point));
+        if (onePoint && U_WMRSETVIEWPORTEXT_get(data, &point))
+            player_.setViewportExtent(sizeOf(point));
         break;
     case U_WMR_OFFSETWINDOWORG:
-        if (onePoint && U_WMROFFSETWINDOWORG_get(data, &point)) player_.offsetWindowOrigin(pointOf(point));
+        if (onePoint && U_WMROFFSETWINDOWORG_get(data, &point))
+            player_.offsetWindowOrigin(pointOf(point));
         break;
     case U_WMR_OFFSETVIEWPORTORG:
-        if (onePoint && U_WMROFFSETVIEWPORTORG_get(data, &point)) player_.offsetViewportOrigin(pointOf(point));
+        if (onePoint && U_WMROFFSETVIEWPORTORG_get(data, &point))
+            player_.offsetViewportOrigin(pointOf(point));
         break;
     case U_WMR_SCALEWINDOWEXT:
         if (twoPoints && U_WMRSCALEWINDOWEXT_get(data, &point, &other))
@@ -275,16 +281,20 @@ bool WmfDecoder::playState(std::uint8_t type, const RecordBytes& record)
             player_.scaleViewportExtent(other.x, point.x, other.y, point.y);
         break;
     case U_WMR_SETMAPMODE:
-        if (oneValue && U_WMRSETMAPMODE_get(data, &mode)) player_.setMapMode(mode);
+        if (oneValue && U_WMRSETMAPMODE_get(data, &mode))
+            player_.setMapMode(mode);
         break;
     case U_WMR_SETBKMODE:
-        if (oneValue && U_WMRSETBKMODE_get(data, &mode)) player_.setBackgroundMode(mode);
+        if (oneValue && U_WMRSETBKMODE_get(data, &mode))
+            player_.setBackgroundMode(mode);
         break;
     case U_WMR_SETPOLYFILLMODE:
-        if (oneValue && U_WMRSETPOLYFILLMODE_get(data, &mode)) player_.setPolyFillMode(mode);
+        if (oneValue && U_WMRSETPOLYFILLMODE_get(data, &mode))
+            player_.setPolyFillMode(mode);
         break;
     case U_WMR_SETTEXTALIGN:
-        if (oneValue && U_WMRSETTEXTALIGN_get(data, &mode)) player_.setTextAlign(mode);
+        if (oneValue && U_WMRSETTEXTALIGN_get(data, &mode))
+            player_.setTextAlign(mode);
         break;
     case U_WMR_SETTEXTCOLOR:
         if (record.size() >= U_SIZE_WMRSETTEXTCOLOR && U_WMRSETTEXTCOLOR_get(data, &colour))
@@ -297,7 +307,8 @@ bool WmfDecoder::playState(std::uint8_t type, const RecordBytes& record)
     case U_WMR_SAVEDC: player_.saveState(); break;
     case U_WMR_RESTOREDC: {
         int16_t which = 0;
-        if (record.size() >= U_SIZE_WMRRESTOREDC && U_WMRRESTOREDC_get(data, &which)) player_.restoreState(which);
+        if (record.size() >= U_SIZE_WMRRESTOREDC && U_WMRRESTOREDC_get(data, &which))
+            player_.restoreState(which);
         break;
     }
     case U_WMR_INTERSECTCLIPRECT:
@@ -309,7 +320,8 @@ bool WmfDecoder::playState(std::uint8_t type, const RecordBytes& record)
             player_.excludeClipRect(boxOf(box));
         break;
     case U_WMR_OFFSETCLIPRGN:
-        if (onePoint && U_WMROFFSETCLIPRGN_get(data, &point)) player_.offsetClip(pointOf(point));
+        if (onePoint && U_WMROFFSETCLIPRGN_get(data, &point))
+            player_.offsetClip(pointOf(point));
         break;
     default: return false;
     }
@@ -322,16 +334,18 @@ bool WmfDecoder::playObjects(std::uint8_t type, const RecordBytes& record)
     uint16_t index = 0;
     switch (type) {
     case U_WMR_SELECTOBJECT:
-        if (record.size() >= U_SIZE_WMRSELECTOBJECT && U_WMRSELECTOBJECT_get(data, &index)) player_.selectObject(index);
+        if (record.size() >= U_SIZE_WMRSELECTOBJECT && U_WMRSELECTOBJECT_get(data, &index))
+            player_.selectObject(index);
         break;
     case U_WMR_DELETEOBJECT:
-        if (record.size() >= U_SIZE_WMRDELETEOBJECT && U_WMRDELETEOBJECT_get(data, &index)) player_.deleteObject(index);
+        if (record.size() >= U_SIZE_WMRDELETEOBJECT && U_WMRDELETEOBJECT_get(data, &index))
+            player_.deleteObject(index);
         break;
     case U_WMR_CREATEPENINDIRECT: {
         U_PEN pen{};
         if (record.size() >= U_SIZE_WMRCREATEPENINDIRECT && U_WMRCREATEPENINDIRECT_get(data, &pen))
-            player_.createObjectInFreeSlot(LogicalPen{pen.Style, static_cast<double>(static_cast<int16_t>(pen.Widthw[0])),
-                                                      colourOf(pen.Color)});
+            player_.createObjectInFreeSlot(
+                LogicalPen{pen.Style, static_cast<double>(static_cast<int16_t>(pen.Widthw[0])), colourOf(pen.Color)});
         else
             player_.createObjectInFreeSlot(UnusedObject{});
         break;
@@ -343,8 +357,8 @@ bool WmfDecoder::playObjects(std::uint8_t type, const RecordBytes& record)
             player_.createObjectInFreeSlot(UnusedObject{});
             break;
         }
-        const auto brush = record.slice(offsetIn(record, brushBytes), record.size() - offsetIn(record, brushBytes))
-                               .as<U_WLOGBRUSH>();
+        const auto brush =
+            record.slice(offsetIn(record, brushBytes), record.size() - offsetIn(record, brushBytes)).as<U_WLOGBRUSH>();
         player_.createObjectInFreeSlot(LogicalBrush{brush.Style, colourOf(brush.Color), brush.Hatch, {}});
         break;
     }
@@ -380,17 +394,16 @@ void WmfDecoder::playFont(const RecordBytes& record)
     }
     const RecordBytes font = record.slice(offsetIn(record, fontBytes), record.size() - offsetIn(record, fontBytes));
     constexpr std::size_t faceAt = offsetof(U_FONT, FaceName);
-    const RecordBytes faceBytes = font.slice(faceAt, std::min<std::uint64_t>(font.size() - std::min(font.size(), faceAt), 32));
+    const RecordBytes faceBytes =
+        font.slice(faceAt, std::min<std::uint64_t>(font.size() - std::min(font.size(), faceAt), 32));
     QByteArray face(faceBytes.data(), static_cast<qsizetype>(faceBytes.size()));
     face.truncate(face.indexOf('\0') < 0 ? face.size() : face.indexOf('\0'));
-    player_.createObjectInFreeSlot(LogicalFont{QString::fromLatin1(face),
-                                               static_cast<double>(font.read<int16_t>(offsetof(U_FONT, Height))),
-                                               font.read<int16_t>(offsetof(U_FONT, Weight)),
-                                               font.read<uint8_t>(offsetof(U_FONT, Italic)) != 0,
-                                               font.read<uint8_t>(offsetof(U_FONT, Underline)) != 0,
-                                               font.read<uint8_t>(offsetof(U_FONT, StrikeOut)) != 0,
-                                               static_cast<double>(font.read<int16_t>(offsetof(U_FONT, Escapement))),
-                                               font.read<uint8_t>(offsetof(U_FONT, CharSet))});
+    player_.createObjectInFreeSlot(LogicalFont{
+        QString::fromLatin1(face), static_cast<double>(font.read<int16_t>(offsetof(U_FONT, Height))),
+        font.read<int16_t>(offsetof(U_FONT, Weight)), font.read<uint8_t>(offsetof(U_FONT, Italic)) != 0,
+        font.read<uint8_t>(offsetof(U_FONT, Underline)) != 0, font.read<uint8_t>(offsetof(U_FONT, StrikeOut)) != 0,
+        static_cast<double>(font.read<int16_t>(offsetof(U_FONT, Escapement))),
+        font.read<uint8_t>(offsetof(U_FONT, CharSet))});
 }
 
 bool WmfDecoder::playTextAndBitmaps(std::uint8_t type, const RecordBytes& record)
@@ -404,8 +417,8 @@ bool WmfDecoder::playTextAndBitmaps(std::uint8_t type, const RecordBytes& record
     case U_WMR_EXTTEXTOUT: playExtTextOut(record); break;
     case U_WMR_STRETCHDIB: {
         uint16_t usage = 0;
-        if (record.size() >= U_SIZE_WMRSTRETCHDIB &&
-            U_WMRSTRETCHDIB_get(data, &destination, &destinationSize, &source, &sourceSize, &usage, &rasterOperation, &dib))
+        if (record.size() >= U_SIZE_WMRSTRETCHDIB && U_WMRSTRETCHDIB_get(data, &destination, &destinationSize, &source,
+                                                                         &sourceSize, &usage, &rasterOperation, &dib))
             playBitmap(record, dib, QRectF(pointOf(destination), sizeOf(destinationSize)),
                        QRectF(pointOf(source), sizeOf(sourceSize)), rasterOperation);
         break;
@@ -423,7 +436,8 @@ bool WmfDecoder::playTextAndBitmaps(std::uint8_t type, const RecordBytes& record
                        QRectF(pointOf(source), sizeOf(destinationSize)), rasterOperation);
         break;
     case U_WMR_PATBLT:
-        if (record.size() >= U_SIZE_WMRPATBLT && U_WMRPATBLT_get(data, &destination, &destinationSize, &rasterOperation))
+        if (record.size() >= U_SIZE_WMRPATBLT &&
+            U_WMRPATBLT_get(data, &destination, &destinationSize, &rasterOperation))
             player_.patternFill(QRectF(pointOf(destination), sizeOf(destinationSize)), rasterOperation);
         break;
     default: return false;
@@ -486,10 +500,7 @@ void WmfDecoder::playExtTextOut(const RecordBytes& record)
 
 }  // namespace
 
-Bitmap renderWindowsMetafile(const QByteArray& bytes)
-{
-    return renderWindowsMetafile(bytes, PlayBudget{});
-}
+Bitmap renderWindowsMetafile(const QByteArray& bytes) { return renderWindowsMetafile(bytes, PlayBudget{}); }
 
 void checkWindowsMetafileHeader(const QByteArray& head)
 {
