@@ -17,6 +17,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 printf '#!/bin/sh\nexit 1\n' >"$tools/dpkg-query"
 chmod 755 "$tools" "$tools/dpkg-query"
 ln -s "$(command -v dirname)" "$(command -v grep)" "$tools/"
+# A copy the user can read: the checkout may lie in a folder only its owner
+# enters (a clone into mktemp -d).
+cp "$setup" "$tools/setup.sh"
+chmod 755 "$tools/setup.sh"
 
 as_user() {
     if ((EUID == 0)); then
@@ -34,7 +38,7 @@ cases=(
 for entry in "${cases[@]}"; do
     IFS='|' read -r mode named unnamed <<<"$entry"
     status=0
-    output=$(as_user /usr/bin/env -i HOME=/ PATH="$tools" /bin/bash "$setup" "$mode" 2>&1) || status=$?
+    output=$(as_user /usr/bin/env -i HOME=/ PATH="$tools" /bin/bash "$tools/setup.sh" "$mode" 2>&1) || status=$?
     ((status == 1)) || fail "$mode: exit code $status: $output"
     [[ "$output" != *$'\n'* ]] || fail "$mode: more than one line: $output"
     [[ "$output" == *"as root"*"apt-get update && apt-get install -y "* ]] || fail "$mode: no root command: $output"
