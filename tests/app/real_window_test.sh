@@ -123,15 +123,42 @@ closed() {
     done
     fail "the window \"$1\" did not close"
 }
+# Waits for the window with this caption and gives it the keyboard, so what
+# is typed next goes there even if it was mapped before it took the focus.
+focus_window_captioned() {
+    local id
+    id=$(window_captioned "$1")
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+}
+# Waits a while for no window with this caption to be shown; fails quietly.
+gone() {
+    for _ in $(seq 15); do
+        [[ "$(shown_captions)" == *"\"$1\""* ]] || return 0
+        sleep 0.2
+    done
+    return 1
+}
+# Presses Escape in the window with this id and caption until it closes. A
+# window may be mapped before it has the keyboard, most of all without a
+# window manager on a busy machine, so it is given the focus first and the
+# press is repeated if it went elsewhere.
+close_with_escape() {
+    for _ in 1 2 3 4 5; do
+        xdotool windowfocus --sync "$1" 2>/dev/null || true
+        xdotool key Escape
+        gone "$2" && return 0
+    done
+    fail "the window \"$2\" did not close on Escape"
+}
 # Opens a window with the keys given after "Файл", checks its caption and
 # closes it with Escape.
 expect_caption() {
     local caption=$1
     shift
     from_menu "$@"
-    window_captioned "$caption" >/dev/null
-    xdotool key Escape
-    closed "$caption"
+    local id
+    id=$(window_captioned "$caption")
+    close_with_escape "$id" "$caption"
 }
 
 main_caption="Исследование видеосигнала и методов цифровой обработки изображений — Учебное пособие"
@@ -157,11 +184,11 @@ closed Коллоквиум
 # reader takes.
 expect_caption "Сохранить как" Down Down Down Return
 from_menu Down Return
-window_captioned Открыть >/dev/null
+focus_window_captioned Открыть
 xdotool type --delay 20 /no-such-folder/picture.xyz
 xdotool key Return
 closed Открыть
-window_captioned image-workbench >/dev/null
+focus_window_captioned image-workbench
 xdotool key Return
 closed image-workbench
 
@@ -173,6 +200,7 @@ open_file_menu
 xdotool key Down Return
 for _ in $(seq 50); do dialog_shown && break; sleep 0.1; done
 dialog_shown || fail "the open dialog did not appear"
+focus_window_captioned Открыть
 xdotool type --delay 50 picture.bmp
 sleep 0.5
 xdotool key Return
@@ -183,7 +211,7 @@ dialog_shown && fail "Enter did not close the open dialog"
 # panel (747,11 of the client area), nine buttons of 28 or 29 pixels, the
 # position readout just below it.
 from_menu Down Down Return
-window_captioned Открыть >/dev/null
+focus_window_captioned Открыть
 xdotool type --delay 20 "$recording"
 xdotool key Return
 closed Открыть
