@@ -231,7 +231,7 @@ void TMonitor2::OpenClick(QObject*)
     Button1->hide();
     Button2->setEnabled(false);
     Button2->hide();
-    ScrollBar1->setPosition(kSelectorRest);
+    ScrollBar1->setPosition(linesignal::kSelectorRest);
     Image1->show();
     ScrollBar1->show();
     Panel5->show();

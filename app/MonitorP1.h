@@ -71,8 +71,6 @@ public:
 
     // MarkedRow when no row carries the marker: a row above every picture.
     static constexpr int kNoMarkedRow = -10;
-    // The selector's position after opening a picture or a run: its last row.
-    static constexpr int kSelectorRest = RowPlanes::kRows;
 
     // --- Menu "Файл".
     void OpenClick(QObject* Sender);

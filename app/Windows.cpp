@@ -6,6 +6,7 @@
 #include "reference/Task1.h"
 #include "reference/Teorc1.h"
 #include "reference/UAbout.h"
+#include "toolkit/GlobalInstance.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -24,15 +25,10 @@ struct WindowSlot {
     std::function<bool()> exists;
 };
 
-template <typename Window, Window** instance>
-WindowSlot slotOf(int order)
+template <typename Window>
+WindowSlot slotOf(int order, toolkit::GlobalInstance<Window> instance)
 {
-    return {order, [] { *instance = new Window(); },
-            [] {
-                delete *instance;
-                *instance = nullptr;
-            },
-            [] { return *instance != nullptr; }};
+    return {order, instance.create, instance.destroy, [get = instance.get] { return get() != nullptr; }};
 }
 
 // The windows in the order they are made: the main window first, so it
@@ -43,12 +39,14 @@ WindowSlot slotOf(int order)
 std::vector<WindowSlot> windowSlots()
 {
     std::vector<WindowSlot> windows{
-        slotOf<TMonitor2, &Monitor2>(1), slotOf<TKollokmBox, &KollokmBox>(3), slotOf<TAbout, &About>(4),
-        slotOf<TTeorybox, &Teorybox>(7), slotOf<TTaskBox, &TaskBox>(8),
+        slotOf(1, toolkit::globalInstance<TMonitor2, &Monitor2>()),
+        slotOf(3, toolkit::globalInstance<TKollokmBox, &KollokmBox>()),
+        slotOf(4, toolkit::globalInstance<TAbout, &About>()),
+        slotOf(7, toolkit::globalInstance<TTeorybox, &Teorybox>()),
+        slotOf(8, toolkit::globalInstance<TTaskBox, &TaskBox>()),
     };
     for (const processing::Operation& operation : processing::operations())
-        windows.push_back({operation.windowOrder, operation.dialog.create, operation.dialog.destroy,
-                           [&operation] { return operation.dialog.get() != nullptr; }});
+        windows.push_back(slotOf(operation.windowOrder, operation.dialog));
     std::ranges::stable_sort(windows, {}, &WindowSlot::order);
     return windows;
 }

@@ -5,6 +5,7 @@
 #include "RegionDialog.h"
 
 #include "signal/LineMarker.h"
+#include "toolkit/GlobalInstance.h"
 #include "toolkit/Image.h"
 #include "toolkit/ScrollBar.h"
 
@@ -39,20 +40,12 @@ struct RunWindow {
 };
 
 // An operation's dialog, one global instance made once at start.
-struct DialogInstance {
-    TRegionDialog* (*get)();
-    void (*create)();
-    void (*destroy)();
-};
+using DialogInstance = toolkit::GlobalInstance<TRegionDialog>;
 
 template <typename Dialog, Dialog** instance>
 constexpr DialogInstance dialogInstance()
 {
-    return {[]() -> TRegionDialog* { return *instance; }, [] { *instance = new Dialog(); },
-            [] {
-                delete *instance;
-                *instance = nullptr;
-            }};
+    return toolkit::globalInstance<Dialog, instance, TRegionDialog>();
 }
 
 // One item of the menu "Обработка изображения" and what its run adds to the

@@ -12,10 +12,6 @@ namespace processing {
 
 namespace {
 
-// The line selector's position after a run, and the row the marker is
-// forgotten at: the last one it can select.
-constexpr int kSelectorRest = RowPlanes::kRows;
-
 // The hourglass for as long as the region is computed.
 class WaitCursor {
 public:
@@ -39,7 +35,7 @@ void withdraw(QPushButton& button)
 void runProcessing(RunWindow window, const Operation& operation)
 {
     ++window.ProcessCount;
-    window.lineSelector.setPosition(kSelectorRest);
+    window.lineSelector.setPosition(linesignal::kSelectorRest);
     withdraw(window.inputSignalButton);
     withdraw(window.outputSignalButton);
     linesignal::clearTraceView(window.trace.canvas());
@@ -65,7 +61,7 @@ void runProcessing(RunWindow window, const Operation& operation)
         const WaitCursor hourglass;
         processRegion(rows, region, operation.regionEnd, source, target,
                       [&window](int percent) { window.progress.setValue(percent); });
-        window.marker.forget(kSelectorRest);
+        window.marker.forget(linesignal::kSelectorRest);
     }
     // The source view stays hidden.
     window.processed.show();

@@ -10,6 +10,10 @@
 // what it takes to give that row its true colours back.
 namespace linesignal {
 
+// The line selector's position after opening a picture or a run, and the row
+// the marker is forgotten at then: the last row it can select.
+constexpr int kSelectorRest = RowPlanes::kRows;
+
 // The two views a marker lies in; each names the row planes that keep the
 // colours its marker covers.
 enum class MarkedView { source = RowPlanes::kSourcePlanes, processed = RowPlanes::kProcessedPlanes };

@@ -249,7 +249,7 @@ void Walker::openPicture()
     check(Monitor2->MarkedRow == TMonitor2::kNoMarkedRow, "MarkedRow is not -10 after opening");
     check(Monitor2->ProcessCount == 0, "ProcessCount is not 0 after opening");
     check(Monitor2->TracedRow == 0, "TracedRow is not 0 after opening");
-    check(Monitor2->ScrollBar1->position() == TMonitor2::kSelectorRest, "the selector is not at 551 after opening");
+    check(Monitor2->ScrollBar1->position() == linesignal::kSelectorRest, "the selector is not at 551 after opening");
     check(Monitor2->Label16->text() == kSourceCaption,
           "the caption after opening is " + text(Monitor2->Label16->text()));
 }
@@ -324,8 +324,8 @@ void Walker::runProcessing()
     testing_support::answerWith([this](QDialog& dialog) { moveDialogBars(dialog); });
     command->trigger();
     check(Monitor2->ProcessCount == runsBefore + 1, "ProcessCount did not grow by one");
-    check(Monitor2->MarkedRow == TMonitor2::kSelectorRest, "MarkedRow is not 551 after a run");
-    check(Monitor2->ScrollBar1->position() == TMonitor2::kSelectorRest, "the selector is not at 551 after a run");
+    check(Monitor2->MarkedRow == linesignal::kSelectorRest, "MarkedRow is not 551 after a run");
+    check(Monitor2->ScrollBar1->position() == linesignal::kSelectorRest, "the selector is not at 551 after a run");
     check(!Monitor2->Image2->isHidden() && Monitor2->Image1->isHidden(), "the views after a run");
     check(Monitor2->Label16->text() == kProcessedCaption,
           "the caption after a run is " + text(Monitor2->Label16->text()));
