@@ -114,6 +114,17 @@ FrameIndex::Packet bFrame(std::int64_t decoded)
     return {.presentationTime = decoded, .decodingTime = decoded, .bidirectional = true};
 }
 
+// A picture of a raw stream, which has no timestamps: only its header's
+// picture order count tells where it is shown.
+FrameIndex::Packet counted(int pictureOrder, bool keyframe = false, bool bidirectional = false)
+{
+    return {.presentationTime = kNone,
+            .decodingTime = kNone,
+            .keyframe = keyframe,
+            .bidirectional = bidirectional,
+            .pictureOrder = pictureOrder};
+}
+
 class FramesInPresentationOrder : public testing::TestWithParam<PacketOrder> {};
 
 }  // namespace
@@ -140,6 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {0, 2, 3, 1, 5, 6, 4, 7},
                     {0, 6}},
         PacketOrder{"no_timestamps", {reference(kNone, true), reference(kNone), reference(kNone)}, {0, 1, 2}, {0}},
+        // I0 P6 B4 B2 | CRA12 B10 B8 | IDR0 P2 (counts doubled, as H.264
+        // gives them): the B-frame at 4 is a reference shown after the one
+        // decoded after it; the open keyframe's leading pictures go on
+        // counting, the refreshing keyframe starts the count again.
+        PacketOrder{"picture_order_counts",
+                    {counted(0, true), counted(6), counted(4, false, true), counted(2, false, true), counted(12, true),
+                     counted(10, false, true), counted(8, false, true), counted(0, true), counted(2)},
+                    {0, 3, 2, 1, 6, 5, 4, 7, 8},
+                    {0, 6, 7}},
         PacketOrder{"discarded_and_repeated",
                     {{.presentationTime = 0, .decodingTime = 0, .keyframe = true, .discarded = true},
                      {.presentationTime = 1, .decodingTime = 1},

@@ -143,10 +143,14 @@ Recording highDefinition()
     return {"hd", "high-definition.mp4", format, 25};
 }
 
+Recording rawH264() { return {"h264_raw", "raw.h264", smallFormat({QStringLiteral("libx264")}, 24, 2), 60}; }
+
+Recording rawHevc() { return {"hevc_raw", "raw.hevc", smallFormat({QStringLiteral("libx265")}, 24, 2), 60}; }
+
 std::vector<Recording> everyKind()
 {
-    return {intraOnly(), longGopH264(), longGopMpeg4(),  bFramesAvi(), bFramesMp4(),
-            openGopTs(), vp9WebM(),     fullChromaMkv(), oddSizeAvi()};
+    return {intraOnly(), longGopH264(),   longGopMpeg4(), bFramesAvi(), bFramesMp4(), openGopTs(),
+            vp9WebM(),   fullChromaMkv(), oddSizeAvi(),   rawH264(),    rawHevc()};
 }
 
 Recording turned(const char* fileName, double rotation)

@@ -40,6 +40,10 @@ Recording openGopTs();
 Recording vp9WebM();
 Recording fullChromaMkv();
 Recording oddSizeAvi();
+// Raw streams, without a container and so without timestamps, in groups of 24
+// with B-frames: H.264, and HEVC, whose B-frames refer to one another.
+Recording rawH264();
+Recording rawHevc();
 
 // A second of 1920 x 1080, one group of pictures: H.264 in MP4.
 Recording highDefinition();

@@ -76,7 +76,11 @@ bool Demuxer::seekToStart()
 {
     constexpr auto earliest = std::numeric_limits<std::int64_t>::min();
     constexpr auto latest = std::numeric_limits<std::int64_t>::max();
-    return avformat_seek_file(input_.get(), streamIndex_, earliest, earliest, latest, 0) >= 0;
+    if (avformat_seek_file(input_.get(), streamIndex_, earliest, earliest, latest, 0) >= 0)
+        return true;
+    // A raw elementary stream has no timestamps to seek by; its first byte
+    // is its start.
+    return av_seek_frame(input_.get(), -1, 0, AVSEEK_FLAG_BYTE) >= 0;
 }
 
 }  // namespace toolkit::media

@@ -9,12 +9,12 @@ namespace toolkit::media {
 
 namespace {
 
-// The picture type of each packet, read from its headers by the codec's
-// parser; where the library has no parser for the codec no picture counts as
-// a B-frame.
-class PictureTypes {
+// What the headers of each packet's picture say about its order, read by the
+// codec's parser; where the library has no parser for the codec no picture
+// counts as a B-frame and none has an order count.
+class PictureHeaders {
 public:
-    explicit PictureTypes(const AVCodecParameters& parameters)
+    explicit PictureHeaders(const AVCodecParameters& parameters)
         : parser_(av_parser_init(parameters.codec_id)), context_(avcodec_alloc_context3(nullptr))
     {
         if (!parser_ || !context_ || avcodec_parameters_to_context(context_.get(), &parameters) < 0) {
@@ -25,16 +25,19 @@ public:
         parser_->flags |= PARSER_FLAG_COMPLETE_FRAMES;
     }
 
-    bool isBidirectional(const AVPacket& packet)
+    // Fills in the packet's picture type and order count.
+    void read(const AVPacket& packet, FrameIndex::Packet& entry)
     {
         if (!parser_)
-            return false;
+            return;
         std::uint8_t* parsed = nullptr;
         int parsedSize = 0;
         parser_->pict_type = AV_PICTURE_TYPE_NONE;
+        parser_->output_picture_number = 0;
         av_parser_parse2(parser_.get(), context_.get(), &parsed, &parsedSize, packet.data, packet.size, packet.pts,
                          packet.dts, packet.pos);
-        return parser_->pict_type == AV_PICTURE_TYPE_B;
+        entry.bidirectional = parser_->pict_type == AV_PICTURE_TYPE_B;
+        entry.pictureOrder = parser_->output_picture_number;
     }
 
 private:
@@ -51,27 +54,33 @@ bool everyPacketHasPresentationTime(const std::vector<FrameIndex::Packet>& packe
 // Whether to stop reading, asked after every packet read.
 using EnoughRead = std::function<bool(const std::vector<FrameIndex::Packet>& packets)>;
 
-std::vector<FrameIndex::Packet> readPackets(Demuxer& demuxer, PictureTypes* types, const EnoughRead& enough)
+std::vector<FrameIndex::Packet> readPackets(Demuxer& demuxer, PictureHeaders* headers, const EnoughRead& enough)
 {
     std::vector<FrameIndex::Packet> packets;
     PacketPtr packet = allocatePacket();
     while (demuxer.read(*packet)) {
-        packets.push_back({packet->pts, packet->dts, (packet->flags & AV_PKT_FLAG_KEY) != 0,
-                           types && types->isBidirectional(*packet), (packet->flags & AV_PKT_FLAG_DISCARD) != 0});
+        FrameIndex::Packet& entry = packets.emplace_back();
+        entry.presentationTime = packet->pts;
+        entry.decodingTime = packet->dts;
+        entry.keyframe = (packet->flags & AV_PKT_FLAG_KEY) != 0;
+        entry.discarded = (packet->flags & AV_PKT_FLAG_DISCARD) != 0;
+        if (headers)
+            headers->read(*packet, entry);
         if (enough(packets))
             break;
     }
     return packets;
 }
 
-// Reads the packets (twice where the order needs the picture types: parsing
-// every packet costs, and only an order without presentation times needs it).
+// Reads the packets (twice where the order needs the pictures' headers:
+// parsing every packet costs, and only an order without presentation times
+// needs it).
 std::vector<FrameIndex::Packet> scanPackets(Demuxer& demuxer, const EnoughRead& enough)
 {
     std::vector<FrameIndex::Packet> packets = readPackets(demuxer, nullptr, enough);
     if (!everyPacketHasPresentationTime(packets) && demuxer.seekToStart()) {
-        PictureTypes types(*demuxer.stream().codecpar);
-        packets = readPackets(demuxer, &types, enough);
+        PictureHeaders headers(*demuxer.stream().codecpar);
+        packets = readPackets(demuxer, &headers, enough);
     }
     return packets;
 }
@@ -101,7 +110,9 @@ FrameIndex FrameIndex::fromPackets(std::vector<Packet> packets) { return FrameIn
 FrameIndex::FrameIndex(std::vector<Packet> packets)
     : packets_(std::move(packets)), byPresentationTime_(everyPacketHasPresentationTime(packets_))
 {
-    framePackets_ = byPresentationTime_ ? shownInTimestampOrder() : shownInPictureTypeOrder();
+    framePackets_ = byPresentationTime_         ? shownInTimestampOrder()
+                    : picturesHaveOrderCounts() ? shownInPictureOrderCount()
+                                                : shownInPictureTypeOrder();
     packetFrames_.assign(packets_.size(), -1);
     for (int frame = 0; frame < frameCount(); ++frame)
         packetFrames_[framePackets_[frame]] = frame;
@@ -154,6 +165,40 @@ std::vector<int> FrameIndex::shownInPictureTypeOrder() const
     }
     if (heldBack)
         order.push_back(*heldBack);
+    return order;
+}
+
+bool FrameIndex::picturesHaveOrderCounts() const
+{
+    return std::any_of(packets_.begin(), packets_.end(), [](const Packet& packet) { return packet.pictureOrder != 0; });
+}
+
+std::vector<int> FrameIndex::shownInPictureOrderCount() const
+{
+    // The count goes on from picture to picture and starts again at a
+    // keyframe that refreshes the decoder; between two such keyframes the
+    // pictures are shown in the order of their counts. A keyframe that does
+    // not start the count again (an open group's) has a count above every
+    // picture decoded before it.
+    std::vector<int> order;
+    std::vector<int> counted;
+    int highest = 0;  // of the pictures counted
+    const auto showCounted = [&] {
+        std::stable_sort(counted.begin(), counted.end(),
+                         [this](int a, int b) { return packets_[a].pictureOrder < packets_[b].pictureOrder; });
+        order.insert(order.end(), counted.begin(), counted.end());
+        counted.clear();
+    };
+    for (int i = 0; i < static_cast<int>(packets_.size()); ++i) {
+        if (packets_[i].discarded)
+            continue;
+        const int count = packets_[i].pictureOrder;
+        if (packets_[i].keyframe && !counted.empty() && count <= highest)
+            showCounted();
+        highest = counted.empty() ? count : std::max(highest, count);
+        counted.push_back(i);
+    }
+    showCounted();
     return order;
 }
 

@@ -19,9 +19,11 @@ class Demuxer;
 // stepping is by frame numbers, never by seconds.
 //
 // Presentation order comes from the packets' presentation times where every
-// packet has one. Some containers (AVI) store decoding times only; there the
-// order follows from the picture types: a B-frame is shown as soon as it is
-// decoded, any other frame once the next non-B frame has been decoded.
+// packet has one. Some containers (AVI) store decoding times only, and raw
+// streams none; there the order follows from the pictures' headers: by their
+// picture order counts where the codec has them (H.264, HEVC), else by their
+// types: a B-frame is shown as soon as it is decoded, any other frame once
+// the next non-B frame has been decoded.
 class FrameIndex {
 public:
     struct Packet {
@@ -30,6 +32,8 @@ public:
         bool keyframe = false;
         bool bidirectional = false;  // a B-frame
         bool discarded = false;      // decoded for its references only, never shown
+        // The picture order count from its header; 0 where the codec has none.
+        int pictureOrder = 0;
     };
 
     // Reads the demuxer to its end (twice where the order needs the picture
@@ -70,6 +74,8 @@ private:
     std::int64_t recognisedBy(const Packet& packet) const;
     std::vector<int> shownInTimestampOrder() const;
     std::vector<int> shownInPictureTypeOrder() const;
+    std::vector<int> shownInPictureOrderCount() const;
+    bool picturesHaveOrderCounts() const;
 
     std::vector<Packet> packets_;                            // decoding order
     bool byPresentationTime_ = true;                         // else by decoding time
