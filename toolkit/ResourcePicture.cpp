@@ -4,6 +4,7 @@
 
 #include <future>
 #include <map>
+#include <system_error>
 
 namespace toolkit {
 
@@ -22,9 +23,14 @@ std::map<QString, std::future<Bitmap>>& decodingsAhead()
 
 void decodeResourcePicturesAhead(const QStringList& resources)
 {
-    for (const QString& resource : resources)
-        if (!decodingsAhead().contains(resource))
-            decodingsAhead().emplace(resource, std::async(std::launch::async, decoded, resource));
+    try {
+        for (const QString& resource : resources)
+            if (!decodingsAhead().contains(resource))
+                decodingsAhead().emplace(resource, std::async(std::launch::async, decoded, resource));
+    } catch (const std::system_error&) {
+        // No thread to be had: the pictures not started are decoded when
+        // they are wanted, as without decoding ahead.
+    }
 }
 
 Bitmap resourcePicture(const QString& resource)
