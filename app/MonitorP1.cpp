@@ -1,7 +1,9 @@
 #include "MonitorP1.h"
 
 #include "assets/Identity.h"
+#include "assets/Pictures.h"
 #include "toolkit/Application.h"
+#include "toolkit/ResourcePicture.h"
 #include "toolkit/picture/Picture.h"
 
 #include <QCoreApplication>
@@ -56,7 +58,7 @@ void TMonitor2::showIdentity()
     Label6->setText(assets::authorLine);
     Label7->setText(assets::city);
     Label8->setText(assets::year);
-    Image3->setPicture(toolkit::Bitmap::fromImage(QImage(QStringLiteral(":/assets/title.bmp"))));
+    Image3->setPicture(toolkit::resourcePicture(assets::titlePicture));
 }
 
 void TMonitor2::addOperationsMenu()

@@ -2,11 +2,13 @@
 
 #include "MonitorP1.h"
 
+#include "assets/Pictures.h"
 #include "colloquium/Kollokmc.h"
 #include "reference/Task1.h"
 #include "reference/Teorc1.h"
 #include "reference/UAbout.h"
 #include "toolkit/GlobalInstance.h"
+#include "toolkit/ResourcePicture.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -55,6 +57,9 @@ std::vector<WindowSlot> windowSlots()
 
 void createWindows()
 {
+    // The title picture is wanted when the main window has its controls, the
+    // pages only by the seventh and eighth windows: both are ready by then.
+    toolkit::decodeResourcePicturesAhead({assets::titlePicture, assets::theoryPage, assets::taskPage});
     for (const WindowSlot& slot : windowSlots())
         slot.create();
 }

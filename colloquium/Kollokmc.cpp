@@ -1,5 +1,8 @@
 #include "Kollokmc.h"
 
+#include "assets/Pictures.h"
+#include "toolkit/ResourcePicture.h"
+
 #include <QKeyEvent>
 #include <QShowEvent>
 
@@ -20,16 +23,14 @@ void setLabelText(QLabel* label, const QString& text)
     label->adjustSize();
 }
 
-toolkit::Bitmap pictureResource(const QString& path) { return toolkit::Bitmap::fromImage(QImage(path)); }
-
 }  // namespace
 
 TKollokmBox::TKollokmBox(QWidget* parent) : toolkit::TForm(parent)
 {
     setupUi(this);
     setFixedDialogBorder();
-    Image1->setPicture(pictureResource(QStringLiteral(":/assets/handshake.bmp")));
-    Image2->setPicture(pictureResource(QStringLiteral(":/assets/shrug.bmp")));
+    Image1->setPicture(toolkit::resourcePicture(assets::handshakePicture));
+    Image2->setPicture(toolkit::resourcePicture(assets::shrugPicture));
     connect(OKButton, &QPushButton::clicked, this, &TKollokmBox::closeWithOk);
 
     using Handler = void (TKollokmBox::*)(QObject*);

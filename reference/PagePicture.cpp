@@ -1,17 +1,18 @@
 #include "PagePicture.h"
 
 #include "toolkit/Error.h"
+#include "toolkit/ResourcePicture.h"
 
-#include <QImage>
+#include <utility>
 
 namespace reference {
 
 void showPagePicture(toolkit::TImage& view, const QString& resource)
 {
-    const QImage picture(resource);
-    if (picture.isNull())
+    toolkit::Bitmap picture = toolkit::resourcePicture(resource);
+    if (picture.isEmpty())
         throw toolkit::Error(QStringLiteral("The page picture %1 is missing").arg(resource));
-    view.setPicture(toolkit::Bitmap::fromImage(picture));
+    view.setPicture(std::move(picture));
     // The page reaches from its top-left corner to the far corner of the
     // view; a part of the view above or left of the page is not shown.
     const QRect extent = view.geometry();

@@ -3,13 +3,15 @@
 #include "PagePicture.h"
 #include "PageScrolling.h"
 
+#include "assets/Pictures.h"
+
 TTaskBox* TaskBox = nullptr;
 
 TTaskBox::TTaskBox(QWidget* parent) : toolkit::TForm(parent)
 {
     setupUi(this);
     setFixedDialogBorder();
-    reference::showPagePicture(*Image1, QStringLiteral(":/assets/task.bmp"));
+    reference::showPagePicture(*Image1, assets::taskPage);
     reference::scrollPageLikeADocument(*this, *ScrollBox1);
     connect(OKButton, &QPushButton::clicked, this, &TTaskBox::closeWithOk);
 }

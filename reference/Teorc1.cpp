@@ -3,13 +3,15 @@
 #include "PagePicture.h"
 #include "PageScrolling.h"
 
+#include "assets/Pictures.h"
+
 TTeorybox* Teorybox = nullptr;
 
 TTeorybox::TTeorybox(QWidget* parent) : toolkit::TForm(parent)
 {
     setupUi(this);
     setFixedDialogBorder();
-    reference::showPagePicture(*Image1, QStringLiteral(":/assets/theory.bmp"));
+    reference::showPagePicture(*Image1, assets::theoryPage);
     reference::scrollPageLikeADocument(*this, *ScrollBox1);
     connect(OKButton, &QPushButton::clicked, this, &TTeorybox::closeWithOk);
 }

@@ -1,9 +1,18 @@
 #include "RowPlanes.h"
 
+#include <new>
+
+// Six planes of zeros take 9.5 MB, of which a run uses only the rows it
+// selects. Taken from calloc, they come as fresh zero pages from the system,
+// each paged in when first used, rather than all written while the main
+// window is made.
 RowPlanes::RowPlanes()
 {
-    for (auto& plane : planes_)
-        plane.assign(kEntries, 0);
+    for (auto& plane : planes_) {
+        plane.reset(static_cast<int*>(std::calloc(kEntries, sizeof(int))));
+        if (!plane)
+            throw std::bad_alloc();
+    }
 }
 
 void RowPlanes::saveColour(int firstPlane, int column, int row, toolkit::TColor colour)

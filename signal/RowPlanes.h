@@ -3,7 +3,8 @@
 #include "toolkit/Bitmap.h"
 
 #include <array>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 // The true colours of selected rows, saved before the black marker covers
 // them: six planes (red, green, blue of the source view, then of the processed
@@ -40,5 +41,8 @@ public:
     toolkit::TColor savedColour(int firstPlane, int column, int row) const;
 
 private:
-    std::array<std::vector<int>, 6> planes_;
+    struct Freer {
+        void operator()(int* plane) const { std::free(plane); }
+    };
+    std::array<std::unique_ptr<int[], Freer>, 6> planes_;
 };

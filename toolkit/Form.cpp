@@ -7,14 +7,15 @@
 
 namespace toolkit {
 
-TForm::TForm(QWidget* parent) : QDialog(parent) {}
+// The border is given at construction: given to a window that has its
+// controls already, Qt sets the window up again for every one of them, a
+// millisecond a window at start.
+TForm::TForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
+{}
 
-void TForm::setFixedDialogBorder(int clientWidth, int clientHeight)
-{
-    setFixedSize(clientWidth, clientHeight);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-}
+void TForm::setFixedDialogBorder(int clientWidth, int clientHeight) { setFixedSize(clientWidth, clientHeight); }
 
 int TForm::ShowModal()
 {

@@ -19,8 +19,8 @@ public:
     // title bar or with Escape counts as Cancel.
     int ShowModal();
 
-    // Fixes the client size and gives the window a dialog border that cannot
-    // be resized, minimised or maximised.
+    // Fixes the client size; with the dialog border every window has from its
+    // construction, it cannot be resized, minimised or maximised.
     void setFixedDialogBorder(int clientWidth, int clientHeight);
     // The same at the size the window's design gave it.
     void setFixedDialogBorder() { setFixedDialogBorder(width(), height()); }

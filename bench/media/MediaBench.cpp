@@ -8,6 +8,7 @@
 
 #include "toolkit/media/FrameSource.h"
 #include "toolkit/media/MediaPlayer.h"
+#include "toolkit/media/VideoModule.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -50,6 +51,8 @@ struct Workbench {
 
     Workbench()
     {
+        // The player opens recordings with the video module the build made.
+        toolkit::media::setVideoModuleFolders({QStringLiteral(VIDEO_MODULE_DIR)});
         window.resize(1008, 698);
         frame->setGeometry(7, 8, 735, 566);
         player->setGeometry(751, 619, 253, 30);
@@ -256,7 +259,7 @@ void MemoryWhileStepping(benchmark::State& state)
             mostCached = std::max(mostCached, bench.player->cachedBytes());
         }
     }
-    state.counters["cache_limit_MB"] = static_cast<double>(TMediaPlayer::cacheLimit()) / kMegabyte;
+    state.counters["cache_limit_MB"] = static_cast<double>(toolkit::media::FrameCache::kDefaultLimit) / kMegabyte;
     state.counters["most_cached_MB"] = static_cast<double>(mostCached) / kMegabyte;
     state.counters["resident_growth_MB"] = (static_cast<double>(residentBytes()) - before) / kMegabyte;
 }

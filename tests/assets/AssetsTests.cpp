@@ -1,4 +1,5 @@
 #include "assets/Identity.h"
+#include "toolkit/ResourcePicture.h"
 
 #include <QFile>
 #include <QImage>
@@ -46,6 +47,28 @@ TEST_P(AssetPicture, IsA24BitBitmapOfItsSize)
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.width(), picture.width);
     EXPECT_EQ(image.height(), picture.height);
+}
+
+// The windows take their pictures decoded ahead at start, and decoded at
+// once when made again: the same bitmap either way, and each decoding ahead
+// is taken only once.
+TEST_P(AssetPicture, IsTheSameBitmapDecodedAheadOrAtOnce)
+{
+    const QString path = QString::fromLatin1(GetParam().path);
+    const toolkit::Bitmap atOnce = toolkit::resourcePicture(path);
+    EXPECT_EQ(atOnce.width(), GetParam().width);
+    EXPECT_EQ(atOnce.height(), GetParam().height);
+    toolkit::decodeResourcePicturesAhead({path, path});
+    EXPECT_TRUE(toolkit::resourcePicture(path) == atOnce);
+    EXPECT_TRUE(toolkit::resourcePicture(path) == atOnce);
+}
+
+TEST(ResourcePicture, IsEmptyWhereTheResourceHoldsNoPicture)
+{
+    const QString missing = QStringLiteral(":/assets/no-such-picture.bmp");
+    EXPECT_TRUE(toolkit::resourcePicture(missing).isEmpty());
+    toolkit::decodeResourcePicturesAhead({missing});
+    EXPECT_TRUE(toolkit::resourcePicture(missing).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, AssetPicture, testing::ValuesIn(kPictures),

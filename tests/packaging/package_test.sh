@@ -1,15 +1,19 @@
 #!/bin/bash
 # Builds the Debian package from a finished build and checks it: exactly the
 # files a user gets (nothing of the build's tools, tests or benchmarks), the
-# run-time dependencies computed from the linked libraries and none on a
-# build tool, a program that runs from the unpacked package, and no error
+# run-time dependencies computed from the linked libraries, the video
+# module's included, and none on a build tool, a program that runs from the
+# unpacked package and finds its video module there, and no error or warning
 # from lintian. cpack reuses the build: it only installs into a staging
 # folder, strips and packs.
-#   package_test.sh BUILD_FOLDER OUTPUT_FOLDER NO_DISPLAY_TEST
+#   package_test.sh BUILD_FOLDER OUTPUT_FOLDER NO_DISPLAY_TEST VIDEO_MODULE VIDEO_MODULE_PROBE
+# VIDEO_MODULE is the module's place below /usr.
 set -euo pipefail
 build=$1
 out=$2
 no_display_test=$3
+video_module=$4
+video_module_probe=$5
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -24,6 +28,7 @@ echo "$(basename "$deb"): $(du -k "$deb" | cut -f1) KiB"
 icons=./usr/share/icons/hicolor
 samples=./usr/share/image-workbench/samples
 expected="./usr/bin/image-workbench
+./usr/$video_module
 ./usr/share/applications/image-workbench.desktop
 ./usr/share/doc/image-workbench/changelog.gz
 ./usr/share/doc/image-workbench/copyright
@@ -50,6 +55,8 @@ echo "Depends: $depends"
 
 dpkg-deb -x "$deb" "$out/unpacked"
 "$no_display_test" "$out/unpacked/usr/bin/image-workbench"
+"$video_module_probe" "$out/unpacked/usr/bin" "$out/unpacked/$samples/blood-circulation.mp4" ||
+    fail "the unpacked program's video module does not open the sample recording"
 
-lintian --fail-on error "$deb" || fail "lintian reports an error"
-echo "lintian: no error"
+lintian --fail-on error,warning "$deb" || fail "lintian reports an error or a warning"
+echo "lintian: no error or warning"

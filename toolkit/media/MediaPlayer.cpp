@@ -1,11 +1,11 @@
 #include "MediaPlayer.h"
 
-#include "FrameConverter.h"
-#include "FrameSource.h"
 #include "PositionReadout.h"
 #include "VideoDisplay.h"
+#include "VideoModule.h"
 
 #include "toolkit/Application.h"
+#include "toolkit/Error.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -21,7 +21,7 @@ bool fileDeviceSupports(MediaButton which) { return which != MediaButton::Record
 
 }  // namespace
 
-TMediaPlayer::TMediaPlayer(QWidget* parent) : QWidget(parent), converter_(std::make_unique<media::FrameConverter>())
+TMediaPlayer::TMediaPlayer(QWidget* parent) : QWidget(parent)
 {
     createButtons();
     enableButtons();
@@ -68,7 +68,7 @@ void TMediaPlayer::layOutButtons()
 void TMediaPlayer::enableButtons()
 {
     for (int i = 0; i < kMediaButtonCount; ++i)
-        buttons_[i]->setEnabled(source_ && fileDeviceSupports(static_cast<MediaButton>(i)));
+        buttons_[i]->setEnabled(recording_ && fileDeviceSupports(static_cast<MediaButton>(i)));
 }
 
 QAbstractButton* TMediaPlayer::button(MediaButton which) const { return buttons_[static_cast<int>(which)]; }
@@ -104,8 +104,8 @@ void TMediaPlayer::showState()
     button(MediaButton::Pause)->setChecked(mode_ == Mode::Paused);
     if (!readout_)
         return;
-    if (source_)
-        readout_->showPosition(position_, Length(), source_->framesPerSecond());
+    if (recording_)
+        readout_->showPosition(position_, Length(), recording_->framesPerSecond());
     else
         readout_->clear();
 }
@@ -152,9 +152,9 @@ void TMediaPlayer::placeDisplay()
 {
     if (!video_)
         return;
-    const QSize ownSize = source_ ? source_->frameSize() : QSize();
+    const QSize ownSize = recording_ ? recording_->frameSize() : QSize();
     video_->setGeometry(displayRect_.isEmpty() ? QRect(QPoint(0, 0), ownSize) : displayRect_);
-    if (source_)
+    if (recording_)
         showFrame(position_);
     updatePartsVisibility();
 }
@@ -168,7 +168,7 @@ void TMediaPlayer::updatePartsVisibility()
         readout_->setVisible(rowShown && readout_->parentWidget());
     if (!video_)
         return;
-    const bool videoShown = source_ && rowShown;
+    const bool videoShown = recording_ && rowShown;
     video_->setVisible(videoShown);
     if (videoShown)
         video_->raise();
@@ -202,10 +202,11 @@ void TMediaPlayer::resizeEvent(QResizeEvent*)
 void TMediaPlayer::Open()
 {
     Close();
-    auto source = std::make_unique<media::FrameSource>(FileName);
-    if (!source->frame(0).frame)
-        media::throwLibraryError(source->lastError() < 0 ? source->lastError() : AVERROR_INVALIDDATA);
-    source_ = std::move(source);
+    std::unique_ptr<media::Recording> recording = media::videoStage().open(FileName);
+    // Asked at no size, the first frame is decoded without an image made of it.
+    if (recording->frame(0, QSize()).number < 0)
+        throw Error(recording->lastError());
+    recording_ = std::move(recording);
     position_ = 0;
     setMode(Mode::Stopped);
     enableButtons();
@@ -216,7 +217,7 @@ void TMediaPlayer::Open()
 void TMediaPlayer::Close()
 {
     playTimer_.stop();
-    source_.reset();
+    recording_.reset();
     position_ = 0;
     setMode(Mode::NotOpen);
     enableButtons();
@@ -229,15 +230,13 @@ void TMediaPlayer::setFrames(int frames) { frames_ = std::max(0, frames); }
 
 int TMediaPlayer::stepSize() const { return frames_ > 0 ? frames_ : std::max(1, Length() / 10); }
 
-int TMediaPlayer::Length() const { return source_ ? source_->frameCount() : 0; }
+int TMediaPlayer::Length() const { return recording_ ? recording_->frameCount() : 0; }
 
-std::size_t TMediaPlayer::cachedBytes() const { return source_ ? source_->cache().bytes() : 0; }
-
-std::size_t TMediaPlayer::cacheLimit() { return media::FrameCache::kDefaultLimit; }
+std::size_t TMediaPlayer::cachedBytes() const { return recording_ ? recording_->cachedBytes() : 0; }
 
 void TMediaPlayer::Play()
 {
-    if (!source_ || mode_ == Mode::Playing)
+    if (!recording_ || mode_ == Mode::Playing)
         return;
     if (mode_ != Mode::Paused && position_ >= Length() - 1)
         showFrame(0);
@@ -269,7 +268,7 @@ void TMediaPlayer::Back() { moveTo(position_ - stepSize()); }
 
 void TMediaPlayer::moveTo(int frame)
 {
-    if (!source_)
+    if (!recording_)
         return;
     playTimer_.stop();
     setMode(Mode::Stopped);
@@ -278,14 +277,15 @@ void TMediaPlayer::moveTo(int frame)
 
 void TMediaPlayer::showFrame(int frame)
 {
-    source_->setShownSize(video_ ? video_->size() : QSize());
-    const media::FrameSource::Shown shown = source_->frame(frame);
-    if (!shown.frame)
+    const QSize shownSize = video_ ? video_->size() : QSize();
+    recording_->setShownSize(shownSize);
+    media::Recording::Shown shown = recording_->frame(frame, shownSize);
+    if (shown.number < 0)
         return;
     const bool moved = shown.number != position_;
     position_ = shown.number;
     if (video_)
-        video_->showFrame(converter_->convert(*shown.frame, video_->size(), source_->quarterTurns()));
+        video_->showFrame(std::move(shown.image));
     if (moved)
         emit positionChanged(position_);
 }
@@ -293,7 +293,7 @@ void TMediaPlayer::showFrame(int frame)
 void TMediaPlayer::startPlaying()
 {
     dropped_ = 0;
-    clock_.start(position_, source_->framesPerSecond());
+    clock_.start(position_, recording_->framesPerSecond());
     setMode(Mode::Playing);
     playTimer_.start(clock_.millisecondsUntilAfter(position_));
 }

@@ -19,9 +19,8 @@ class QLabel;
 namespace toolkit {
 
 namespace media {
-class FrameConverter;
-class FrameSource;
 class PositionReadout;
+class Recording;
 class VideoDisplay;
 }  // namespace media
 
@@ -29,12 +28,12 @@ class VideoDisplay;
 // next, previous, step, back, record, eject) that plays a recording on a
 // display surface of the window.
 //
-// It is layered: the frame source (demuxer, frame index, decoder, frame cache)
-// hands out frames by number, the converter turns one into an image of the
-// display rectangle's size, and a child widget of the surface paints it. All
-// of it is called on the user-interface thread (the frame source decodes on a
-// worker thread of its own, which only fills its frame cache); playing is
-// driven by a timer, and every signal comes on that thread too.
+// It is layered: the recording, opened by the video stage (loaded as a module
+// of its own the first time, see VideoModule.h), hands out frames by number as
+// images of the display rectangle's size, and a child widget of the surface
+// paints them. All of it is called on the user-interface thread (the stage
+// decodes on a worker thread of its own, which only fills its frame cache);
+// playing is driven by a timer, and every signal comes on that thread too.
 //
 // Like a multimedia device it does nothing by itself: setting FileName does
 // not open, opening shows the first frame without playing. Play at the end
@@ -66,7 +65,8 @@ public:
 
     // Closes a recording opened before, then opens FileName and shows its
     // first frame; throws toolkit::Error with the media library's text when it
-    // cannot (and then nothing is open).
+    // cannot, or the loader's when the video stage cannot be loaded (and then
+    // nothing is open).
     void Open();
     void Close();
 
@@ -95,9 +95,8 @@ public:
     // Frames skipped since the last Play because they were due before the
     // player could show them.
     int droppedFrames() const { return dropped_; }
-    // What the decoded frames kept for stepping hold, and their bound.
+    // What the decoded frames kept for stepping hold.
     std::size_t cachedBytes() const;
-    static std::size_t cacheLimit();
 
 signals:
     void positionChanged(int frame);
@@ -127,8 +126,7 @@ private:
     void setMode(Mode mode);
     int stepSize() const;
 
-    std::unique_ptr<media::FrameSource> source_;
-    std::unique_ptr<media::FrameConverter> converter_;
+    std::unique_ptr<media::Recording> recording_;
     QPointer<QWidget> surface_;
     QPointer<media::VideoDisplay> video_;
     QPointer<media::PositionReadout> readout_;

@@ -1,0 +1,119 @@
+// The video stage as the program gets it: a module loaded the first time a
+// recording is opened, and what happens where it cannot be loaded.
+
+#include "NumberedRecordings.h"
+
+#include "app/MonitorP1.h"
+#include "tests/support/Answers.h"
+#include "toolkit/Error.h"
+#include "toolkit/media/MediaPlayer.h"
+#include "toolkit/media/VideoModule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using toolkit::TMediaPlayer;
+using toolkit::media::loadVideoStage;
+
+namespace {
+
+const QString kModuleOfTheBuild = QStringLiteral(VIDEO_MODULE_DIR);
+const QString kModuleFile = QStringLiteral("image-workbench-video.so");
+
+QString loadingError(const QStringList& folders)
+{
+    try {
+        loadVideoStage(folders);
+    } catch (const toolkit::Error& error) {
+        return error.text();
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(VideoModule, OpensARecordingFromTheFirstFolderThatHoldsTheModule)
+{
+    const QTemporaryDir empty;
+    const auto recording =
+        loadVideoStage({empty.path(), kModuleOfTheBuild}).open(numbered::pathOf(numbered::intraOnly()));
+    EXPECT_EQ(recording->frameCount(), numbered::intraOnly().frames);
+    const toolkit::media::Recording::Shown first = recording->frame(0, QSize(64, 48));
+    EXPECT_EQ(first.number, 0);
+    EXPECT_EQ(first.image.size(), QSize(64, 48));
+}
+
+struct UnloadableModule {
+    const char* name;
+    // Fills the folder the loader is pointed at.
+    void (*place)(const QDir& folder);
+    const char* reason;  // in the loader's own text
+};
+
+class ModuleThatCannotBeLoaded : public testing::TestWithParam<UnloadableModule> {};
+
+TEST_P(ModuleThatCannotBeLoaded, IsAnErrorWithTheLoadersReason)
+{
+    const QTemporaryDir temporary;
+    const QDir folder(temporary.path());
+    GetParam().place(folder);
+    const QString error = loadingError({folder.path()});
+    EXPECT_TRUE(error.startsWith(QStringLiteral("The video module cannot be loaded: "))) << error.toStdString();
+    EXPECT_TRUE(error.contains(folder.filePath(kModuleFile))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromUtf8(GetParam().reason))) << error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, ModuleThatCannotBeLoaded,
+    testing::Values(UnloadableModule{"Missing", [](const QDir&) {}, "No such file"},
+                    UnloadableModule{"NotALibrary",
+                                     [](const QDir& folder) {
+                                         QFile file(folder.filePath(kModuleFile));
+                                         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                         file.write("not a library\n");
+                                     },
+                                     "file too short"},
+                    UnloadableModule{"WithoutTheEntry",
+                                     [](const QDir& folder) {
+                                         ASSERT_TRUE(QFile::copy(QStringLiteral(NOT_A_VIDEO_MODULE),
+                                                                 folder.filePath(kModuleFile)));
+                                     },
+                                     "workbenchVideoStage"}),
+    [](const testing::TestParamInfo<UnloadableModule>& tested) { return tested.param.name; });
+
+// "Открыть видеозапись" in the main window while the module is missing.
+class WithoutTheVideoModule : public testing::Test {
+protected:
+    WithoutTheVideoModule()
+    {
+        toolkit::media::setVideoModuleFolders({missing.path()});
+        window.show();
+    }
+    ~WithoutTheVideoModule() override { toolkit::media::setVideoModuleFolders({kModuleOfTheBuild}); }
+
+    const QTemporaryDir missing;
+    TMonitor2 window;
+};
+
+TEST_F(WithoutTheVideoModule, OpeningARecordingShowsTheLoadersReasonAndTheProgramGoesOn)
+{
+    const QString path = numbered::pathOf(numbered::intraOnly());
+    testing_support::chooseFile(path);
+    QString shown;
+    testing_support::acceptErrorBox(&shown);
+    window.Muve->trigger();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("The video module cannot be loaded: "))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QDir(missing.path()).filePath(kModuleFile))) << shown.toStdString();
+    EXPECT_EQ(window.MediaPlayer1->mode(), TMediaPlayer::Mode::NotOpen);
+    EXPECT_FALSE(window.MediaPlayer1->isHidden());
+
+    // With the module back the same window opens the recording.
+    toolkit::media::setVideoModuleFolders({kModuleOfTheBuild});
+    testing_support::chooseFile(path);
+    window.Muve->trigger();
+    EXPECT_EQ(window.MediaPlayer1->mode(), TMediaPlayer::Mode::Stopped);
+    EXPECT_EQ(window.MediaPlayer1->Length(), numbered::intraOnly().frames);
+}

@@ -1,0 +1,61 @@
+#include "VideoModule.h"
+
+#include "toolkit/Error.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+namespace toolkit::media {
+
+namespace {
+
+QStringList& foldersSet()
+{
+    static QStringList folders;
+    return folders;
+}
+
+// Where no folder holds the module, the last one's path makes the loader say
+// what is missing where.
+QString modulePathIn(const QStringList& folders)
+{
+    const QString file = QStringLiteral(VIDEO_MODULE_FILE);
+    for (const QString& folder : folders)
+        if (const QString path = QDir(folder).filePath(file); QFileInfo::exists(path))
+            return path;
+    return QDir(folders.isEmpty() ? QString() : folders.last()).filePath(file);
+}
+
+}  // namespace
+
+QStringList videoModuleFolders(const QString& programFolder)
+{
+    const QDir program(programFolder);
+    return {program.path(), QDir::cleanPath(program.filePath(QStringLiteral(VIDEO_MODULE_INSTALLED)))};
+}
+
+const VideoStage& loadVideoStage(const QStringList& folders)
+{
+    const QString path = modulePathIn(folders);
+    QLibrary module(path);
+    if (!module.load())
+        throw Error(QStringLiteral("The video module cannot be loaded: %1").arg(module.errorString()));
+    const auto entry = reinterpret_cast<VideoStageEntry>(module.resolve(kVideoStageEntry));
+    if (!entry) {
+        module.unload();
+        throw Error(QStringLiteral("The video module cannot be loaded: %1 has no %2").arg(path, kVideoStageEntry));
+    }
+    return *entry();
+}
+
+const VideoStage& videoStage()
+{
+    const QStringList& folders = foldersSet();
+    return loadVideoStage(folders.isEmpty() ? videoModuleFolders(QCoreApplication::applicationDirPath()) : folders);
+}
+
+void setVideoModuleFolders(const QStringList& folders) { foldersSet() = folders; }
+
+}  // namespace toolkit::media
