@@ -4,8 +4,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
-#include <vector>
 
 namespace toolkit::media {
 
@@ -40,6 +41,13 @@ void findStreamInfo(AVFormatContext& input)
         throwLibraryError(probed);
 }
 
+// MP4 (and its kin) and AVI keep a table of every packet, read with the
+// header; the other containers list keyframes at most, or nothing.
+bool listsEveryPacket(const AVInputFormat& format)
+{
+    return std::strcmp(format.name, "avi") == 0 || std::strncmp(format.name, "mov,", 4) == 0;
+}
+
 }  // namespace
 
 Demuxer::Demuxer(const QString& path) : input_(openInput(path))
@@ -54,6 +62,27 @@ Demuxer::Demuxer(const QString& path) : input_(openInput(path))
     for (unsigned i = 0; i < input_->nb_streams; ++i)
         if (static_cast<int>(i) != streamIndex_)
             input_->streams[i]->discard = AVDISCARD_ALL;
+}
+
+std::vector<Demuxer::Listed> Demuxer::listedPackets() const
+{
+    if (!listsEveryPacket(*input_->iformat))
+        return {};
+    AVStream* listing = input_->streams[streamIndex_];
+    const std::int64_t fileSize = avio_size(input_->pb);
+    const int count = avformat_index_get_entries_count(listing);
+    std::vector<Listed> listed;
+    listed.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(listing, i);
+        // A table written ahead of the data still lists what a file cut
+        // short has lost; an empty entry is no frame to count on.
+        if (entry->size <= 0 || (fileSize >= 0 && entry->pos + entry->size > fileSize))
+            break;
+        listed.push_back({entry->timestamp, (entry->flags & AVINDEX_KEYFRAME) != 0,
+                          (entry->flags & AVINDEX_DISCARD_FRAME) != 0});
+    }
+    return listed;
 }
 
 bool Demuxer::read(AVPacket& packet)

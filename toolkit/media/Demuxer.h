@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace toolkit::media {
 
@@ -18,6 +19,17 @@ public:
     explicit Demuxer(const QString& path);
 
     const AVStream& stream() const { return *input_->streams[streamIndex_]; }
+
+    // A packet as the container's own table lists it.
+    struct Listed {
+        std::int64_t decodingTime = 0;
+        bool keyframe = false;
+        bool discarded = false;
+    };
+    // The stream's packets in decoding order as the container's table lists
+    // them, where it keeps one of every packet (MP4 and AVI do), up to the
+    // first one the file does not hold in full; empty for other containers.
+    std::vector<Listed> listedPackets() const;
 
     // The next packet of the video stream; false at the end of the file, or
     // where a damaged file cannot be read further.

@@ -22,6 +22,9 @@ class Demuxer;
 // packet has one. Some containers (AVI) store decoding times only; there the
 // order follows from the picture types: a B-frame is shown as soon as it is
 // decoded, any other frame once the next non-B frame has been decoded.
+//
+// An index of the two ends of a recording numbers only the frames of its
+// start and of its end: the frames between wait for the whole index.
 class FrameIndex {
 public:
     struct Packet {
@@ -35,21 +38,38 @@ public:
     // Reads the demuxer to its end (twice where the order needs the picture
     // types); the caller seeks it back before decoding. A stop cuts it short.
     static FrameIndex scan(Demuxer& demuxer, std::stop_token stop = {});
-    // Reads only the start of the recording, through its second keyframe:
-    // enough to number and decode the first frame, long before the whole
-    // recording is read.
-    static FrameIndex scanStart(Demuxer& demuxer);
+    // Reads only the ends of the recording, long before the whole of it is
+    // read: its start, through its third keyframe, numbers the frames before
+    // the second; where the container lists every packet (and so the number
+    // of frames), the packets from the last keyframe on number the last
+    // frames, counted back from the end. A recording that short is indexed
+    // whole.
+    static FrameIndex scanEnds(Demuxer& demuxer);
     // An index of packets given in decoding order.
     static FrameIndex fromPackets(std::vector<Packet> packets);
 
+    // The recording's number of frames where it is known, else the number of
+    // frames in the packets read.
     int frameCount() const { return static_cast<int>(framePackets_.size()); }
+    bool knowsFrameCount() const { return countKnown_; }
+    // Whether every frame is numbered; else only those of the two ends.
+    bool isWhole() const { return countKnown_ && numberedAtStart_ == frameCount(); }
+    bool isNumbered(int frame) const
+    {
+        return frame >= 0 && frame < frameCount() && (frame < numberedAtStart_ || frame >= firstNumberedAtEnd_);
+    }
+    // The numbered frames of first..last that follow on from the first one
+    // numbered: an empty range (first > last) where there is none.
+    std::pair<int, int> numberedWithin(int first, int last) const;
     const Packet& packet(int decodingOrder) const { return packets_[decodingOrder]; }
-    // The packet that carries frame N.
+    // The packet that carries frame N, -1 for a frame not numbered.
     int packetOfFrame(int frame) const { return framePackets_[frame]; }
+    // Whether frame N comes from the same packet in both indexes.
+    bool sameFrame(int frame, const FrameIndex& other) const;
     // The frame a packet carries; none for a packet never shown or one not in
     // the index.
     std::optional<int> frameOfPacket(std::int64_t packet) const;
-    bool isKeyframe(int frame) const { return packets_[framePackets_[frame]].keyframe; }
+    bool isKeyframe(int frame) const { return isNumbered(frame) && packets_[framePackets_[frame]].keyframe; }
 
     // Which packet of the index one read from the demuxer is: recognised by
     // its presentation time where every packet has one (containers store it,
@@ -66,7 +86,12 @@ public:
 
 private:
     explicit FrameIndex(std::vector<Packet> packets);
+    FrameIndex(std::vector<Packet> packets, bool byPresentationTime, std::vector<int> framePackets);
 
+    static std::optional<FrameIndex> joined(const FrameIndex& start, const FrameIndex& end, int endsFirstPacket,
+                                            std::vector<Packet> listed);
+    void numberPackets();
+    void numberTheStartOnly();
     std::int64_t recognisedBy(const Packet& packet) const;
     std::vector<int> shownInTimestampOrder() const;
     std::vector<int> shownInPictureTypeOrder() const;
@@ -76,6 +101,9 @@ private:
     std::vector<int> framePackets_;                          // presentation order -> packet
     std::vector<int> packetFrames_;                          // packet -> frame, -1 where never shown
     std::vector<std::pair<std::int64_t, int>> packetTimes_;  // recognising timestamp -> packet, sorted
+    bool countKnown_ = true;
+    int numberedAtStart_ = 0;     // frames 0 .. numberedAtStart_ - 1
+    int firstNumberedAtEnd_ = 0;  // frames from here to the last
 };
 
 }  // namespace toolkit::media

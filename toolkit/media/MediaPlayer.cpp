@@ -206,6 +206,7 @@ void TMediaPlayer::Open()
     if (!source->frame(0).frame)
         media::throwLibraryError(source->lastError() < 0 ? source->lastError() : AVERROR_INVALIDDATA);
     source_ = std::move(source);
+    source_->setWhenCountCorrected([this] { followCorrectedCount(); });
     position_ = 0;
     setMode(Mode::Stopped);
     enableButtons();
@@ -288,6 +289,14 @@ void TMediaPlayer::showFrame(int frame)
         video_->showFrame(converter_->convert(*shown.frame, video_->size(), source_->quarterTurns()));
     if (moved)
         emit positionChanged(position_);
+}
+
+// The whole index, read after opening, counted other frames than the
+// container listed: the frame shown and the readout follow it.
+void TMediaPlayer::followCorrectedCount()
+{
+    showFrame(std::min(position_, Length() - 1));
+    showState();
 }
 
 void TMediaPlayer::startPlaying()
