@@ -50,6 +50,10 @@ int quarterTurnsOf(const AVStream& stream)
 // kept at the two ends, take well under the cache's bound, so the frames it
 // decodes beyond them find room too.
 constexpr int kMostFramesAhead = 150;
+// The frames decoded ahead before the end of the recording: the presses a
+// student makes while the end's last group is decoded, a few hundred
+// milliseconds at most, with frames to spare.
+constexpr int kNextFewPresses = 12;
 
 }  // namespace
 
@@ -199,14 +203,15 @@ std::vector<FrameCache::Span> FrameSource::spansWanted(int number, const FrameIn
         return back ? FrameCache::Span{std::max(0, number - frames), number}
                     : FrameCache::Span{number, std::min(last, number + frames)};
     };
-    // The next presses first, then the end of the recording (next: the whole
-    // last group to decode, the longest wait of all), then the rest of the
-    // way ahead. Half the way is time enough for the end at a brisk pace.
-    // Only frames the index numbers can be decoded.
+    // The next few presses first, then the end of the recording (next: the
+    // whole last group to decode, the longest wait of all, and asked for
+    // right after opening), then the rest of the way ahead. Only frames the
+    // index numbers can be decoded.
     std::vector<FrameCache::Span> spans;
-    for (const FrameCache::Span span : {FrameCache::Span{number, number}, heading(ahead / 2),
-                                        FrameCache::Span{std::max(0, last - ahead / 2), last}, heading(ahead),
-                                        FrameCache::Span{0, std::min(last, ahead / 4)}}) {
+    for (const FrameCache::Span span :
+         {FrameCache::Span{number, number}, heading(std::min(kNextFewPresses, ahead)),
+          FrameCache::Span{std::max(0, last - ahead / 2), last}, heading(ahead / 2), heading(ahead),
+          FrameCache::Span{0, std::min(last, ahead / 4)}}) {
         const auto [first, numberedLast] = index.numberedWithin(span.first, span.last);
         if (first <= numberedLast)
             spans.push_back({first, numberedLast});
