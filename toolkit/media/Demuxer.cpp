@@ -4,9 +4,9 @@
 
 #include <QFile>
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace toolkit::media {
 
@@ -64,25 +64,29 @@ Demuxer::Demuxer(const QString& path) : input_(openInput(path))
             input_->streams[i]->discard = AVDISCARD_ALL;
 }
 
-std::vector<Demuxer::Listed> Demuxer::listedPackets() const
+Demuxer::Listing Demuxer::listing() const
 {
     if (!listsEveryPacket(*input_->iformat))
         return {};
-    AVStream* listing = input_->streams[streamIndex_];
+    AVStream* listed = input_->streams[streamIndex_];
     const std::int64_t fileSize = avio_size(input_->pb);
-    const int count = avformat_index_get_entries_count(listing);
-    std::vector<Listed> listed;
-    listed.reserve(static_cast<std::size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) {
-        const AVIndexEntry* entry = avformat_index_get_entry(listing, i);
+    Listing listing;
+    listing.packets = avformat_index_get_entries_count(listed);
+    for (int i = 0; i < listing.packets; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(listed, i);
         // A table written ahead of the data still lists what a file cut
         // short has lost; an empty entry is no frame to count on.
         if (entry->size <= 0 || (fileSize >= 0 && entry->pos + entry->size > fileSize))
-            break;
-        listed.push_back({entry->timestamp, (entry->flags & AVINDEX_KEYFRAME) != 0,
-                          (entry->flags & AVINDEX_DISCARD_FRAME) != 0});
+            return {};
+        listing.frames += (entry->flags & AVINDEX_DISCARD_FRAME) ? 0 : 1;
     }
-    return listed;
+    return listing;
+}
+
+Demuxer::Listed Demuxer::listedPacket(int packet) const
+{
+    const AVIndexEntry* entry = avformat_index_get_entry(input_->streams[streamIndex_], packet);
+    return {entry->timestamp, (entry->flags & AVINDEX_KEYFRAME) != 0, (entry->flags & AVINDEX_DISCARD_FRAME) != 0};
 }
 
 bool Demuxer::read(AVPacket& packet)

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <vector>
 
 namespace toolkit::media {
 
@@ -26,10 +25,16 @@ public:
         bool keyframe = false;
         bool discarded = false;
     };
-    // The stream's packets in decoding order as the container's table lists
-    // them, where it keeps one of every packet (MP4 and AVI do), up to the
-    // first one the file does not hold in full; empty for other containers.
-    std::vector<Listed> listedPackets() const;
+    struct Listing {
+        int packets = 0;
+        int frames = 0;  // the packets not discarded
+    };
+    // How many packets, in decoding order, the container's table lists for
+    // the stream, where it keeps one of every packet (MP4 and AVI do) and the
+    // file holds every one in full; none otherwise.
+    Listing listing() const;
+    // Packet N of that table, N < the packets of listing().
+    Listed listedPacket(int packet) const;
 
     // The next packet of the video stream; false at the end of the file, or
     // where a damaged file cannot be read further.

@@ -83,14 +83,22 @@ PacketsRead scanPackets(Demuxer& demuxer, const EnoughRead& enough)
     return read;
 }
 
-bool sameAsListed(const std::vector<FrameIndex::Packet>& packets, const std::vector<Demuxer::Listed>& listed,
-                  std::size_t from)
+bool sameAsListed(const std::vector<FrameIndex::Packet>& packets, const Demuxer& demuxer, int from)
 {
-    return from + packets.size() <= listed.size() &&
-           std::equal(packets.begin(), packets.end(), listed.begin() + static_cast<std::ptrdiff_t>(from),
-                      [](const FrameIndex::Packet& packet, const Demuxer::Listed& entry) {
-                          return packet.decodingTime == entry.decodingTime && packet.keyframe == entry.keyframe;
-                      });
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+        const Demuxer::Listed entry = demuxer.listedPacket(from + static_cast<int>(i));
+        if (packets[i].decodingTime != entry.decodingTime || packets[i].keyframe != entry.keyframe)
+            return false;
+    }
+    return true;
+}
+
+int lastListedKeyframe(const Demuxer& demuxer, int listed)
+{
+    int packet = listed - 1;
+    while (packet >= 0 && !demuxer.listedPacket(packet).keyframe)
+        --packet;
+    return packet;
 }
 
 // The packets from the listed keyframe to the end of the stream, or none
@@ -109,17 +117,6 @@ std::vector<FrameIndex::Packet> readFrom(Demuxer& demuxer, const Demuxer::Listed
     });
     read.packets.erase(read.packets.begin(), at);
     return read.packets;
-}
-
-// The listed packets as the index keeps them before they are read: without
-// presentation times or picture types.
-std::vector<FrameIndex::Packet> unreadPackets(const std::vector<Demuxer::Listed>& listed)
-{
-    std::vector<FrameIndex::Packet> packets;
-    packets.reserve(listed.size());
-    for (const Demuxer::Listed& entry : listed)
-        packets.push_back({.decodingTime = entry.decodingTime, .keyframe = entry.keyframe, .discarded = entry.discarded});
-    return packets;
 }
 
 }  // namespace
@@ -147,18 +144,17 @@ FrameIndex FrameIndex::scanEnds(Demuxer& demuxer)
 
     // The end is numbered only where the container's table agrees with the
     // packets read at both ends.
-    const std::vector<Demuxer::Listed> listed = demuxer.listedPackets();
-    const auto lastKeyframe = std::find_if(listed.rbegin(), listed.rend(), [](const auto& e) { return e.keyframe; });
-    if (lastKeyframe == listed.rend() || !sameAsListed(start.packets_, listed, 0))
+    const Demuxer::Listing listing = demuxer.listing();
+    const int lastKeyframe = lastListedKeyframe(demuxer, listing.packets);
+    const auto startPackets = static_cast<int>(start.packets_.size());
+    if (lastKeyframe + 1 < startPackets || listing.packets < startPackets || !sameAsListed(start.packets_, demuxer, 0))
         return start;
-    const auto endsFirstPacket = static_cast<std::size_t>(listed.rend() - lastKeyframe - 1);
-    if (endsFirstPacket + 1 < start.packets_.size())
-        return start;
-    std::vector<Packet> endPackets = readFrom(demuxer, *lastKeyframe, !start.byPresentationTime_);
-    if (endPackets.size() != listed.size() - endsFirstPacket || !sameAsListed(endPackets, listed, endsFirstPacket))
+    std::vector<Packet> endPackets = readFrom(demuxer, demuxer.listedPacket(lastKeyframe), !start.byPresentationTime_);
+    if (static_cast<int>(endPackets.size()) != listing.packets - lastKeyframe ||
+        !sameAsListed(endPackets, demuxer, lastKeyframe))
         return start;
     const FrameIndex end(std::move(endPackets));
-    std::optional<FrameIndex> both = joined(start, end, static_cast<int>(endsFirstPacket), unreadPackets(listed));
+    std::optional<FrameIndex> both = joined(start, end, lastKeyframe, listing.frames);
     return both ? std::move(*both) : std::move(start);
 }
 
@@ -166,29 +162,46 @@ FrameIndex FrameIndex::fromPackets(std::vector<Packet> packets) { return FrameIn
 
 FrameIndex::FrameIndex(std::vector<Packet> packets) : packets_(std::move(packets))
 {
+    startPackets_ = endsFirstPacket_ = static_cast<int>(packets_.size());
     byPresentationTime_ = everyPacketHasPresentationTime(packets_);
     framePackets_ = byPresentationTime_ ? shownInTimestampOrder() : shownInPictureTypeOrder();
-    numberedAtStart_ = firstNumberedAtEnd_ = frameCount();
+    frameCount_ = numberedAtStart_ = firstNumberedAtEnd_ = static_cast<int>(framePackets_.size());
     numberPackets();
 }
 
-FrameIndex::FrameIndex(std::vector<Packet> packets, bool byPresentationTime, std::vector<int> framePackets)
-    : packets_(std::move(packets)), byPresentationTime_(byPresentationTime), framePackets_(std::move(framePackets))
+int FrameIndex::held(std::int64_t packet) const
 {
-    numberedAtStart_ = firstNumberedAtEnd_ = frameCount();
-    numberPackets();
+    if (packet >= 0 && packet < startPackets_)
+        return static_cast<int>(packet);
+    const std::int64_t atEnd = packet - endsFirstPacket_ + startPackets_;
+    return packet >= endsFirstPacket_ && atEnd < static_cast<std::int64_t>(packets_.size()) ? static_cast<int>(atEnd)
+                                                                                             : -1;
+}
+
+int FrameIndex::numberOfHeld(int held) const
+{
+    return held < startPackets_ ? held : held - startPackets_ + endsFirstPacket_;
+}
+
+int FrameIndex::packetOfFrame(int frame) const
+{
+    if (!isNumbered(frame))
+        return -1;
+    return framePackets_[static_cast<std::size_t>(frame < numberedAtStart_ ? frame
+                                                                          : numberedAtStart_ + frame - firstNumberedAtEnd_)];
 }
 
 void FrameIndex::numberPackets()
 {
     packetFrames_.assign(packets_.size(), -1);
-    for (int frame = 0; frame < frameCount(); ++frame)
-        if (framePackets_[frame] >= 0)
-            packetFrames_[framePackets_[frame]] = frame;
+    for (int i = 0; i < static_cast<int>(framePackets_.size()); ++i) {
+        const int frame = i < numberedAtStart_ ? i : firstNumberedAtEnd_ + i - numberedAtStart_;
+        packetFrames_[static_cast<std::size_t>(held(framePackets_[static_cast<std::size_t>(i)]))] = frame;
+    }
     packetTimes_.clear();
     for (int i = 0; i < static_cast<int>(packets_.size()); ++i)
         if (const std::int64_t time = recognisedBy(packets_[i]); time != AV_NOPTS_VALUE)
-            packetTimes_.emplace_back(time, i);
+            packetTimes_.emplace_back(time, numberOfHeld(i));
     std::stable_sort(packetTimes_.begin(), packetTimes_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 }
@@ -206,33 +219,37 @@ void FrameIndex::numberTheStartOnly()
         if (const int frame = packetFrames_[static_cast<std::size_t>(at - packets_.begin())]; frame >= 0)
             numbered = std::min(numbered, frame);
     framePackets_.resize(static_cast<std::size_t>(numbered));
-    numberedAtStart_ = firstNumberedAtEnd_ = numbered;
+    frameCount_ = numberedAtStart_ = firstNumberedAtEnd_ = numbered;
     countKnown_ = false;
     numberPackets();
 }
 
 std::optional<FrameIndex> FrameIndex::joined(const FrameIndex& start, const FrameIndex& end, int endsFirstPacket,
-                                             std::vector<Packet> listed)
+                                             int frames)
 {
     // The end's frames from its keyframe on are the last of the recording;
     // those before it lead into the group before and stay unnumbered.
     const std::optional<int> endsKeyframe = end.frameOfPacket(0);
     if (!endsKeyframe || end.byPresentationTime_ != start.byPresentationTime_)
         return std::nullopt;
-    const auto frames = static_cast<int>(
-        std::count_if(listed.begin(), listed.end(), [](const Packet& packet) { return !packet.discarded; }));
     const int firstAtEnd = frames - (end.frameCount() - *endsKeyframe);
     if (firstAtEnd < start.frameCount())
         return std::nullopt;
-    std::copy(start.packets_.begin(), start.packets_.end(), listed.begin());
-    std::copy(end.packets_.begin(), end.packets_.end(), listed.begin() + endsFirstPacket);
-    std::vector<int> framePackets(static_cast<std::size_t>(frames), -1);
-    std::copy(start.framePackets_.begin(), start.framePackets_.end(), framePackets.begin());
-    for (int frame = *endsKeyframe; frame < end.frameCount(); ++frame)
-        framePackets[firstAtEnd + frame - *endsKeyframe] = endsFirstPacket + end.packetOfFrame(frame);
-    FrameIndex both(std::move(listed), start.byPresentationTime_, std::move(framePackets));
+    FrameIndex both;
+    // The start's numbered frames all come from packets before the end's
+    // first one, which may be the start's last.
+    both.packets_.assign(start.packets_.begin(), start.packets_.begin() + std::min(start.startPackets_, endsFirstPacket));
+    both.startPackets_ = static_cast<int>(both.packets_.size());
+    both.packets_.insert(both.packets_.end(), end.packets_.begin(), end.packets_.end());
+    both.endsFirstPacket_ = endsFirstPacket;
+    both.byPresentationTime_ = start.byPresentationTime_;
+    both.frameCount_ = frames;
     both.numberedAtStart_ = start.frameCount();
     both.firstNumberedAtEnd_ = firstAtEnd;
+    both.framePackets_ = start.framePackets_;
+    for (int frame = *endsKeyframe; frame < end.frameCount(); ++frame)
+        both.framePackets_.push_back(endsFirstPacket + end.packetOfFrame(frame));
+    both.numberPackets();
     return both;
 }
 
@@ -300,9 +317,10 @@ std::vector<int> FrameIndex::shownInPictureTypeOrder() const
 
 std::optional<int> FrameIndex::frameOfPacket(std::int64_t packet) const
 {
-    if (packet < 0 || packet >= static_cast<std::int64_t>(packetFrames_.size()) || packetFrames_[packet] < 0)
+    const int at = held(packet);
+    if (at < 0 || packetFrames_[static_cast<std::size_t>(at)] < 0)
         return std::nullopt;
-    return packetFrames_[packet];
+    return packetFrames_[static_cast<std::size_t>(at)];
 }
 
 std::optional<int> FrameIndex::packetMatching(const AVPacket& packet) const
