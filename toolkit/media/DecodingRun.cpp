@@ -19,9 +19,14 @@ void DecodingRun::setIndex(std::shared_ptr<const FrameIndex> index)
 void DecodingRun::decodeFromTo(int first, int number, std::vector<FrameCache::Span> wanted,
                                const Interrupted& interrupted)
 {
-    if (!reachableByDecodingOn(first))
+    // Decoding on keeps every frame, as the way ahead wants them; a run
+    // started at a keyframe for a span far into its group keeps only what
+    // is wanted.
+    keptFrom_ = 0;
+    if (!reachableByDecodingOn(first)) {
         startDecodingAt(index_->keyframeFor(first));
-    keptFrom_ = first;
+        keptFrom_ = first;
+    }
     wanted_ = std::move(wanted);
     decodeUntil(number, interrupted);
 }

@@ -33,7 +33,7 @@ public:
     // run is interrupted), going on from where the run stands if frame N
     // lies ahead within reach, else from frame first's keyframe; N >= first.
     // Frames from first on are kept, and those before it that the spans
-    // wanted hold.
+    // wanted hold, or every one where the run goes on.
     void decodeFromTo(int first, int number, std::vector<FrameCache::Span> wanted, const Interrupted& interrupted);
     // The error that left a frame undecoded, 0 if none.
     int lastError() const { return decoder_.lastError(); }
@@ -62,7 +62,7 @@ private:
     std::optional<int> pendingNumber_;
     int runKeyframe_ = 0;
     int lastDecoded_ = -1;
-    int keptFrom_ = 0;  // the first frame the caller asked for
+    int keptFrom_ = 0;  // frames before it are kept only where wanted
     std::vector<FrameCache::Span> wanted_;
     bool running_ = false;
 };

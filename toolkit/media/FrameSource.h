@@ -36,12 +36,14 @@ public:
         FrameCache::Frame frame;  // kept alive for as long as it is held
     };
 
-    // Opens the recording and reads its start. Throws toolkit::Error with the
+    // Opens the recording and reads its ends. Throws toolkit::Error with the
     // library's text when it cannot, "no video frames" for a video stream
     // without packets.
     explicit FrameSource(const QString& path, std::size_t cacheLimit = FrameCache::kDefaultLimit);
     ~FrameSource();
 
+    // Known from opening on where the container lists every packet; else
+    // waited for with the whole index.
     int frameCount() const;
     double framesPerSecond() const { return framesPerSecond_; }
     // The size a frame is shown at: its own, turned as the recording says.
