@@ -30,6 +30,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -353,7 +354,9 @@ BENCHMARK(NextAfterOpening)
 
 // Opening to the first frame by the recording's length: 10 s against 2 h of
 // the same kind, and the library alone opening the 2 h one (the container's
-// header and the streams' parameters) as the floor.
+// header and the streams' parameters) as the floor. Then the first presses:
+// a step at once, and, each the time of a press after the one before, step,
+// back, next, back from the end and previous.
 void OpenByLength(benchmark::State& state)
 {
     const bool twoHours = state.range(0) != 0;
@@ -362,17 +365,28 @@ void OpenByLength(benchmark::State& state)
     Workbench bench;
     Distribution open;
     Distribution firstStep;
+    const MediaButton paced[] = {MediaButton::Step, MediaButton::Back, MediaButton::Next, MediaButton::Back,
+                                 MediaButton::Prev};
+    const char* const pacedNames[] = {"step_", "back_", "next_", "back_from_end_", "previous_"};
+    std::vector<Distribution> pacedPresses(std::size(paced));
     for (auto _ : state) {
         const double ms = bench.millisecondsToOpen(path);
         open.add(ms);
         state.SetIterationTime(ms / 1e3);
         firstStep.add(bench.millisecondsToPress(MediaButton::Step));
+        bench.player->Close();
+        bench.open(path);
+        for (std::size_t i = 0; i < std::size(paced); ++i) {
+            prepare();
+            pacedPresses[i].add(bench.millisecondsToPress(paced[i]));
+        }
         state.counters["frames"] = bench.player->Length();
         bench.player->Close();
     }
     open.report(state, "open_");
-    // A step at once after opening waits for the whole index.
     firstStep.report(state, "first_step_");
+    for (std::size_t i = 0; i < std::size(paced); ++i)
+        pacedPresses[i].report(state, std::string("paced_") + pacedNames[i]);
 }
 BENCHMARK(OpenByLength)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -3,6 +3,7 @@
 
 #include "NumberedRecordings.h"
 
+#include "toolkit/media/Demuxer.h"
 #include "toolkit/media/FrameConverter.h"
 #include "toolkit/media/FrameSource.h"
 
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+using toolkit::media::Demuxer;
 using toolkit::media::FrameCache;
 using toolkit::media::FrameConverter;
 using toolkit::media::FrameIndex;
@@ -288,3 +290,49 @@ TEST(FrameSource, StepsThroughARecordingShorterThanTheWayAhead)
         for (const int frame : {0, 1, 2, 1, 0})
             ASSERT_EQ(numberDecodedAt(source, frame), frame);
 }
+
+// Opening reads the two ends of a long recording only. Where the container
+// lists every packet they number the first and the last frames, counted back
+// from the end, exactly as the whole index does; elsewhere the first frames.
+class EndsOfALongRecording : public testing::TestWithParam<numbered::Recording> {};
+
+TEST_P(EndsOfALongRecording, NumberTheirFramesAsTheWholeIndexDoes)
+{
+    Demuxer reader(numbered::pathOf(GetParam()));
+    const FrameIndex ends = FrameIndex::scanEnds(reader);
+    Demuxer wholeReader(numbered::pathOf(GetParam()));
+    const FrameIndex whole = FrameIndex::scan(wholeReader);
+    const int last = GetParam().frames - 1;
+    ASSERT_EQ(whole.frameCount(), GetParam().frames);
+    ASSERT_FALSE(ends.isWhole());
+    const bool counted = numbered::listsEveryPacket(GetParam());
+    EXPECT_EQ(ends.knowsFrameCount(), counted);
+    EXPECT_EQ(ends.frameCount() == whole.frameCount(), counted);
+    // The whole first group, the last group from its keyframe, nothing between.
+    EXPECT_TRUE(ends.isNumbered(0));
+    EXPECT_TRUE(ends.isNumbered(90));
+    EXPECT_FALSE(ends.isNumbered(last / 2));
+    EXPECT_EQ(ends.isNumbered(last), counted);
+    EXPECT_EQ(ends.isNumbered(whole.keyframeFor(last)), counted);
+    EXPECT_FALSE(ends.isNumbered(whole.keyframeFor(last) - 1));
+    for (int frame = 0; frame < ends.frameCount(); ++frame) {
+        if (!ends.isNumbered(frame))
+            continue;
+        ASSERT_TRUE(whole.sameFrame(frame, ends)) << "frame " << frame;
+        ASSERT_EQ(ends.keyframeFor(frame), whole.keyframeFor(frame)) << "frame " << frame;
+    }
+}
+
+// Right after opening, before the whole index has come: the first frames and
+// the last ones decode to exactly the frames asked for.
+TEST_P(EndsOfALongRecording, DecodeTheFramesAskedForRightAfterOpening)
+{
+    FrameSource source(numbered::pathOf(GetParam()));
+    const int last = GetParam().frames - 1;
+    EXPECT_EQ(source.frameCount(), GetParam().frames);
+    for (const int frame : {0, 1, last, last - 1, last - 2, 2, last - 150, 500, last})
+        EXPECT_EQ(numberDecodedAt(source, frame), frame) << "asked for frame " << frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, EndsOfALongRecording, testing::ValuesIn(numbered::longRecordings()),
+                         numbered::nameOf);

@@ -153,6 +153,26 @@ std::vector<Recording> everyKind()
             vp9WebM(),   fullChromaMkv(), oddSizeAvi(),   rawH264(),    rawHevc()};
 }
 
+std::vector<Recording> longRecordings()
+{
+    const auto longOne = [](const char* name, const char* fileName, const char* encoder, bool openGroups = false) {
+        media_tools::RecordingFormat format = smallFormat({QString::fromLatin1(encoder)}, 100, 2);
+        format.width = 160;
+        format.height = 120;
+        if (openGroups)
+            format.options.append({QStringLiteral("x264-params"), QStringLiteral("scenecut=0:open-gop=1")});
+        return Recording{name, fileName, format, 1000};
+    };
+    return {longOne("long_mp4", "long.mp4", "libx264"), longOne("long_avi", "long.avi", "mpeg4"),
+            longOne("long_mkv", "long.mkv", "libx264"), longOne("long_ts", "long-open-gop.ts", "libx264", true)};
+}
+
+bool listsEveryPacket(const Recording& recording)
+{
+    const QString name = QString::fromLatin1(recording.fileName);
+    return name.endsWith(QStringLiteral(".mp4")) || name.endsWith(QStringLiteral(".avi"));
+}
+
 Recording turned(const char* fileName, double rotation)
 {
     media_tools::RecordingFormat format = smallFormat({QStringLiteral("mpeg4")}, 12, 0);

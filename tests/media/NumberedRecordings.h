@@ -52,6 +52,14 @@ Recording highDefinition();
 // of one in a test's name.
 std::vector<Recording> everyKind();
 
+// Recordings of 1000 frames in groups of 100, far more than their two ends
+// hold: in MP4 (H.264) and AVI (MPEG-4 part 2), whose containers list every
+// packet, both with B-frames; in Matroska (H.264) and MPEG-TS (H.264 with open
+// groups), which do not.
+std::vector<Recording> longRecordings();
+// Whether the recording's container lists every packet.
+bool listsEveryPacket(const Recording& recording);
+
 // A few frames in MP4 whose stream declares a display matrix of the given
 // angle (degrees counterclockwise), their top-left corner marked.
 Recording turned(const char* fileName, double rotation);

@@ -253,6 +253,45 @@ TEST_P(PlayerOnRecording, StepSizeIsATenthOfTheRecordingUntilSet)
 
 INSTANTIATE_TEST_SUITE_P(Recordings, PlayerOnRecording, testing::ValuesIn(numbered::everyKind()), numbered::nameOf);
 
+namespace {
+
+class PlayerOnLongRecording : public PlayerWindow, public testing::WithParamInterface<numbered::Recording> {
+protected:
+    QString readout() const { return player_->positionReadout()->text(); }
+    QString readoutOf(int frame) const
+    {
+        return toolkit::media::positionText(frame, GetParam().frames, GetParam().format.framesPerSecond);
+    }
+};
+
+}  // namespace
+
+// The presses at once after opening, before the whole index has been read
+// where the container lists every packet: each shows exactly its frame, and
+// the readout the right frame of the right count.
+TEST_P(PlayerOnLongRecording, FirstPressesAfterOpeningShowTheirExactFrames)
+{
+    open(numbered::pathOf(GetParam()));
+    const int last = GetParam().frames - 1;
+    EXPECT_EQ(player_->Length(), GetParam().frames);
+    EXPECT_EQ(readout(), readoutOf(0));
+    struct Press {
+        MediaButton button;
+        int frame;
+    };
+    for (const Press& pressed : {Press{MediaButton::Step, 1}, Press{MediaButton::Back, 0}, Press{MediaButton::Next, last},
+                                 Press{MediaButton::Back, last - 1}, Press{MediaButton::Step, last},
+                                 Press{MediaButton::Prev, 0}, Press{MediaButton::Step, 1}}) {
+        press(pressed.button);
+        ASSERT_EQ(player_->Position(), pressed.frame) << static_cast<int>(pressed.button);
+        ASSERT_EQ(shownFrame(), pressed.frame);
+        ASSERT_EQ(readout(), readoutOf(pressed.frame));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, PlayerOnLongRecording, testing::ValuesIn(numbered::longRecordings()),
+                         numbered::nameOf);
+
 TEST_F(PlayerWindow, PlaysToTheLastFrameAndStops)
 {
     open(numbered::pathOf(numbered::intraOnly()));

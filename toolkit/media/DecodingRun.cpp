@@ -16,10 +16,18 @@ void DecodingRun::setIndex(std::shared_ptr<const FrameIndex> index)
     running_ = false;
 }
 
-void DecodingRun::decodeFromTo(int first, int number, const Interrupted& interrupted)
+void DecodingRun::decodeFromTo(int first, int number, std::vector<FrameCache::Span> wanted,
+                               const Interrupted& interrupted)
 {
-    if (!reachableByDecodingOn(first))
+    // Decoding on keeps every frame, as the way ahead wants them; a run
+    // started at a keyframe for a span far into its group keeps only what
+    // is wanted.
+    keptFrom_ = 0;
+    if (!reachableByDecodingOn(first)) {
         startDecodingAt(index_->keyframeFor(first));
+        keptFrom_ = first;
+    }
+    wanted_ = std::move(wanted);
     decodeUntil(number, interrupted);
 }
 
@@ -69,7 +77,8 @@ bool DecodingRun::readNext()
 {
     if (!demuxer_->read(*pending_))
         return false;
-    // A packet without the timestamp the index knows packets by is the one
+    // A packet without the timestamp the index knows packets by, or with
+    // one it has not read (between the two ends of a recording), is the one
     // after the packet before it.
     if (const std::optional<int> matching = index_->packetMatching(*pending_))
         pendingNumber_ = matching;
@@ -107,7 +116,12 @@ void DecodingRun::keepDecoded(FramePtr decoded)
     if (!number || *number < runKeyframe_ || *number >= index_->frameCount())
         return;
     lastDecoded_ = std::max(lastDecoded_, *number);
-    cache_.insert(*number, scaler_.shrunk(std::move(decoded)));
+    // Frames decoded only on the way to those wanted go back to the
+    // decoder's own buffers: kept, each would take fresh memory, and
+    // touching that costs more than decoding the frame.
+    const auto wanted = [&](const FrameCache::Span& span) { return span.contains(*number); };
+    if (*number >= keptFrom_ || std::any_of(wanted_.begin(), wanted_.end(), wanted))
+        cache_.insert(*number, scaler_.shrunk(std::move(decoded)));
 }
 
 }  // namespace toolkit::media

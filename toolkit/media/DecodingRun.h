@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace toolkit::media {
 
@@ -31,7 +32,9 @@ public:
     // Decodes frames until frame N has come out (or the stream ends, or the
     // run is interrupted), going on from where the run stands if frame N
     // lies ahead within reach, else from frame first's keyframe; N >= first.
-    void decodeFromTo(int first, int number, const Interrupted& interrupted);
+    // Frames from first on are kept, and those before it that the spans
+    // wanted hold, or every one where the run goes on.
+    void decodeFromTo(int first, int number, std::vector<FrameCache::Span> wanted, const Interrupted& interrupted);
     // The error that left a frame undecoded, 0 if none.
     int lastError() const { return decoder_.lastError(); }
 
@@ -59,6 +62,8 @@ private:
     std::optional<int> pendingNumber_;
     int runKeyframe_ = 0;
     int lastDecoded_ = -1;
+    int keptFrom_ = 0;  // frames before it are kept only where wanted
+    std::vector<FrameCache::Span> wanted_;
     bool running_ = false;
 };
 

@@ -91,8 +91,7 @@ bool DecodingWorker::nextSpan(std::stop_token stop, Request& request, FrameCache
         return false;
     fresh_ = false;
     breakOff_ = false;
-    request.index = asked_.index;
-    request.keptSize = asked_.keptSize;
+    request = asked_;
     span = asked_.spans.front();
     filling_ = span;
     return true;
@@ -119,7 +118,7 @@ void DecodingWorker::fill(const Request& request, FrameCache::Span span, std::st
         changed_.notify_all();
         return urgent || stop.stop_requested();
     };
-    run_->decodeFromTo(missing.first, missing.last, interrupted);
+    run_->decodeFromTo(missing.first, missing.last, request.spans, interrupted);
 }
 
 }  // namespace toolkit::media

@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -40,6 +41,13 @@ void findStreamInfo(AVFormatContext& input)
         throwLibraryError(probed);
 }
 
+// MP4 (and its kin) and AVI keep a table of every packet, read with the
+// header; the other containers list keyframes at most, or nothing.
+bool listsEveryPacket(const AVInputFormat& format)
+{
+    return std::strcmp(format.name, "avi") == 0 || std::strncmp(format.name, "mov,", 4) == 0;
+}
+
 }  // namespace
 
 Demuxer::Demuxer(const QString& path) : input_(openInput(path))
@@ -54,6 +62,31 @@ Demuxer::Demuxer(const QString& path) : input_(openInput(path))
     for (unsigned i = 0; i < input_->nb_streams; ++i)
         if (static_cast<int>(i) != streamIndex_)
             input_->streams[i]->discard = AVDISCARD_ALL;
+}
+
+Demuxer::Listing Demuxer::listing() const
+{
+    if (!listsEveryPacket(*input_->iformat))
+        return {};
+    AVStream* listed = input_->streams[streamIndex_];
+    const std::int64_t fileSize = avio_size(input_->pb);
+    Listing listing;
+    listing.packets = avformat_index_get_entries_count(listed);
+    for (int i = 0; i < listing.packets; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(listed, i);
+        // A table written ahead of the data still lists what a file cut
+        // short has lost; an empty entry is no frame to count on.
+        if (entry->size <= 0 || (fileSize >= 0 && entry->pos + entry->size > fileSize))
+            return {};
+        listing.frames += (entry->flags & AVINDEX_DISCARD_FRAME) ? 0 : 1;
+    }
+    return listing;
+}
+
+Demuxer::Listed Demuxer::listedPacket(int packet) const
+{
+    const AVIndexEntry* entry = avformat_index_get_entry(input_->streams[streamIndex_], packet);
+    return {entry->timestamp, (entry->flags & AVINDEX_KEYFRAME) != 0, (entry->flags & AVINDEX_DISCARD_FRAME) != 0};
 }
 
 bool Demuxer::read(AVPacket& packet)

@@ -19,6 +19,23 @@ public:
 
     const AVStream& stream() const { return *input_->streams[streamIndex_]; }
 
+    // A packet as the container's own table lists it.
+    struct Listed {
+        std::int64_t decodingTime = 0;
+        bool keyframe = false;
+        bool discarded = false;
+    };
+    struct Listing {
+        int packets = 0;
+        int frames = 0;  // the packets not discarded
+    };
+    // How many packets, in decoding order, the container's table lists for
+    // the stream, where it keeps one of every packet (MP4 and AVI do) and the
+    // file holds every one in full; none otherwise.
+    Listing listing() const;
+    // Packet N of that table, N < the packets of listing().
+    Listed listedPacket(int packet) const;
+
     // The next packet of the video stream; false at the end of the file, or
     // where a damaged file cannot be read further.
     bool read(AVPacket& packet);

@@ -32,6 +32,11 @@ public:
         return libraryText(source_.lastError() < 0 ? source_.lastError() : AVERROR_INVALIDDATA);
     }
 
+    void setWhenCountCorrected(std::function<void()> corrected) override
+    {
+        source_.setWhenCountCorrected(std::move(corrected));
+    }
+
 private:
     FrameSource source_;
     FrameConverter converter_;

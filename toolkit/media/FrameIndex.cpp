@@ -54,73 +54,230 @@ bool everyPacketHasPresentationTime(const std::vector<FrameIndex::Packet>& packe
 // Whether to stop reading, asked after every packet read.
 using EnoughRead = std::function<bool(const std::vector<FrameIndex::Packet>& packets)>;
 
-std::vector<FrameIndex::Packet> readPackets(Demuxer& demuxer, PictureHeaders* headers, const EnoughRead& enough)
-{
+struct PacketsRead {
     std::vector<FrameIndex::Packet> packets;
+    bool toTheEnd = false;  // the stream ended before enough was read
+};
+
+PacketsRead readPackets(Demuxer& demuxer, PictureHeaders* headers, const EnoughRead& enough)
+{
+    PacketsRead read;
     PacketPtr packet = allocatePacket();
     while (demuxer.read(*packet)) {
-        FrameIndex::Packet& entry = packets.emplace_back();
+        FrameIndex::Packet& entry = read.packets.emplace_back();
         entry.presentationTime = packet->pts;
         entry.decodingTime = packet->dts;
         entry.keyframe = (packet->flags & AV_PKT_FLAG_KEY) != 0;
         entry.discarded = (packet->flags & AV_PKT_FLAG_DISCARD) != 0;
         if (headers)
             headers->read(*packet, entry);
-        if (enough(packets))
-            break;
+        if (enough(read.packets))
+            return read;
     }
-    return packets;
+    read.toTheEnd = true;
+    return read;
 }
 
 // Reads the packets (twice where the order needs the pictures' headers:
 // parsing every packet costs, and only an order without presentation times
 // needs it).
-std::vector<FrameIndex::Packet> scanPackets(Demuxer& demuxer, const EnoughRead& enough)
+PacketsRead scanPackets(Demuxer& demuxer, const EnoughRead& enough)
 {
-    std::vector<FrameIndex::Packet> packets = readPackets(demuxer, nullptr, enough);
-    if (!everyPacketHasPresentationTime(packets) && demuxer.seekToStart()) {
+    PacketsRead read = readPackets(demuxer, nullptr, enough);
+    if (!everyPacketHasPresentationTime(read.packets) && demuxer.seekToStart()) {
         PictureHeaders headers(*demuxer.stream().codecpar);
-        packets = readPackets(demuxer, &headers, enough);
+        read = readPackets(demuxer, &headers, enough);
     }
-    return packets;
+    return read;
+}
+
+bool sameAsListed(const std::vector<FrameIndex::Packet>& packets, const Demuxer& demuxer, int from)
+{
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+        const Demuxer::Listed entry = demuxer.listedPacket(from + static_cast<int>(i));
+        if (packets[i].decodingTime != entry.decodingTime || packets[i].keyframe != entry.keyframe)
+            return false;
+    }
+    return true;
+}
+
+int lastListedKeyframe(const Demuxer& demuxer, int listed)
+{
+    int packet = listed - 1;
+    while (packet >= 0 && !demuxer.listedPacket(packet).keyframe)
+        --packet;
+    return packet;
+}
+
+// The packets from the listed keyframe to the end of the stream, or none
+// where the demuxer cannot go there.
+std::vector<FrameIndex::Packet> readFrom(Demuxer& demuxer, const Demuxer::Listed& keyframe, bool withPictureHeaders)
+{
+    if (!demuxer.seekAtOrBefore(keyframe.decodingTime))
+        return {};
+    std::optional<PictureHeaders> headers;
+    if (withPictureHeaders)
+        headers.emplace(*demuxer.stream().codecpar);
+    PacketsRead read = readPackets(demuxer, headers ? &*headers : nullptr, [](const auto&) { return false; });
+    // The container's own index may land a little early.
+    const auto at = std::find_if(read.packets.begin(), read.packets.end(), [&](const FrameIndex::Packet& packet) {
+        return packet.decodingTime == keyframe.decodingTime;
+    });
+    read.packets.erase(read.packets.begin(), at);
+    return read.packets;
 }
 
 }  // namespace
 
 FrameIndex FrameIndex::scan(Demuxer& demuxer, std::stop_token stop)
 {
-    return FrameIndex(scanPackets(demuxer, [&stop](const auto&) { return stop.stop_requested(); }));
+    return FrameIndex(scanPackets(demuxer, [&stop](const auto&) { return stop.stop_requested(); }).packets);
 }
 
-FrameIndex FrameIndex::scanStart(Demuxer& demuxer)
+FrameIndex FrameIndex::scanEnds(Demuxer& demuxer)
 {
     // Frames shown before the second keyframe may come from packets read
     // after it (leading pictures of an open group): read to the third.
     int keyframes = 0;
-    return FrameIndex(scanPackets(demuxer, [&keyframes](const std::vector<Packet>& packets) {
+    PacketsRead read = scanPackets(demuxer, [&keyframes](const std::vector<Packet>& packets) {
         if (packets.size() == 1)  // the second reading, for the picture types
             keyframes = 0;
         keyframes += packets.back().keyframe ? 1 : 0;
         return keyframes > 2;
-    }));
+    });
+    FrameIndex start(std::move(read.packets));
+    if (read.toTheEnd)
+        return start;
+    start.numberTheStartOnly();
+
+    // The end is numbered only where the container's table agrees with the
+    // packets read at both ends.
+    const Demuxer::Listing listing = demuxer.listing();
+    const int lastKeyframe = lastListedKeyframe(demuxer, listing.packets);
+    const auto startPackets = static_cast<int>(start.packets_.size());
+    if (lastKeyframe + 1 < startPackets || listing.packets < startPackets || !sameAsListed(start.packets_, demuxer, 0))
+        return start;
+    std::vector<Packet> endPackets = readFrom(demuxer, demuxer.listedPacket(lastKeyframe), !start.byPresentationTime_);
+    if (static_cast<int>(endPackets.size()) != listing.packets - lastKeyframe ||
+        !sameAsListed(endPackets, demuxer, lastKeyframe))
+        return start;
+    const FrameIndex end(std::move(endPackets));
+    std::optional<FrameIndex> both = joined(start, end, lastKeyframe, listing.frames);
+    return both ? std::move(*both) : std::move(start);
 }
 
 FrameIndex FrameIndex::fromPackets(std::vector<Packet> packets) { return FrameIndex(std::move(packets)); }
 
-FrameIndex::FrameIndex(std::vector<Packet> packets)
-    : packets_(std::move(packets)), byPresentationTime_(everyPacketHasPresentationTime(packets_))
+FrameIndex::FrameIndex(std::vector<Packet> packets) : packets_(std::move(packets))
 {
+    startPackets_ = endsFirstPacket_ = static_cast<int>(packets_.size());
+    byPresentationTime_ = everyPacketHasPresentationTime(packets_);
     framePackets_ = byPresentationTime_         ? shownInTimestampOrder()
                     : picturesHaveOrderCounts() ? shownInPictureOrderCount()
                                                 : shownInPictureTypeOrder();
+    frameCount_ = numberedAtStart_ = firstNumberedAtEnd_ = static_cast<int>(framePackets_.size());
+    numberPackets();
+}
+
+int FrameIndex::held(std::int64_t packet) const
+{
+    if (packet >= 0 && packet < startPackets_)
+        return static_cast<int>(packet);
+    const std::int64_t atEnd = packet - endsFirstPacket_ + startPackets_;
+    return packet >= endsFirstPacket_ && atEnd < static_cast<std::int64_t>(packets_.size()) ? static_cast<int>(atEnd)
+                                                                                             : -1;
+}
+
+int FrameIndex::numberOfHeld(int held) const
+{
+    return held < startPackets_ ? held : held - startPackets_ + endsFirstPacket_;
+}
+
+int FrameIndex::packetOfFrame(int frame) const
+{
+    if (!isNumbered(frame))
+        return -1;
+    return framePackets_[static_cast<std::size_t>(frame < numberedAtStart_ ? frame
+                                                                          : numberedAtStart_ + frame - firstNumberedAtEnd_)];
+}
+
+void FrameIndex::numberPackets()
+{
     packetFrames_.assign(packets_.size(), -1);
-    for (int frame = 0; frame < frameCount(); ++frame)
-        packetFrames_[framePackets_[frame]] = frame;
+    for (int i = 0; i < static_cast<int>(framePackets_.size()); ++i) {
+        const int frame = i < numberedAtStart_ ? i : firstNumberedAtEnd_ + i - numberedAtStart_;
+        packetFrames_[static_cast<std::size_t>(held(framePackets_[static_cast<std::size_t>(i)]))] = frame;
+    }
+    packetTimes_.clear();
     for (int i = 0; i < static_cast<int>(packets_.size()); ++i)
         if (const std::int64_t time = recognisedBy(packets_[i]); time != AV_NOPTS_VALUE)
-            packetTimes_.emplace_back(time, i);
+            packetTimes_.emplace_back(time, numberOfHeld(i));
     std::stable_sort(packetTimes_.begin(), packetTimes_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+void FrameIndex::numberTheStartOnly()
+{
+    // A frame is numbered for certain once every packet shown before it has
+    // been read: the packets after the third keyframe's, not read, show no
+    // frame before the earliest frame of those from the second keyframe's on.
+    const auto keyframe = [](const Packet& packet) { return packet.keyframe; };
+    const auto first = std::find_if(packets_.begin(), packets_.end(), keyframe);
+    const auto second = first == packets_.end() ? first : std::find_if(first + 1, packets_.end(), keyframe);
+    int numbered = frameCount();
+    for (auto at = second; at != packets_.end(); ++at)
+        if (const int frame = packetFrames_[static_cast<std::size_t>(at - packets_.begin())]; frame >= 0)
+            numbered = std::min(numbered, frame);
+    framePackets_.resize(static_cast<std::size_t>(numbered));
+    frameCount_ = numberedAtStart_ = firstNumberedAtEnd_ = numbered;
+    countKnown_ = false;
+    numberPackets();
+}
+
+std::optional<FrameIndex> FrameIndex::joined(const FrameIndex& start, const FrameIndex& end, int endsFirstPacket,
+                                             int frames)
+{
+    // The end's frames from its keyframe on are the last of the recording;
+    // those before it lead into the group before and stay unnumbered.
+    const std::optional<int> endsKeyframe = end.frameOfPacket(0);
+    if (!endsKeyframe || end.byPresentationTime_ != start.byPresentationTime_)
+        return std::nullopt;
+    const int firstAtEnd = frames - (end.frameCount() - *endsKeyframe);
+    if (firstAtEnd < start.frameCount())
+        return std::nullopt;
+    FrameIndex both;
+    // The start's numbered frames all come from packets before the end's
+    // first one, which may be the start's last.
+    both.packets_.assign(start.packets_.begin(), start.packets_.begin() + std::min(start.startPackets_, endsFirstPacket));
+    both.startPackets_ = static_cast<int>(both.packets_.size());
+    both.packets_.insert(both.packets_.end(), end.packets_.begin(), end.packets_.end());
+    both.endsFirstPacket_ = endsFirstPacket;
+    both.byPresentationTime_ = start.byPresentationTime_;
+    both.frameCount_ = frames;
+    both.numberedAtStart_ = start.frameCount();
+    both.firstNumberedAtEnd_ = firstAtEnd;
+    both.framePackets_ = start.framePackets_;
+    for (int frame = *endsKeyframe; frame < end.frameCount(); ++frame)
+        both.framePackets_.push_back(endsFirstPacket + end.packetOfFrame(frame));
+    both.numberPackets();
+    return both;
+}
+
+std::pair<int, int> FrameIndex::numberedWithin(int first, int last) const
+{
+    last = std::min(last, frameCount() - 1);
+    if (first < numberedAtStart_)
+        return {first, std::min(last, numberedAtStart_ - 1)};
+    return {std::max(first, firstNumberedAtEnd_), last};
+}
+
+bool FrameIndex::sameFrame(int frame, const FrameIndex& other) const
+{
+    if (!isNumbered(frame) || !other.isNumbered(frame) || packetOfFrame(frame) != other.packetOfFrame(frame))
+        return false;
+    const Packet& mine = packet(packetOfFrame(frame));
+    const Packet& theirs = other.packet(other.packetOfFrame(frame));
+    return mine.presentationTime == theirs.presentationTime && mine.decodingTime == theirs.decodingTime;
 }
 
 std::int64_t FrameIndex::recognisedBy(const Packet& packet) const
@@ -204,9 +361,10 @@ std::vector<int> FrameIndex::shownInPictureOrderCount() const
 
 std::optional<int> FrameIndex::frameOfPacket(std::int64_t packet) const
 {
-    if (packet < 0 || packet >= static_cast<std::int64_t>(packetFrames_.size()) || packetFrames_[packet] < 0)
+    const int at = held(packet);
+    if (at < 0 || packetFrames_[static_cast<std::size_t>(at)] < 0)
         return std::nullopt;
-    return packetFrames_[packet];
+    return packetFrames_[static_cast<std::size_t>(at)];
 }
 
 std::optional<int> FrameIndex::packetMatching(const AVPacket& packet) const

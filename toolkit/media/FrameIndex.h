@@ -24,6 +24,9 @@ class Demuxer;
 // picture order counts where the codec has them (H.264, HEVC), else by their
 // types: a B-frame is shown as soon as it is decoded, any other frame once
 // the next non-B frame has been decoded.
+//
+// An index of the two ends of a recording numbers only the frames of its
+// start and of its end: the frames between wait for the whole index.
 class FrameIndex {
 public:
     struct Packet {
@@ -39,21 +42,39 @@ public:
     // Reads the demuxer to its end (twice where the order needs the picture
     // types); the caller seeks it back before decoding. A stop cuts it short.
     static FrameIndex scan(Demuxer& demuxer, std::stop_token stop = {});
-    // Reads only the start of the recording, through its second keyframe:
-    // enough to number and decode the first frame, long before the whole
-    // recording is read.
-    static FrameIndex scanStart(Demuxer& demuxer);
+    // Reads only the ends of the recording, long before the whole of it is
+    // read: its start, through its third keyframe, numbers the frames before
+    // the second; where the container lists every packet (and so the number
+    // of frames), the packets from the last keyframe on number the last
+    // frames, counted back from the end. A recording that short is indexed
+    // whole.
+    static FrameIndex scanEnds(Demuxer& demuxer);
     // An index of packets given in decoding order.
     static FrameIndex fromPackets(std::vector<Packet> packets);
 
-    int frameCount() const { return static_cast<int>(framePackets_.size()); }
-    const Packet& packet(int decodingOrder) const { return packets_[decodingOrder]; }
-    // The packet that carries frame N.
-    int packetOfFrame(int frame) const { return framePackets_[frame]; }
+    // The recording's number of frames where it is known, else the number of
+    // frames in the packets read.
+    int frameCount() const { return frameCount_; }
+    bool knowsFrameCount() const { return countKnown_; }
+    // Whether every frame is numbered; else only those of the two ends.
+    bool isWhole() const { return countKnown_ && numberedAtStart_ == frameCount(); }
+    bool isNumbered(int frame) const
+    {
+        return frame >= 0 && frame < frameCount() && (frame < numberedAtStart_ || frame >= firstNumberedAtEnd_);
+    }
+    // The numbered frames of first..last that follow on from the first one
+    // numbered: an empty range (first > last) where there is none.
+    std::pair<int, int> numberedWithin(int first, int last) const;
+    // A packet read, by its number in decoding order.
+    const Packet& packet(int decodingOrder) const { return packets_[static_cast<std::size_t>(held(decodingOrder))]; }
+    // The packet that carries frame N, -1 for a frame not numbered.
+    int packetOfFrame(int frame) const;
+    // Whether frame N comes from the same packet in both indexes.
+    bool sameFrame(int frame, const FrameIndex& other) const;
     // The frame a packet carries; none for a packet never shown or one not in
     // the index.
     std::optional<int> frameOfPacket(std::int64_t packet) const;
-    bool isKeyframe(int frame) const { return packets_[framePackets_[frame]].keyframe; }
+    bool isKeyframe(int frame) const { return isNumbered(frame) && packet(packetOfFrame(frame)).keyframe; }
 
     // Which packet of the index one read from the demuxer is: recognised by
     // its presentation time where every packet has one (containers store it,
@@ -69,18 +90,34 @@ public:
     int decodingStartOf(int keyframe) const;
 
 private:
+    FrameIndex() = default;
     explicit FrameIndex(std::vector<Packet> packets);
 
+    static std::optional<FrameIndex> joined(const FrameIndex& start, const FrameIndex& end, int endsFirstPacket,
+                                            int frames);
+    // Where in packets_ the packet of that number is, -1 for one not read.
+    int held(std::int64_t packet) const;
+    int numberOfHeld(int held) const;
+    void numberPackets();
+    void numberTheStartOnly();
     std::int64_t recognisedBy(const Packet& packet) const;
     std::vector<int> shownInTimestampOrder() const;
     std::vector<int> shownInPictureTypeOrder() const;
     std::vector<int> shownInPictureOrderCount() const;
     bool picturesHaveOrderCounts() const;
 
-    std::vector<Packet> packets_;                            // decoding order
+    // The packets read, in decoding order: those of the start, then those
+    // of the end, whose first one is packet endsFirstPacket_.
+    std::vector<Packet> packets_;
+    int startPackets_ = 0;
+    int endsFirstPacket_ = 0;
     bool byPresentationTime_ = true;                         // else by decoding time
-    std::vector<int> framePackets_;                          // presentation order -> packet
-    std::vector<int> packetFrames_;                          // packet -> frame, -1 where never shown
+    int frameCount_ = 0;
+    bool countKnown_ = true;
+    int numberedAtStart_ = 0;                                // frames 0 .. numberedAtStart_ - 1
+    int firstNumberedAtEnd_ = 0;                             // frames from here to the last
+    std::vector<int> framePackets_;                          // numbered frames, in order -> packet
+    std::vector<int> packetFrames_;                          // packet held -> frame, -1 where never shown
     std::vector<std::pair<std::int64_t, int>> packetTimes_;  // recognising timestamp -> packet, sorted
 };
 

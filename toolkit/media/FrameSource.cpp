@@ -50,6 +50,10 @@ int quarterTurnsOf(const AVStream& stream)
 // kept at the two ends, take well under the cache's bound, so the frames it
 // decodes beyond them find room too.
 constexpr int kMostFramesAhead = 150;
+// The frames decoded ahead before the end of the recording: the presses a
+// student makes while the end's last group is decoded, a few hundred
+// milliseconds at most, with frames to spare.
+constexpr int kNextFewPresses = 12;
 
 }  // namespace
 
@@ -61,11 +65,14 @@ FrameSource::FrameSource(const QString& path, std::size_t cacheLimit) : cache_(c
     pixelFormat_ = static_cast<AVPixelFormat>(stream.codecpar->format);
     framesPerSecond_ = framesPerSecondOf(stream);
     quarterTurns_ = quarterTurnsOf(stream);
-    index_ = std::make_shared<const FrameIndex>(FrameIndex::scanStart(*demuxer));
-    if (index_->frameCount() == 0)
+    index_ = std::make_shared<const FrameIndex>(FrameIndex::scanEnds(*demuxer));
+    if (index_->isWhole() && index_->frameCount() == 0)
         throw Error(QStringLiteral("no video frames"));
     worker_ = std::make_unique<DecodingWorker>(std::move(demuxer), cache_);
-    startReadingWholeIndex(path);
+    if (!index_->isWhole())
+        startReadingWholeIndex(path);
+    else
+        whole_ = true;
 }
 
 FrameSource::~FrameSource() = default;
@@ -83,19 +90,32 @@ void FrameSource::startReadingWholeIndex(const QString& path)
         }
         if (!stop.stop_requested())
             QMetaObject::invokeMethod(
-                &indexRead_, [this] { askForTheEnds(); }, Qt::QueuedConnection);
+                &indexRead_, [this] { takeWholeIndex(); }, Qt::QueuedConnection);
     });
 }
 
 QSize FrameSource::frameSize() const { return quarterTurns_ % 2 ? ownSize_.transposed() : ownSize_; }
 
-void FrameSource::askForTheEnds()
+void FrameSource::takeWholeIndex()
 {
     try {
         askFor(shown_);
     } catch (const Error&) {
         // The recording could not be read again: the next press says so.
+        return;
     }
+    if (recounted_ && countCorrected_)
+        countCorrected_();
+    recounted_ = false;
+}
+
+int FrameSource::frameCount() const
+{
+    // Where the container lists every packet the count is known from the
+    // start; else it waits for the whole index.
+    if (index_->knowsFrameCount() && !wholeIndexRead())
+        return index_->frameCount();
+    return index().frameCount();
 }
 
 const FrameIndex& FrameSource::index() const { return *wholeIndex(); }
@@ -117,12 +137,11 @@ void FrameSource::adoptWholeIndex() const
     auto whole = std::make_shared<const FrameIndex>(reading_.get());  // throws what reading met
     if (whole->frameCount() == 0)
         throw Error(QStringLiteral("no video frames"));
-    // Frames decoded by the start's index keep their numbers where the whole
+    // Frames decoded by the ends' index keep their numbers where the whole
     // index agrees on the packet that carries them.
-    const FrameIndex& start = *index_;
-    cache_.removeIf([&](int frame) {
-        return frame >= whole->frameCount() || whole->packetOfFrame(frame) != start.packetOfFrame(frame);
-    });
+    const FrameIndex& ends = *index_;
+    cache_.removeIf([&](int frame) { return !whole->sameFrame(frame, ends); });
+    recounted_ = ends.knowsFrameCount() && whole->frameCount() != ends.frameCount();
     index_ = std::move(whole);
     whole_ = true;
 }
@@ -133,9 +152,12 @@ int FrameSource::lastError() const { return worker_->lastError(); }
 
 FrameSource::Shown FrameSource::frame(int number)
 {
-    // The first frame needs only the start of the recording.
+    // The first frame needs only the start of the recording; a frame that
+    // the ends' index does not number waits for the whole index.
     Shown shown;
     shown.number = number <= 0 ? 0 : std::clamp(number, 0, frameCount() - 1);
+    if (!index_->isNumbered(shown.number))
+        index();
     askFor(shown.number);
     shown.frame = cache_.find(shown.number);
     if (!shown.frame)
@@ -149,9 +171,7 @@ FrameSource::Shown FrameSource::frame(int number)
 void FrameSource::askFor(int number)
 {
     const std::shared_ptr<const FrameIndex> index = wholeIndexRead() ? wholeIndex() : index_;
-    // Until the whole index is there, the start's numbers are trusted for
-    // the first frame only.
-    std::vector<FrameCache::Span> spans = whole_ ? spansWanted(number, *index) : std::vector<FrameCache::Span>{{0, 0}};
+    std::vector<FrameCache::Span> spans = spansWanted(number, *index);
     cache_.keep(number, spans);
     if (std::none_of(spans.begin(), spans.end(), [this](FrameCache::Span span) {
             const FrameCache::Span missing = cache_.missingIn(span);
@@ -183,14 +203,20 @@ std::vector<FrameCache::Span> FrameSource::spansWanted(int number, const FrameIn
         return back ? FrameCache::Span{std::max(0, number - frames), number}
                     : FrameCache::Span{number, std::min(last, number + frames)};
     };
-    // The next presses first, then the end of the recording (next: the whole
-    // last group to decode, the longest wait of all), then the rest of the
-    // way ahead. Half the way is time enough for the end at a brisk pace.
-    return {{number, number},
-            heading(ahead / 2),
-            {std::max(0, last - ahead / 2), last},
-            heading(ahead),
-            {0, std::min(last, ahead / 4)}};
+    // The next few presses first, then the end of the recording (next: the
+    // whole last group to decode, the longest wait of all, and asked for
+    // right after opening), then the rest of the way ahead. Only frames the
+    // index numbers can be decoded.
+    std::vector<FrameCache::Span> spans;
+    for (const FrameCache::Span span :
+         {FrameCache::Span{number, number}, heading(std::min(kNextFewPresses, ahead)),
+          FrameCache::Span{std::max(0, last - ahead / 2), last}, heading(ahead / 2), heading(ahead),
+          FrameCache::Span{0, std::min(last, ahead / 4)}}) {
+        const auto [first, numberedLast] = index.numberedWithin(span.first, span.last);
+        if (first <= numberedLast)
+            spans.push_back({first, numberedLast});
+    }
+    return spans;
 }
 
 }  // namespace toolkit::media

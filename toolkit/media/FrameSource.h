@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -24,9 +25,10 @@ class DecodingWorker;
 // group before; those ahead when stepping on) and for the two ends of the
 // recording, so that a press finds its frame decoded.
 //
-// Opening reads only the start of the recording, enough for the first frame;
-// the whole index is read on a thread of its own meanwhile, and a frame other
-// than the first waits for it.
+// Opening reads only the ends of the recording (see FrameIndex::scanEnds):
+// the whole index is read on a thread of its own meanwhile, and a frame that
+// the ends do not number waits for it. So does the number of frames where
+// the container does not list every packet.
 class FrameSource {
 public:
     struct Shown {
@@ -34,13 +36,15 @@ public:
         FrameCache::Frame frame;  // kept alive for as long as it is held
     };
 
-    // Opens the recording and reads its start. Throws toolkit::Error with the
+    // Opens the recording and reads its ends. Throws toolkit::Error with the
     // library's text when it cannot, "no video frames" for a video stream
     // without packets.
     explicit FrameSource(const QString& path, std::size_t cacheLimit = FrameCache::kDefaultLimit);
     ~FrameSource();
 
-    int frameCount() const { return index().frameCount(); }
+    // Known from opening on where the container lists every packet; else
+    // waited for with the whole index.
+    int frameCount() const;
     double framesPerSecond() const { return framesPerSecond_; }
     // The size a frame is shown at: its own, turned as the recording says.
     QSize frameSize() const;
@@ -63,6 +67,10 @@ public:
     // The error that left a frame undecoded, 0 if none.
     int lastError() const;
 
+    // Called on the interface thread where the whole index, once read,
+    // counts other than the number of frames given before it.
+    void setWhenCountCorrected(std::function<void()> corrected) { countCorrected_ = std::move(corrected); }
+
 private:
     const std::shared_ptr<const FrameIndex>& wholeIndex() const;
     bool wholeIndexRead() const;
@@ -71,7 +79,7 @@ private:
     int framesWithinTheCache() const;
     std::vector<FrameCache::Span> spansWanted(int number, const FrameIndex& index) const;
     void askFor(int number);
-    void askForTheEnds();
+    void takeWholeIndex();
 
     QSize ownSize_;
     AVPixelFormat pixelFormat_ = AV_PIX_FMT_NONE;
@@ -85,6 +93,8 @@ private:
     mutable std::shared_ptr<const FrameIndex> index_;
     mutable std::shared_future<FrameIndex> reading_;
     mutable bool whole_ = false;
+    mutable bool recounted_ = false;  // by the whole index, and not yet told
+    std::function<void()> countCorrected_;
     std::unique_ptr<DecodingWorker> worker_;
 
     // Receives, on the interface thread, the news that the whole index has

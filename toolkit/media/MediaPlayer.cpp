@@ -207,6 +207,7 @@ void TMediaPlayer::Open()
     if (recording->frame(0, QSize()).number < 0)
         throw Error(recording->lastError());
     recording_ = std::move(recording);
+    recording_->setWhenCountCorrected([this] { followCorrectedCount(); });
     position_ = 0;
     setMode(Mode::Stopped);
     enableButtons();
@@ -288,6 +289,14 @@ void TMediaPlayer::showFrame(int frame)
         video_->showFrame(std::move(shown.image));
     if (moved)
         emit positionChanged(position_);
+}
+
+// The whole index, read after opening, counted other frames than the
+// container listed: the frame shown and the readout follow it.
+void TMediaPlayer::followCorrectedCount()
+{
+    showFrame(std::min(position_, Length() - 1));
+    showState();
 }
 
 void TMediaPlayer::startPlaying()

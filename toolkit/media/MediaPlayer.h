@@ -119,6 +119,7 @@ private:
 
     void moveTo(int frame);
     void showFrame(int frame);
+    void followCorrectedCount();
     void placeDisplay();
     void updatePartsVisibility();
     void startPlaying();

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace toolkit::media {
@@ -35,6 +36,9 @@ public:
     virtual Shown frame(int number, QSize size) = 0;
     // The library's text of what left the last frame asked for undecoded.
     virtual QString lastError() const = 0;
+    // Called on the interface thread where the count of frames, once the
+    // whole recording has been read, differs from the one given before.
+    virtual void setWhenCountCorrected(std::function<void()> corrected) = 0;
 };
 
 class VideoStage {
