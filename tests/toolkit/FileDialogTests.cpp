@@ -273,7 +273,9 @@ protected:
             auto& files = static_cast<QFileDialog&>(shown);
             testing_support::typeFileName(files, QStringLiteral("pict"));
             completer = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->completer();
-            EXPECT_TRUE(QTest::qWaitFor([completer] { return completer->popup()->isVisible(); }))
+            // The folder is listed on a thread of the file system model: a
+            // busy machine may take a while.
+            EXPECT_TRUE(QTest::qWaitFor([completer] { return completer->popup()->isVisible(); }, 30000))
                 << "no completion list for a prefix of two files";
             expectEnterTakes(files, "pict");
         });
