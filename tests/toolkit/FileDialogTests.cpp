@@ -271,11 +271,17 @@ protected:
         QCompleter* completer = nullptr;
         testing_support::answerWith([&completer](QDialog& shown) {
             auto& files = static_cast<QFileDialog&>(shown);
+            // The folder is listed on a thread of the file system model. A
+            // listing that comes in after the typing brings the list up only
+            // while the name box has the focus, which a busy machine may not
+            // have given the dialog yet: the typing waits for the listing.
+            auto* model = files.findChild<QFileSystemModel*>();
+            ASSERT_NE(model, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return model->rowCount(model->index(files.directory().absolutePath())) >= 2; }, 30000));
             testing_support::typeFileName(files, QStringLiteral("pict"));
             completer = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->completer();
-            // The folder is listed on a thread of the file system model: a
-            // busy machine may take a while.
-            EXPECT_TRUE(QTest::qWaitFor([completer] { return completer->popup()->isVisible(); }, 30000))
+            EXPECT_TRUE(QTest::qWaitFor([completer] { return completer->popup()->isVisible(); }))
                 << "no completion list for a prefix of two files";
             expectEnterTakes(files, "pict");
         });
