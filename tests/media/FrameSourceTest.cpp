@@ -3,6 +3,7 @@
 
 #include "NumberedRecordings.h"
 
+#include "toolkit/media/DecodingRun.h"
 #include "toolkit/media/Demuxer.h"
 #include "toolkit/media/FrameConverter.h"
 #include "toolkit/media/FrameSource.h"
@@ -13,9 +14,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
+using toolkit::media::DecodingRun;
 using toolkit::media::Demuxer;
 using toolkit::media::FrameCache;
 using toolkit::media::FrameConverter;
@@ -33,14 +36,15 @@ std::vector<int> keyframesOf(const FrameIndex& index)
     return keyframes;
 }
 
-int numberDecodedAt(FrameSource& source, int frame)
+int numberShownBy(const FrameCache::Frame& frame)
 {
-    const FrameSource::Shown shown = source.frame(frame);
-    if (!shown.frame)
+    if (!frame)
         return -1;
     FrameConverter converter;
-    return numbered::numberShownIn(converter.convert(*shown.frame, QSize(160, 120)));
+    return numbered::numberShownIn(converter.convert(*frame, QSize(160, 120)));
 }
+
+int numberDecodedAt(FrameSource& source, int frame) { return numberShownBy(source.frame(frame).frame); }
 
 // Whether the condition comes true within a patience long enough for any
 // decoding meant to happen; the tests never measure how long it took.
@@ -250,6 +254,38 @@ TEST_P(ConvertedWidth, KeepsTheScalersSpillInsideThePicture)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ConvertedWidth, testing::Values(1, 13, 24, 720));
+
+// A run towards the end of a group passes over the frames on the way that no
+// other picture refers to. Broken off right after passing over one, and then
+// asked for that frame, it decodes the frame again from its keyframe instead
+// of decoding on past it.
+TEST(DecodingRun, DecodesAgainAFramePassedOverBeforeBreakingOff)
+{
+    const QString path = numbered::pathOf(numbered::longGopH264());
+    Demuxer reader(path);
+    const auto index = std::make_shared<const FrameIndex>(FrameIndex::scan(reader));
+    // The last B-frame of a run of them (shown before a frame decoded before
+    // it, and the packet after it not), halfway into the first group: no
+    // other picture refers to it.
+    const auto frameOf = [&](int packet) { return index->frameOfPacket(packet).value_or(-1); };
+    int packet = index->packetOfFrame(120);
+    int latestShown = frameOf(packet);
+    for (bool lastBFrame = false; !lastBFrame;) {
+        const bool bFrame = frameOf(++packet) < latestShown;
+        latestShown = std::max(latestShown, frameOf(packet));
+        lastBFrame = bFrame && frameOf(packet + 1) > latestShown;
+    }
+    const int passedOver = frameOf(packet);
+    ASSERT_LT(passedOver, 240);
+    FrameCache cache;
+    DecodingRun run(std::make_unique<Demuxer>(path), cache);
+    run.setIndex(index);
+    int packetsSent = 0;
+    run.decodeFromTo(240, 249, {}, [&] { return packetsSent++ > packet; });
+    ASSERT_EQ(cache.find(passedOver), nullptr);
+    run.decodeFromTo(passedOver, passedOver, {}, [] { return false; });
+    EXPECT_EQ(numberShownBy(cache.find(passedOver)), passedOver);
+}
 
 // Opening reads the start of the recording only; the whole index comes from
 // a thread of its own. Frames decoded before it came keep their numbers.

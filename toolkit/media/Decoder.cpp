@@ -12,6 +12,12 @@ namespace {
 // lengthen the delay before the first frame of a step comes out.
 constexpr int kMostDecodingThreads = 8;
 
+// Where passing over pictures nothing refers to is exact: an H.264 picture
+// that no other one refers to says so in its header. HEVC's non-reference
+// pictures may still be referred to from a higher temporal layer, and other
+// codecs' ways of telling are not trusted here.
+bool passesOverUnreferencedExactly(AVCodecID codec) { return codec == AV_CODEC_ID_H264; }
+
 }  // namespace
 
 Decoder::Decoder(const AVStream& stream)
@@ -26,6 +32,7 @@ Decoder::Decoder(const AVStream& stream)
     if (copied < 0)
         throwLibraryError(copied);
     context_->pkt_timebase = stream.time_base;
+    passesOverUnreferenced_ = passesOverUnreferencedExactly(codec->id);
     // The codec's own data may declare a larger frame than the container did.
     context_->max_pixels = kLargestFramePixels;
     context_->thread_count = std::clamp(QThread::idealThreadCount(), 1, kMostDecodingThreads);
@@ -35,7 +42,14 @@ Decoder::Decoder(const AVStream& stream)
         throwLibraryError(opened);
 }
 
-void Decoder::decode(const AVPacket& packet, const FrameSink& sink) { send(&packet, sink); }
+void Decoder::decode(const AVPacket& packet, const FrameSink& sink, bool frameWanted)
+{
+    // The level holds for the packet sent with it, frame threads included:
+    // each packet takes the context's level along to the thread decoding it,
+    // and the packet is taken in full before send() returns.
+    context_->skip_frame = !frameWanted && passesOverUnreferenced_ ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+    send(&packet, sink);
+}
 
 void Decoder::drain(const FrameSink& sink) { send(nullptr, sink); }
 

@@ -18,7 +18,10 @@ public:
     explicit Decoder(const AVStream& stream);
 
     // Decodes one packet; every frame that comes out of it goes to the sink.
-    void decode(const AVPacket& packet, const FrameSink& sink);
+    // A packet whose frame is not wanted is passed over where the codec says
+    // for certain that no other picture refers to it; its frame then never
+    // comes out.
+    void decode(const AVPacket& packet, const FrameSink& sink, bool frameWanted);
     // Hands out the frames still held back for reordering, at the end of the
     // stream. The decoder then needs restart() before further packets.
     void drain(const FrameSink& sink);
@@ -33,6 +36,7 @@ private:
     bool receiveAll(const FrameSink& sink);
 
     CodecContextPtr context_;
+    bool passesOverUnreferenced_ = false;
     int lastError_ = 0;
 };
 

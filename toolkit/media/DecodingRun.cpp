@@ -33,8 +33,10 @@ void DecodingRun::decodeFromTo(int first, int number, std::vector<FrameCache::Sp
 
 bool DecodingRun::reachableByDecodingOn(int number) const
 {
-    // Decoding on through a later keyframe would only cost more than a seek.
-    return running_ && number > lastDecoded_ && index_->keyframeFor(number) <= lastDecoded_ + 1;
+    // Decoding on through a later keyframe would only cost more than a seek;
+    // a frame passed over on the way will not come out of decoding on.
+    return running_ && number > std::max(lastDecoded_, lastPassedOver_) &&
+           index_->keyframeFor(number) <= lastDecoded_ + 1;
 }
 
 void DecodingRun::startDecodingAt(int keyframe)
@@ -44,6 +46,7 @@ void DecodingRun::startDecodingAt(int keyframe)
     running_ = positionAtPacket(index_->decodingStartOf(keyframe));
     runKeyframe_ = keyframe;
     lastDecoded_ = keyframe - 1;
+    lastPassedOver_ = -1;
 }
 
 bool DecodingRun::positionAtPacket(int packet)
@@ -101,8 +104,26 @@ void DecodingRun::decodeUntil(int number, const Interrupted& interrupted)
         // decoded from, whatever order frames come out in: the packet's own
         // number, put there, tells which frame it is.
         pending_->pts = pendingNumber_.value_or(AV_NOPTS_VALUE);
-        decoder_.decode(*pending_, keep);
+        decoder_.decode(*pending_, keep, pendingFrameWanted());
     }
+}
+
+bool DecodingRun::pendingFrameWanted()
+{
+    // Only a packet whose frame the index knows, and does not keep, may be
+    // passed over (the decoder still decodes it where another picture refers
+    // to it): the frames that come out are numbered by their packets.
+    const std::optional<int> frame = pendingNumber_ ? index_->frameOfPacket(*pendingNumber_) : std::nullopt;
+    if (!frame || isKept(*frame))
+        return true;
+    lastPassedOver_ = std::max(lastPassedOver_, *frame);
+    return false;
+}
+
+bool DecodingRun::isKept(int frame) const
+{
+    const auto wanted = [frame](const FrameCache::Span& span) { return span.contains(frame); };
+    return frame >= keptFrom_ || std::any_of(wanted_.begin(), wanted_.end(), wanted);
 }
 
 void DecodingRun::keepDecoded(FramePtr decoded)
@@ -119,8 +140,7 @@ void DecodingRun::keepDecoded(FramePtr decoded)
     // Frames decoded only on the way to those wanted go back to the
     // decoder's own buffers: kept, each would take fresh memory, and
     // touching that costs more than decoding the frame.
-    const auto wanted = [&](const FrameCache::Span& span) { return span.contains(*number); };
-    if (*number >= keptFrom_ || std::any_of(wanted_.begin(), wanted_.end(), wanted))
+    if (isKept(*number))
         cache_.insert(*number, scaler_.shrunk(std::move(decoded)));
 }
 

@@ -33,7 +33,10 @@ public:
     // run is interrupted), going on from where the run stands if frame N
     // lies ahead within reach, else from frame first's keyframe; N >= first.
     // Frames from first on are kept, and those before it that the spans
-    // wanted hold, or every one where the run goes on.
+    // wanted hold, or every one where the run goes on. The others, only on
+    // the way, are passed over where no picture refers to them (see
+    // Decoder::decode), so that the end of a long group is reached sooner;
+    // one asked for later is decoded again from its keyframe.
     void decodeFromTo(int first, int number, std::vector<FrameCache::Span> wanted, const Interrupted& interrupted);
     // The error that left a frame undecoded, 0 if none.
     int lastError() const { return decoder_.lastError(); }
@@ -45,6 +48,9 @@ private:
     bool readUpTo(int packet, std::optional<int> packetBefore);
     bool readNext();
     void decodeUntil(int number, const Interrupted& interrupted);
+    // Whether the pending packet's frame is to come out; notes one passed over.
+    bool pendingFrameWanted();
+    bool isKept(int frame) const;
     void keepDecoded(FramePtr decoded);
 
     std::unique_ptr<Demuxer> demuxer_;
@@ -55,13 +61,15 @@ private:
 
     // The current run of decoding: the packet read and not yet decoded, with
     // its number in decoding order where known; started at a keyframe, frames
-    // before it are not trusted; the last frame that came out; whether the
-    // reader and decoder are still mid-stream.
+    // before it are not trusted; the last frame that came out, and the last
+    // one passed over (it may never come out); whether the reader and decoder
+    // are still mid-stream.
     PacketPtr pending_ = allocatePacket();
     bool hasPending_ = false;
     std::optional<int> pendingNumber_;
     int runKeyframe_ = 0;
     int lastDecoded_ = -1;
+    int lastPassedOver_ = -1;
     int keptFrom_ = 0;  // frames before it are kept only where wanted
     std::vector<FrameCache::Span> wanted_;
     bool running_ = false;
