@@ -1,9 +1,9 @@
 #pragma once
 
-#include "PixelOperation.h"
-#include "Region.h"
 #include "RegionDialog.h"
 
+#include "processing/rules/PixelOperation.h"
+#include "processing/rules/Region.h"
 #include "signal/LineMarker.h"
 #include "toolkit/GlobalInstance.h"
 #include "toolkit/Image.h"
