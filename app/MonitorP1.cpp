@@ -61,16 +61,6 @@ void TMonitor2::showIdentity()
     Image3->setPicture(toolkit::resourcePicture(assets::titlePicture));
 }
 
-void TMonitor2::addOperationsMenu()
-{
-    for (const processing::Operation& operation : processing::operations()) {
-        QAction* item = Parameters->addAction(QString::fromUtf8(operation.caption));
-        item->setObjectName(QString::fromLatin1(operation.menuItem));
-        connect(item, &QAction::triggered, this,
-                [this, &operation] { toolkit::TApplication::runHandler([&] { runOperation(operation); }); });
-    }
-}
-
 void TMonitor2::wireHandlers()
 {
     addOperationsMenu();

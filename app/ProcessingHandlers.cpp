@@ -1,7 +1,52 @@
 #include "MonitorP1.h"
 
-// The menu "Обработка изображения": every item runs its operation through
-// processing's common run, on the window's fields, views and controls.
+#include "toolkit/Application.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// The menu "Обработка изображения": every item runs its handler, which runs
+// its operation through processing's common run, on the window's fields,
+// views and controls.
+
+namespace {
+
+using Handler = void (TMonitor2::*)(QObject*);
+
+// The handler of each item, by the item's design name.
+struct ItemHandler {
+    std::string_view menuItem;
+    Handler handler;
+};
+constexpr ItemHandler kItemHandlers[] = {
+    {"Gamma", &TMonitor2::GammaClick}, {"Dynamic", &TMonitor2::DynamicClick}, {"Contour", &TMonitor2::ContourClick},
+    {"MED", &TMonitor2::MEDClick},     {"Quant", &TMonitor2::QuantClick},
+};
+
+Handler handlerOf(std::string_view menuItem)
+{
+    const auto found = std::ranges::find(kItemHandlers, menuItem, &ItemHandler::menuItem);
+    if (found == std::end(kItemHandlers))
+        throw std::logic_error("no handler for the menu item " + std::string(menuItem));
+    return found->handler;
+}
+
+}  // namespace
+
+// The items come from the operations table, in its order and with its
+// captions.
+void TMonitor2::addOperationsMenu()
+{
+    for (const processing::Operation& operation : processing::operations()) {
+        QAction* item = Parameters->addAction(QString::fromUtf8(operation.caption));
+        item->setObjectName(QString::fromLatin1(operation.menuItem));
+        const Handler handler = handlerOf(operation.menuItem);
+        connect(item, &QAction::triggered, this,
+                [this, item, handler] { toolkit::TApplication::runHandler([&] { (this->*handler)(item); }); });
+    }
+}
 
 processing::RunWindow TMonitor2::runWindow()
 {

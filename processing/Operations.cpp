@@ -1,15 +1,16 @@
 #include "Operations.h"
 
-#include "BrightnessCorrection.h"
-#include "BrightnessQuantization.h"
-#include "ContrastEnhancement.h"
 #include "Dialogc1.h"
 #include "Dialogc2.h"
 #include "Dialogc2F.h"
 #include "Dialogc6.h"
 #include "Dialogc8.h"
-#include "EdgeEmphasis.h"
-#include "MedianFilter.h"
+
+#include "processing/rules/BrightnessCorrection.h"
+#include "processing/rules/BrightnessQuantization.h"
+#include "processing/rules/ContrastEnhancement.h"
+#include "processing/rules/EdgeEmphasis.h"
+#include "processing/rules/MedianFilter.h"
 
 #include <algorithm>
 #include <cstring>

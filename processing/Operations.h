@@ -1,9 +1,9 @@
 #pragma once
 
-#include "PixelOperation.h"
-#include "Region.h"
 #include "RegionDialog.h"
 
+#include "processing/rules/PixelOperation.h"
+#include "processing/rules/Region.h"
 #include "signal/LineMarker.h"
 #include "toolkit/GlobalInstance.h"
 #include "toolkit/Image.h"
@@ -18,24 +18,39 @@
 
 namespace processing {
 
-// The main window as a processing run works on it: the fields it counts and
-// keeps the parameters in, the marker, the views and the controls it shows
-// and hides.
+// The main window as a processing run works on it: what the run reads,
+// writes, shows or hides of it, and nothing else. The window lies above
+// processing, so the run gets these members by reference.
 struct RunWindow {
+    // Counted up by every run; the next line selection offers the output
+    // signal from it.
     std::int32_t& ProcessCount;
+    // The parameters the window keeps a copy of: brightness correction's
+    // gamma and contrast enhancement's range, written from the dialog.
     std::int32_t& GammaPercent;
     std::int32_t& DynamicRangeStart;
     std::int32_t& DynamicRangeEnd;
+    // Taken off the source picture before it is copied, then moved to the
+    // row below the picture area, where it shows nowhere.
     linesignal::LineMarker& marker;
+    // Set to that row without running the line selection.
     toolkit::TScrollBar& lineSelector;
+    // The signal buttons, withdrawn until the next line selection offers one.
     QPushButton& inputSignalButton;
     QPushButton& outputSignalButton;
+    // Video mode's capture button, hidden with the views.
     QPushButton& captureButton;
+    // The picture the rule reads, hidden from the dialog on.
     toolkit::TImage& source;
+    // Gets the copy of the source and the region's results, shown at the end.
     toolkit::TImage& processed;
+    // Hidden by the operations that take the title picture away.
     toolkit::TImage& titlePicture;
+    // Cleared: its curves belong to the picture before the run.
     toolkit::TImage& trace;
+    // Shown while the region is computed, set after every row.
     QProgressBar& progress;
+    // Names the view shown after the run.
     QLabel& viewCaption;
 };
 

@@ -2,8 +2,8 @@
 // frame, to which each operation adds its dialog, its preparation and its
 // per-pixel rule.
 #include "Operations.h"
-#include "RegionRun.h"
 
+#include "processing/rules/RegionRun.h"
 #include "signal/TraceView.h"
 
 #include <QApplication>

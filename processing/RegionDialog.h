@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Region.h"
 #include "ui_RegionDialog.h"
 
+#include "processing/rules/Region.h"
 #include "toolkit/Form.h"
 #include "toolkit/ScrollBar.h"
 

@@ -5,7 +5,7 @@ namespace linesignal {
 void eraseCurveOf(const toolkit::Bitmap& picture, int row, SignalChannel channel, toolkit::Bitmap& trace)
 {
     for (int column = kFirstTracedColumn; column <= kLastTracedColumn; ++column)
-        trace.setPixel(column, levelOf(channelValue(channel, picture.pixel(column, row))), toolkit::clBlack);
+        trace.setPixel(column, levelOf(channelValue(channel, picture.pixel(column, row))), kTraceBackground);
 }
 
 void drawSavedCurve(const RowPlanes& planes, int firstPlane, int row, SignalChannel channel, toolkit::TColor curve,

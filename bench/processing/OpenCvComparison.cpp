@@ -5,12 +5,12 @@
 // checked against cv::LUT bit for bit.
 #include "RunFixtures.h"
 
-#include "processing/BrightnessCorrection.h"
-#include "processing/BrightnessQuantization.h"
-#include "processing/ContrastEnhancement.h"
-#include "processing/EdgeEmphasis.h"
-#include "processing/MedianFilter.h"
-#include "processing/RegionRun.h"
+#include "processing/rules/BrightnessCorrection.h"
+#include "processing/rules/BrightnessQuantization.h"
+#include "processing/rules/ContrastEnhancement.h"
+#include "processing/rules/EdgeEmphasis.h"
+#include "processing/rules/MedianFilter.h"
+#include "processing/rules/RegionRun.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>

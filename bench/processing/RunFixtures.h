@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processing/PixelOperation.h"
+#include "processing/rules/PixelOperation.h"
 
 #include <cstdint>
 #include <cstring>

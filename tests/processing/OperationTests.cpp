@@ -2,12 +2,12 @@
 // and the faster row paths of the operations against those rules.
 #include "TestPictures.h"
 
-#include "processing/BrightnessCorrection.h"
-#include "processing/BrightnessQuantization.h"
-#include "processing/ContrastEnhancement.h"
-#include "processing/EdgeEmphasis.h"
-#include "processing/MedianFilter.h"
-#include "processing/PixelOperation.h"
+#include "processing/rules/BrightnessCorrection.h"
+#include "processing/rules/BrightnessQuantization.h"
+#include "processing/rules/ContrastEnhancement.h"
+#include "processing/rules/EdgeEmphasis.h"
+#include "processing/rules/MedianFilter.h"
+#include "processing/rules/PixelOperation.h"
 
 #include <QSize>
 

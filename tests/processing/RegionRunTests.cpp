@@ -1,6 +1,6 @@
 // The region loop: which rows and elements an operation visits, in which
 // order, and the progress it shows after every row.
-#include "processing/RegionRun.h"
+#include "processing/rules/RegionRun.h"
 
 #include <gtest/gtest.h>
 

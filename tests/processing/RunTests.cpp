@@ -374,6 +374,26 @@ TEST_P(EveryCommand, OnTheTitleScreenWorksOnAnEmptyPicture)
     EXPECT_EQ(window->Image3->isHidden(), GetParam().hidesTitlePicture);
 }
 
+// The menu item runs its named handler: the same operation's dialog and run.
+TEST_P(EveryCommand, ItsMenuItemRunsItsNamedHandler)
+{
+    const auto recordDialog = [](const QDialog*& dialog) {
+        testing_support::answerWith([&dialog](QDialog& shown) {
+            dialog = &shown;
+            dynamic_cast<TRegionDialog&>(shown).OKBtn->click();
+        });
+    };
+    const QDialog* ofHandler = nullptr;
+    const QDialog* ofItem = nullptr;
+    recordDialog(ofHandler);
+    (window.get()->*GetParam().click)(nullptr);
+    recordDialog(ofItem);
+    window->findChild<QAction*>(QString::fromLatin1(GetParam().name))->trigger();
+    EXPECT_NE(ofItem, nullptr);
+    EXPECT_EQ(ofItem, ofHandler);
+    EXPECT_EQ(window->ProcessCount, 2);
+}
+
 TEST_F(ProcessingRun, CopiesTheParametersIntoTheMainWindow)
 {
     answer<TDialoga6>([](TDialoga6& dialog) { dialog.ScrollBar5->setValue(250); });
