@@ -5,6 +5,7 @@
 #include "app/MonitorP1.h"
 #include "processing/Dialogc8.h"
 #include "tests/support/Answers.h"
+#include "toolkit/Application.h"
 #include "toolkit/Error.h"
 #include "toolkit/media/MediaPlayer.h"
 #include "toolkit/picture/Picture.h"
@@ -161,12 +162,17 @@ TEST_F(VideoWindow, CaptureDrawsIntoAnExistingPictureClippedToItsSize)
     }
 }
 
+// Nothing is copied, so there is nothing to save: the error box says so
+// in place of the save dialog.
 TEST_F(VideoWindow, CaptureIntoAnEmptyPictureCopiesNothing)
 {
     window.Image2->pictureBitmap();  // what a line selection leaves
     openNumberedVideoAt(2);
-    const Bitmap& picture = capture();
-    EXPECT_TRUE(picture.isEmpty());
+    QString error;
+    testing_support::acceptErrorBox(&error);
+    toolkit::TApplication::runHandler([&] { window.Button3Click(nullptr); });
+    EXPECT_TRUE(window.Image2->picture()->isEmpty());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Нечего сохранять"))) << error.toStdString();
 }
 
 TEST_F(VideoWindow, CaptureIsSavedAsABitmapFileUnderTheNameChosen)
