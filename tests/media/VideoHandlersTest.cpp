@@ -5,7 +5,6 @@
 #include "app/MonitorP1.h"
 #include "processing/Dialogc8.h"
 #include "tests/support/Answers.h"
-#include "toolkit/Application.h"
 #include "toolkit/Error.h"
 #include "toolkit/media/MediaPlayer.h"
 #include "toolkit/picture/Picture.h"
@@ -162,17 +161,16 @@ TEST_F(VideoWindow, CaptureDrawsIntoAnExistingPictureClippedToItsSize)
     }
 }
 
-// Nothing is copied, so there is nothing to save: the error box says so
-// in place of the save dialog.
-TEST_F(VideoWindow, CaptureIntoAnEmptyPictureCopiesNothing)
+// The empty picture runs and line selections leave in a view that held
+// none takes the frame as no picture does: a white one of the view's size.
+TEST_F(VideoWindow, CaptureIntoAnEmptyPictureTakesTheFrame)
 {
     window.Image2->pictureBitmap();  // what a line selection leaves
     openNumberedVideoAt(2);
-    QString error;
-    testing_support::acceptErrorBox(&error);
-    toolkit::TApplication::runHandler([&] { window.Button3Click(nullptr); });
-    EXPECT_TRUE(window.Image2->picture()->isEmpty());
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Нечего сохранять"))) << error.toStdString();
+    const Bitmap& picture = capture();
+    ASSERT_EQ(QSize(picture.width(), picture.height()), QSize(735, 566));
+    EXPECT_EQ(picture.pixel(0, 0), toolkit::clWhite);
+    EXPECT_EQ(numberInVideoPart(picture), 2);
 }
 
 TEST_F(VideoWindow, CaptureIsSavedAsABitmapFileUnderTheNameChosen)

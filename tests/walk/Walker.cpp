@@ -247,16 +247,6 @@ void Walker::expectSavedPicture(const FileChoice& target)
           "a file appeared in the read-only folder");
 }
 
-// A view with nothing to write says so in the error box, and asks for no name.
-bool Walker::nothingToSave()
-{
-    const toolkit::Bitmap* picture = Monitor2->Image2->picture();
-    if (picture && !picture->isEmpty())
-        return false;
-    expectErrorBox();
-    return true;
-}
-
 // --- The events.
 
 void Walker::openPicture()
@@ -295,7 +285,9 @@ void Walker::openRecording()
 
 void Walker::savePicture()
 {
-    if (nothingToSave()) {
+    // A view with nothing to write says so in the error box, and asks for no name.
+    if (const toolkit::Bitmap* picture = Monitor2->Image2->picture(); !picture || picture->isEmpty()) {
+        expectErrorBox();
         Monitor2->N5->trigger();
         return;
     }
@@ -311,12 +303,8 @@ void Walker::captureFrame()
         cannotHappenNow();
         return;
     }
-    // The capture draws on the processed view, which gives a view without a
-    // picture one of its own size; an empty picture stays empty.
-    if (Monitor2->Image2->picture() && nothingToSave()) {
-        QTest::mouseClick(Monitor2->Button3, Qt::LeftButton);
-        return;
-    }
+    // The capture always leaves a picture to save: a view without one, or
+    // with an empty one, gets a white one of its size first.
     const FileChoice& target = pickFrom(files_.saveTargets());
     saveAnswered(target);
     QTest::mouseClick(Monitor2->Button3, Qt::LeftButton);

@@ -76,7 +76,6 @@ private:
     void saveAnswered(const FileChoice& target);
     static toolkit::Bitmap savedFormOfProcessedPicture();
     void expectSavedPicture(const FileChoice& target);
-    bool nothingToSave();
     void moveDialogBars(QWidget& dialog);
 
     // Checks.
