@@ -22,10 +22,7 @@ namespace {
     throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
 }
 
-[[noreturn]] void failToCreate(const QString& path, int errorCode)
-{
-    failToCreate(path, qt_error_string(errorCode));
-}
+[[noreturn]] void failToCreate(const QString& path, int errorCode) { failToCreate(path, qt_error_string(errorCode)); }
 
 // Writes bytes at an offset of an open file, over as many writes as it
 // takes; 0 when all were written, else the system's error code.
