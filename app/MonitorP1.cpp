@@ -78,6 +78,7 @@ void TMonitor2::addOperationsMenu()
 void TMonitor2::wireHandlers()
 {
     addOperationsMenu();
+    addCopyAndExport();
     // Every handler runs through the application, which shows an error it
     // throws in the error box and goes on.
     using Handler = void (TMonitor2::*)(QObject*);
