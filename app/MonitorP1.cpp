@@ -3,6 +3,7 @@
 #include "assets/Identity.h"
 #include "assets/Pictures.h"
 #include "toolkit/Application.h"
+#include "toolkit/Error.h"
 #include "toolkit/ResourcePicture.h"
 #include "toolkit/picture/Picture.h"
 
@@ -20,6 +21,9 @@ namespace {
 constexpr QRgb kGrey = 0x808080;
 constexpr int kTitlePanelWidth = 590;
 constexpr int kTitlePanelHeight = 374;
+const QString kNothingToSave = QStringLiteral(
+    "Нечего сохранять: обработанного изображения ещё нет. Его дают обработка изображения и копирование кадра "
+    "видеозаписи.");
 
 }  // namespace
 
@@ -64,6 +68,7 @@ void TMonitor2::showIdentity()
 void TMonitor2::wireHandlers()
 {
     addOperationsMenu();
+    addCopyAndExport();
     // Every handler runs through the application, which shows an error it
     // throws in the error box and goes on.
     using Handler = void (TMonitor2::*)(QObject*);
@@ -203,17 +208,15 @@ void TMonitor2::OpenClick(QObject*)
     MediaPlayer1->hide();
     showChannelChoice();
 
-    if (OpenPictureDialog1.Execute()) {
-        // The processed view keeps what it showed, marker included: a file
-        // saved now is the picture as the student last saw it.
+    // The marker is only a display aid: the marked row gets its true colours
+    // back in the views that keep their picture, before the workbench forgets
+    // where it was. The processed view keeps the result of the last run,
+    // hidden, and a file saved now holds that result as it was.
+    Marker.restoreIn(*Image2, linesignal::MarkedView::processed);
+    if (OpenPictureDialog1.Execute())
         Image1->setPicture(toolkit::loadPicture(OpenPictureDialog1.FileName));
-    } else {
-        // Nothing new is loaded, and the marker is only a display aid: give
-        // the marked row its true colours back in the views that still show
-        // it, before the workbench forgets where it was.
+    else
         Marker.restoreIn(*Image1, linesignal::MarkedView::source);
-        Marker.restoreIn(*Image2, linesignal::MarkedView::processed);
-    }
 
     clearTraceView();
     Marker.forget(kNoMarkedRow);
@@ -234,11 +237,15 @@ void TMonitor2::N5Click(QObject*) { saveProcessedPictureAs(); }
 
 void TMonitor2::saveProcessedPictureAs()
 {
+    // A view that never held a picture, or holds the empty one line
+    // selections leave before any run, has nothing to write: the student is
+    // told so before choosing a name, and no file is made.
+    const toolkit::Bitmap* picture = Image2->picture();
+    if (!picture || picture->isEmpty())
+        throw toolkit::Error(kNothingToSave);
     if (!SavePictureDialog1.Execute())
         return;
-    // A view that never held a picture has nothing to write.
-    if (const toolkit::Bitmap* picture = Image2->picture())
-        toolkit::savePicture(*picture, SavePictureDialog1.FileName);
+    toolkit::savePicture(Marker.unmarked(*picture, linesignal::MarkedView::processed), SavePictureDialog1.FileName);
 }
 
 void TMonitor2::N6Click(QObject*) { close(); }

@@ -114,6 +114,16 @@ public:
     // Writes the processed view's picture to a file chosen in the save dialog.
     void saveProcessedPictureAs();
 
+    // --- Copying and saving what the views show: their context menus, Ctrl+C.
+    // A view's picture as it leaves the program: without the marker.
+    toolkit::Bitmap pictureToCopy(const toolkit::TImage& view) const;
+    void copyPictureOf(const toolkit::TImage& view);
+    // Ctrl+C: the picture of the view the image frame shows, if any.
+    void copyShownPicture();
+    // "Сохранить сигнал строки…": the traced row's signal, to a file chosen
+    // in SaveSignalDialog.
+    void saveLineSignalAs();
+
     // The folder of the sample recording and pictures for a program in the
     // given folder: installed beside it (share/image-workbench/samples), or
     // in its build tree; empty where there is none.
@@ -125,6 +135,7 @@ public:
     toolkit::TFileDialog OpenPictureDialog1{toolkit::TFileDialog::Open};
     toolkit::TFileDialog SavePictureDialog1{toolkit::TFileDialog::Save};
     toolkit::TFileDialog OpenDialog1{toolkit::TFileDialog::Open};
+    toolkit::TFileDialog SaveSignalDialog{toolkit::TFileDialog::Save};
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -133,6 +144,9 @@ protected:
 private:
     void wireHandlers();
     void addOperationsMenu();
+    void addCopyAndExport();
+    // The context menu of a view that shows a picture; none for one that does not.
+    void showContextMenu(toolkit::TImage& view, QPoint at);
     processing::RunWindow runWindow();
     void centreTitlePanel();
     void showIdentity();
@@ -152,6 +166,10 @@ private:
     void measureAt(int x, int y);
 
     Mode mode_ = Mode::titleScreen;
+    // Whether the trace view shows a curve of TracedRow, and whether its
+    // output curve is among them: what the row's signal file holds.
+    bool lineTraced_ = false;
+    bool outputTraced_ = false;
 };
 
 extern TMonitor2* Monitor2;

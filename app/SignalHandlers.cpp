@@ -29,7 +29,12 @@ linesignal::SignalChannel TMonitor2::chosenChannel() const
     return SignalChannel::luminance;
 }
 
-void TMonitor2::clearTraceView() { linesignal::clearTraceView(Image5->canvas()); }
+void TMonitor2::clearTraceView()
+{
+    linesignal::clearTraceView(Image5->canvas());
+    lineTraced_ = false;
+    outputTraced_ = false;
+}
 
 // --- Line selection.
 
@@ -63,6 +68,9 @@ void TMonitor2::Button1Click(QObject*)
     toolkit::Bitmap& trace = Image5->canvas();
     eraseCurveOf(Image1->shownPicture(), TracedRow, channel, trace);
     drawSavedCurve(Planes, RowPlanes::kSourcePlanes, SelectedRow, channel, kInputCurve, trace);
+    // An output curve drawn before stays, but is this row's only if the row is.
+    outputTraced_ = outputTraced_ && TracedRow == SelectedRow;
+    lineTraced_ = true;
     TracedRow = SelectedRow;
     drawGrid(trace);
 
@@ -89,6 +97,8 @@ void TMonitor2::Button2Click(QObject*)
     eraseCurveOf(Image1->shownPicture(), TracedRow, channel, trace);
     eraseCurveOf(Image2->shownPicture(), TracedRow, channel, trace);
     drawSavedCurve(Planes, RowPlanes::kProcessedPlanes, SelectedRow, channel, kOutputCurve, trace);
+    lineTraced_ = true;
+    outputTraced_ = true;
     TracedRow = SelectedRow;
     drawGrid(trace);
 

@@ -14,6 +14,9 @@ const QRect kVideoRect(1, 1, 735, 566);
 // alike: left 1, top 1, right 735 and bottom 566 exclusive, so row 0 and
 // column 0 of the picture are never written.
 const QRect kCaptureRect(QPoint(1, 1), QPoint(734, 565));
+// The picture a capture gives a processed view that holds none: white, of
+// the view's designed size.
+const QSize kProcessedViewSize(735, 566);
 
 }  // namespace
 
@@ -39,6 +42,10 @@ void TMonitor2::MuveClick(QObject*)
 
 void TMonitor2::Button3Click(QObject*)
 {
+    // The empty picture that runs and line selections leave in a view that
+    // held none would take nothing of the frame: it is replaced like none.
+    if (const toolkit::Bitmap* picture = Image2->picture(); picture && picture->isEmpty())
+        Image2->setPicture(toolkit::Bitmap(kProcessedViewSize.width(), kProcessedViewSize.height()));
     // The window draws its own client area into the picture, as it is on
     // display now: the video frame with the strip of the window around the
     // image frame's corner. Taken from the window's widgets rather than the

@@ -29,9 +29,20 @@ void LineMarker::drawOver(int row, toolkit::Bitmap& source, toolkit::Bitmap& pro
 
 void LineMarker::restoreIn(toolkit::TImage& view, MarkedView which)
 {
-    if (!carried(which))
-        return;
-    toolkit::Bitmap& picture = view.pictureBitmap();
+    if (carried(which))
+        writeTrueColours(view.pictureBitmap(), which);
+}
+
+toolkit::Bitmap LineMarker::unmarked(const toolkit::Bitmap& picture, MarkedView which) const
+{
+    toolkit::Bitmap copy = picture;
+    if (carries(which))
+        writeTrueColours(copy, which);
+    return copy;
+}
+
+void LineMarker::writeTrueColours(toolkit::Bitmap& picture, MarkedView which) const
+{
     const int firstPlane = static_cast<int>(which);
     for (int column = kFirstTracedColumn; column <= kLastTracedColumn; ++column)
         picture.setPixel(column, markedRow_, planes_.savedColour(firstPlane, column, markedRow_));

@@ -29,6 +29,12 @@ public:
     // Writes the saved colours of the marked row back over the marker in a
     // view, if that view's picture still carries it.
     void restoreIn(toolkit::TImage& view, MarkedView which);
+    // The picture a view holds, without the marker: what is saved or copied
+    // of it. If the view carries the marker, the copy has the marked row's
+    // true colours; the view keeps showing its marker.
+    toolkit::Bitmap unmarked(const toolkit::Bitmap& picture, MarkedView which) const;
+    // Whether a view's picture still carries the marker.
+    bool carries(MarkedView which) const { return which == MarkedView::source ? inSource_ : inProcessed_; }
     // A view's picture was drawn over (a frame capture) and took its marker
     // with it: a later restore leaves that view alone.
     void coveredIn(MarkedView which);
@@ -39,6 +45,7 @@ public:
 
 private:
     bool& carried(MarkedView which) { return which == MarkedView::source ? inSource_ : inProcessed_; }
+    void writeTrueColours(toolkit::Bitmap& picture, MarkedView which) const;
 
     std::int32_t& markedRow_;
     RowPlanes& planes_;

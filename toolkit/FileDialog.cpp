@@ -173,7 +173,7 @@ bool TFileDialog::Execute()
 {
     if (!dialog_)
         build();
-    dialog_->selectFile(QString());
+    dialog_->selectFile(suggestedName_);
     if (runModal(*dialog_) != QDialog::Accepted)
         return false;
     FileName = dialog_->chosenName();

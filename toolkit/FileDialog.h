@@ -36,6 +36,8 @@ public:
     // A folder offered among the places beside the file list; the dialog
     // still opens where it would.
     void addPlace(const QString& folder) { places_ << folder; }
+    // The name the name box offers when the dialog opens; none unless set.
+    void setSuggestedName(const QString& name) { suggestedName_ = name; }
 
     // Runs the dialog modally; true when the user confirmed a name, which is
     // then in FileName.
@@ -52,6 +54,7 @@ private:
     QStringList filters_;
     PreviewLoader preview_;
     QStringList places_;
+    QString suggestedName_;
     std::unique_ptr<SingleNameDialog> dialog_;
     QLabel* previewLabel_ = nullptr;
 };

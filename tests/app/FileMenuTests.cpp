@@ -1,8 +1,10 @@
 #include "app/MonitorP1.h"
 #include "tests/support/Answers.h"
 #include "toolkit/Application.h"
+#include "toolkit/ModalSeam.h"
 #include "toolkit/picture/Picture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -15,6 +17,12 @@ namespace {
 class FileMenuFixture : public testing::Test {
 public:
     QString pathOf(const QString& name) const { return folder.filePath(name); }
+
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     QString savedPicture(const QString& name, const Bitmap& picture)
     {
@@ -114,34 +122,26 @@ TEST_F(FileMenuFixture, SavingWritesTheProcessedPictureAndDoesNotTouchTheState)
     EXPECT_EQ(saved, *window.Image2->picture());
 }
 
-TEST_F(FileMenuFixture, SavingWithoutAProcessedPictureWritesNothing)
-{
-    testing_support::chooseFile(pathOf("nothing.bmp"));
-    window.N5Click(nullptr);
-    EXPECT_FALSE(QFile::exists(pathOf("nothing.bmp")));
-
-    testing_support::cancelFileDialog();
-    window.N5Click(nullptr);
-}
-
-TEST_F(FileMenuFixture, SavingAnEmptyProcessedPictureIsAnErrorAndKeepsTheFileThatWasThere)
+// With no picture in the processed view, or the empty one line selections
+// leave before any run, the error box says there is nothing to save, before
+// any name is asked for; no file is written, and one of that name is kept.
+TEST_F(FileMenuFixture, SavingWithNothingToSaveSaysSoAndWritesNothing)
 {
     const QString name = savedPicture("kept.bmp", Bitmap(4, 4, 0x00ABCDEF));
-    QFile before(name);
-    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
-    const QByteArray bytes = before.readAll();
-    before.close();
-
-    window.Image2->pictureBitmap();  // what line selections leave before any run
-    QString error;
-    testing_support::chooseFile(name);
-    testing_support::acceptErrorBox(&error);
-    toolkit::TApplication::runHandler([&] { window.N5Click(nullptr); });
-
-    EXPECT_FALSE(error.isEmpty());
-    QFile after(name);
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(after.readAll(), bytes);
+    const QByteArray before = bytesOf(name);
+    for (const bool emptyBitmap : {false, true}) {
+        if (emptyBitmap)
+            window.Image2->pictureBitmap();
+        QString error;
+        testing_support::acceptErrorBox(&error);
+        toolkit::TApplication::runHandler([&] { window.N5Click(nullptr); });
+        EXPECT_EQ(toolkit::pendingModalAnswers(), 0) << "no error box was shown";
+        EXPECT_EQ(error.toStdString(), "Нечего сохранять: обработанного изображения ещё нет. Его дают обработка "
+                                       "изображения и копирование кадра видеозаписи.")
+            << emptyBitmap;
+        EXPECT_EQ(bytesOf(name), before) << emptyBitmap;
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.bmp")}) << emptyBitmap;
+    }
 }
 
 TEST_F(FileMenuFixture, SavingRightAfterOpeningWritesWhatThePreviousPictureLeft)
@@ -153,11 +153,11 @@ TEST_F(FileMenuFixture, SavingRightAfterOpeningWritesWhatThePreviousPictureLeft)
     EXPECT_EQ(toolkit::loadPicture(pathOf("again.bmp")), Bitmap(8, 8, 0x00010203));
 }
 
-// A line selection leaves its black marker in both views. A cancelled opening
-// gives the marked row its true colours back; an opening that loads a new
-// picture leaves the processed view as the student saw it, marker included,
-// so a file saved then carries the marker.
-TEST_F(FileMenuFixture, TheMarkerGoesOnlyWhenNoNewPictureIsLoaded)
+// A line selection leaves its black marker in both views. An opening,
+// with a new picture or cancelled, gives the marked row its true colours
+// back in the views that keep their picture; a file saved from the
+// processed view never carries the marker, before an opening or after it.
+TEST_F(FileMenuFixture, TheMarkerIsNeverSavedAndGoesWithAnOpening)
 {
     constexpr toolkit::TColor kSource = 0x00112233;
     constexpr toolkit::TColor kProcessed = 0x00445566;
@@ -169,17 +169,21 @@ TEST_F(FileMenuFixture, TheMarkerGoesOnlyWhenNoNewPictureIsLoaded)
         window.ScrollBar1Scroll(window.ScrollBar1, toolkit::scEndScroll, announced);
         ASSERT_EQ(window.Image2->picture()->pixel(100, 300), toolkit::clBlack);
 
+        testing_support::chooseFile(pathOf("marked-saved.bmp"));
+        window.N5Click(nullptr);
+        EXPECT_EQ(toolkit::loadPicture(pathOf("marked-saved.bmp")), Bitmap(720, 551, kProcessed));
+        EXPECT_EQ(window.Image2->picture()->pixel(100, 300), toolkit::clBlack) << "the view lost its marker";
+
         if (loadsAPicture) {
             open(savedPicture("new.bmp", Bitmap(720, 551, 0x00FFFFFF)));
         } else {
             testing_support::cancelFileDialog();
             window.OpenClick(nullptr);
         }
+        EXPECT_EQ(*window.Image2->picture(), Bitmap(720, 551, kProcessed)) << loadsAPicture;
         testing_support::chooseFile(pathOf("saved.bmp"));
         window.N5Click(nullptr);
-        const Bitmap saved = toolkit::loadPicture(pathOf("saved.bmp"));
-        EXPECT_EQ(saved.pixel(100, 300), loadsAPicture ? toolkit::clBlack : kProcessed) << loadsAPicture;
-        EXPECT_EQ(saved.pixel(5, 300), kProcessed);
+        EXPECT_EQ(toolkit::loadPicture(pathOf("saved.bmp")), Bitmap(720, 551, kProcessed)) << loadsAPicture;
         EXPECT_EQ(window.Image1->picture()->pixel(100, 300), loadsAPicture ? 0x00FFFFFFu : kSource) << loadsAPicture;
     }
 }

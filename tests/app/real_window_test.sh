@@ -180,9 +180,11 @@ from_menu Escape Right Right Right Return
 colloquium=$(window_captioned Коллоквиум)
 xdotool mousemove --window "$colloquium" 300 384 click 1
 closed Коллоквиум
+# "Сохранить изображение" with nothing processed yet: the error box says so,
+# in place of the save dialog (seen below, from "Копирование").
+expect_caption image-workbench Down Down Down Return
 # The file dialogs (in Qt's own Russian), and the error box of a name no picture
 # reader takes.
-expect_caption "Сохранить как" Down Down Down Return
 from_menu Down Return
 focus_window_captioned Открыть
 xdotool type --delay 20 /no-such-folder/picture.xyz
@@ -260,6 +262,11 @@ xdotool key Left Left Left Left Left space
 eventually play_down || fail "the play button is not down while playing"
 xdotool key Right Right space
 eventually play_up || fail "the play button stayed down after stop"
+# "Копирование" (112,368 of the right-hand panel; 97 x 25) asks for the name
+# to save the captured frame under.
+xdotool mousemove $((747 + 112 + 48)) $((menu_bottom + 11 + 368 + 12)) click 1
+id=$(window_captioned "Сохранить как")
+close_with_escape "$id" "Сохранить как"
 
 # Up from the opened "Файл" reaches its last item, "Выход".
 from_menu Up Return

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <ostream>
 
@@ -157,17 +158,26 @@ INSTANTIATE_TEST_SUITE_P(BothControls, SaveFaults, testing::Values(SavePath::Sav
 // that anyone may write.
 class FolderThatTakesNoNewFiles : public testing::Test {
 protected:
-    enum Outcome { kSaved, kRefused, kFolderTakesFiles };
+    enum Outcome { kSaved, kRefused, kRefusedForAnotherReason, kFolderTakesFiles };
 
     void SetUp() override
     {
         ASSERT_TRUE(QDir().mkdir(place));
-        toolkit::savePicture(Bitmap(100, 100, 0x00ABCDEF), kept);
-        ASSERT_TRUE(QFile::setPermissions(kept, everyone(true)));
-        ASSERT_TRUE(QFile::setPermissions(place, everyone(false)));
         ASSERT_TRUE(QFile::setPermissions(folder.path(), everyone(false) | QFile::WriteOwner));
+        keepPicture(Bitmap(100, 100, 0x00ABCDEF));
     }
     void TearDown() override { QFile::setPermissions(place, everyone(false) | QFile::WriteOwner); }
+
+    // Puts the picture that was there into the place, then takes the place's
+    // write permission away.
+    void keepPicture(const Bitmap& picture)
+    {
+        QFile::setPermissions(place, everyone(false) | QFile::WriteOwner);
+        toolkit::savePicture(picture, kept);
+        ASSERT_TRUE(QFile::setPermissions(kept, everyone(true)));
+        ASSERT_TRUE(QFile::setPermissions(place, everyone(false)));
+        keptBytes = bytesOf(kept);
+    }
 
     // Read for all, and write or else search.
     static QFile::Permissions everyone(bool write)
@@ -177,17 +187,22 @@ protected:
                              : QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
     }
 
-    // Saves as an ordinary user; skips the test where the place cannot be made.
-    Outcome saveAsOrdinaryUser(const Bitmap& picture, const QString& path)
+    // Saves as an ordinary user, within a file size limit when one is given;
+    // skips the test where the place cannot be made. A refusal for another
+    // reason than the one expected, when one is, counts apart.
+    Outcome saveAsOrdinaryUser(const Bitmap& picture, const QString& path, const QString& reason = {},
+                               rlim_t fileSizeLimit = RLIM_INFINITY)
     {
         const faults::OrdinaryUserRun run = faults::runAsOrdinaryUser([&] {
             if (!faults::folderRefusesFiles(place))
                 return kFolderTakesFiles;
+            const faults::FileSizeLimit limit(fileSizeLimit);
             try {
                 toolkit::savePicture(picture, path);
                 return kSaved;
-            } catch (const toolkit::Error&) {
-                return kRefused;
+            } catch (const toolkit::Error& error) {
+                const QString expected = QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
+                return reason.isEmpty() || error.text() == expected ? kRefused : kRefusedForAnotherReason;
             }
         });
         if (!run.ran())
@@ -205,6 +220,7 @@ protected:
     QTemporaryDir folder;
     const QString place = folder.filePath(QStringLiteral("place"));
     const QString kept = QDir(place).filePath(QStringLiteral("kept.bmp"));
+    QByteArray keptBytes;
     QString skipBecause;
 };
 
@@ -219,6 +235,43 @@ TEST_F(FolderThatTakesNoNewFiles, AWritableFileIsWrittenInPlace)
     ASSERT_EQ(outcome, kSaved);
     EXPECT_EQ(QFileInfo(kept).size(), 54 + 8 * 24) << "the end of the longer picture was left";
     EXPECT_EQ(toolkit::loadPicture(kept), picture);
+    EXPECT_EQ(filesInPlace(), QStringList{QStringLiteral("kept.bmp")});
+}
+
+// A student's picture of 3,654 bytes in a shared folder on a disk with no
+// room left: a larger picture is refused before a byte of the file changes,
+// a smaller one fits in the space the file has.
+TEST_F(FolderThatTakesNoNewFiles, AFullDiskRefusesALargerPictureInPlaceAndKeepsTheFile)
+{
+    const faults::SmallDisk disk(place, 100);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small disk: " << disk.whyNot().toStdString();
+    keepPicture(Bitmap(40, 30, 0x00ABCDEF));
+    ASSERT_EQ(keptBytes.size(), 3654);
+    ASSERT_TRUE(faults::fillDisk(QDir(place).filePath(QStringLiteral("filler"))));
+    const QString noSpace = QCoreApplication::translate("QIODevice", "No space left on device");
+    const Outcome outcome = saveAsOrdinaryUser(Bitmap(735, 566, 0x00336699), kept, noSpace);
+    if (!skipBecause.isEmpty())
+        GTEST_SKIP() << skipBecause.toStdString();
+    EXPECT_EQ(outcome, kRefused);
+    EXPECT_EQ(bytesOf(kept), keptBytes) << "the file that was there changed";
+
+    const Bitmap smaller(20, 30, 0x00445566);
+    EXPECT_EQ(saveAsOrdinaryUser(smaller, kept), kSaved);
+    EXPECT_EQ(toolkit::loadPicture(kept), smaller);
+    EXPECT_EQ(filesInPlace(), (QStringList{QStringLiteral("filler"), QStringLiteral("kept.bmp")}));
+}
+
+// The space is there, but the write stops halfway (here at a file size
+// limit): the bytes written over are put back, and the file keeps its size.
+TEST_F(FolderThatTakesNoNewFiles, AWriteInPlaceThatFailsHalfwayPutsTheOldBytesBack)
+{
+    ASSERT_EQ(keptBytes.size(), 30054);
+    const Outcome outcome = saveAsOrdinaryUser(Bitmap(200, 200, 0x00336699), kept, qt_error_string(EFBIG), 64 * 1024);
+    if (!skipBecause.isEmpty())
+        GTEST_SKIP() << skipBecause.toStdString();
+    EXPECT_EQ(outcome, kRefused);
+    EXPECT_EQ(bytesOf(kept), keptBytes) << "the file that was there changed";
     EXPECT_EQ(filesInPlace(), QStringList{QStringLiteral("kept.bmp")});
 }
 

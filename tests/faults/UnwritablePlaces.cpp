@@ -44,6 +44,37 @@ bool folderRefusesFiles(const QString& folder)
     return false;
 }
 
+bool fillDisk(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(4096, '\0');
+    while (file.write(block) > 0) {
+    }
+    return file.error() == QFileDevice::ResourceError;
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    if (bytes == RLIM_INFINITY || ::getrlimit(RLIMIT_FSIZE, &original_) != 0)
+        return;
+    rlimit limit = original_;
+    limit.rlim_cur = bytes;
+    // A write past the limit is to fail, not to end the process.
+    originalHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    set_ = true;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (!set_)
+        return;
+    ::setrlimit(RLIMIT_FSIZE, &original_);
+    std::signal(SIGXFSZ, originalHandler_);
+}
+
 OrdinaryUserRun runAsOrdinaryUser(const std::function<int()>& work)
 {
     if (geteuid() != 0)

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -15,6 +18,26 @@ namespace faults {
 bool folderRefusesFiles(const QString& folder);
 
 class SmallDisk;
+
+// Fills the disk a file lies on with that file, until no byte more fits;
+// whether it ended so.
+bool fillDisk(const QString& path);
+
+// A limit to the size of the files this process writes, for as long as the
+// object lives: a write past it fails with "File too large" (EFBIG), as a
+// disk failing in the middle of a write would. No limit for RLIM_INFINITY.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit original_{};
+    void (*originalHandler_)(int) = SIG_DFL;
+    bool set_ = false;
+};
 
 // What work run as an ordinary user returned, when it could be run that way.
 struct OrdinaryUserRun {

@@ -161,12 +161,16 @@ TEST_F(VideoWindow, CaptureDrawsIntoAnExistingPictureClippedToItsSize)
     }
 }
 
-TEST_F(VideoWindow, CaptureIntoAnEmptyPictureCopiesNothing)
+// The empty picture runs and line selections leave in a view that held
+// none takes the frame as no picture does: a white one of the view's size.
+TEST_F(VideoWindow, CaptureIntoAnEmptyPictureTakesTheFrame)
 {
     window.Image2->pictureBitmap();  // what a line selection leaves
     openNumberedVideoAt(2);
     const Bitmap& picture = capture();
-    EXPECT_TRUE(picture.isEmpty());
+    ASSERT_EQ(QSize(picture.width(), picture.height()), QSize(735, 566));
+    EXPECT_EQ(picture.pixel(0, 0), toolkit::clWhite);
+    EXPECT_EQ(numberInVideoPart(picture), 2);
 }
 
 TEST_F(VideoWindow, CaptureIsSavedAsABitmapFileUnderTheNameChosen)

@@ -211,19 +211,33 @@ void Walker::expectErrorBox()
     testing_support::acceptErrorBox(&errorShown_);
 }
 
-void Walker::saveAnswered(const FileChoice& target, bool pictureEmpty)
+void Walker::saveAnswered(const FileChoice& target)
 {
     answerFileDialog(target);
-    const bool chosen = !target.path.isEmpty() && !target.isFolder;
-    if (chosen && (pictureEmpty || target.fails))
+    if (!target.path.isEmpty() && !target.isFolder && target.fails)
         expectErrorBox();
+}
+
+// The processed picture as a file holds it: without the marker, whose row
+// has the colours the planes keep.
+toolkit::Bitmap Walker::savedFormOfProcessedPicture()
+{
+    toolkit::Bitmap picture = *Monitor2->Image2->picture();
+    if (!Monitor2->Marker.carries(linesignal::MarkedView::processed))
+        return picture;
+    for (int column = 6; column <= 719; ++column)
+        picture.setPixel(column, Monitor2->MarkedRow,
+                         toolkit::rgb(Monitor2->Planes.entry(3, column, Monitor2->MarkedRow),
+                                      Monitor2->Planes.entry(4, column, Monitor2->MarkedRow),
+                                      Monitor2->Planes.entry(5, column, Monitor2->MarkedRow)));
+    return picture;
 }
 
 void Walker::expectSavedPicture(const FileChoice& target)
 {
-    const toolkit::Bitmap* picture = Monitor2->Image2->picture();
-    if (!target.path.isEmpty() && !target.isFolder && !target.fails && picture && !picture->isEmpty())
-        check(toolkit::loadPicture(target.path) == *picture, "the file saved differs from the processed picture");
+    if (!target.path.isEmpty() && !target.isFolder && !target.fails)
+        check(toolkit::loadPicture(target.path) == savedFormOfProcessedPicture(),
+              "the file saved differs from the processed picture");
     if (!files_.readOnlyFolderMissing().isEmpty())
         return;
     QFile kept(files_.keptFile());
@@ -271,13 +285,14 @@ void Walker::openRecording()
 
 void Walker::savePicture()
 {
-    const toolkit::Bitmap* picture = Monitor2->Image2->picture();
+    // A view with nothing to write says so in the error box, and asks for no name.
+    if (const toolkit::Bitmap* picture = Monitor2->Image2->picture(); !picture || picture->isEmpty()) {
+        expectErrorBox();
+        Monitor2->N5->trigger();
+        return;
+    }
     const FileChoice& target = pickFrom(files_.saveTargets());
-    // A view that never held a picture has nothing to write, and says nothing.
-    if (picture)
-        saveAnswered(target, picture->isEmpty());
-    else
-        answerFileDialog(target);
+    saveAnswered(target);
     Monitor2->N5->trigger();
     expectSavedPicture(target);
 }
@@ -288,11 +303,10 @@ void Walker::captureFrame()
         cannotHappenNow();
         return;
     }
-    // The capture draws on the processed view, which gives a view without a
-    // picture one of its own size; an empty picture stays empty.
-    const toolkit::Bitmap* picture = Monitor2->Image2->picture();
+    // The capture always leaves a picture to save: a view without one, or
+    // with an empty one, gets a white one of its size first.
     const FileChoice& target = pickFrom(files_.saveTargets());
-    saveAnswered(target, picture && picture->isEmpty());
+    saveAnswered(target);
     QTest::mouseClick(Monitor2->Button3, Qt::LeftButton);
     expectSavedPicture(target);
 }

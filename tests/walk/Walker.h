@@ -73,7 +73,8 @@ private:
     // Answers and expectations.
     void answerFileDialog(const FileChoice& choice);
     void expectErrorBox();
-    void saveAnswered(const FileChoice& target, bool pictureEmpty);
+    void saveAnswered(const FileChoice& target);
+    static toolkit::Bitmap savedFormOfProcessedPicture();
     void expectSavedPicture(const FileChoice& target);
     void moveDialogBars(QWidget& dialog);
 

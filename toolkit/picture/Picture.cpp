@@ -8,9 +8,9 @@
 #include "metafile/Metafile.h"
 
 #include "toolkit/Error.h"
+#include "toolkit/FileSaving.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace toolkit {
 namespace {
@@ -108,25 +108,7 @@ void savePicture(const Bitmap& bitmap, const QString& path)
         failToCreate(path, QStringLiteral("The picture is empty"));
     // What is saved must open again.
     picture::ensurePictureFits(bitmap.width(), bitmap.height());
-    const QByteArray content = picture::encodeWindowsBitmap(bitmap);
-    QSaveFile file(path);
-    // A folder the student may not add files to has no room for the
-    // temporary file beside a file there that they may write; that file is
-    // then written in place, as any editor does, at the mercy of the write.
-    // Qt falls back so only when the folder refuses for want of permission.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        failToCreate(path, file.errorString());
-    // A write that stops short (a disk filling up) gives no reason; the next
-    // one for the rest fails with it.
-    for (qint64 written = 0; written < content.size();) {
-        const qint64 step = file.write(content.constData() + written, content.size() - written);
-        if (step <= 0)
-            failToCreate(path, file.errorString());
-        written += step;
-    }
-    if (!file.commit())
-        failToCreate(path, file.errorString());
+    saveFile(path, picture::encodeWindowsBitmap(bitmap));
 }
 
 QStringList pictureFileFilters()

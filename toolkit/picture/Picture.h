@@ -28,13 +28,10 @@ Bitmap loadPicture(const QString& path);
 // the reader as there.
 Bitmap decodePicture(const QByteArray& bytes, const QString& fileName);
 
-// Writes a bitmap as a 24-bit Windows bitmap file under exactly the given name.
-// The file is written beside its final place and renamed over it only when
-// complete, so a failed save leaves any file of that name intact; only a
-// writable file in a folder without write permission, where nothing can be
-// written beside it, is written in place. Throws
-// toolkit::Error `Cannot create file "<name>". <reason>` when it cannot, and
-// for an empty bitmap, which has nothing to write.
+// Writes a bitmap as a 24-bit Windows bitmap file under exactly the given
+// name, whole or not at all (toolkit::saveFile). Throws toolkit::Error
+// `Cannot create file "<name>". <reason>` when it cannot, and for an empty
+// bitmap, which has nothing to write.
 void savePicture(const Bitmap& bitmap, const QString& path);
 
 // The filter list of the picture open and save dialogs: all picture files

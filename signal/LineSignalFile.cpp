@@ -1,0 +1,49 @@
+#include "LineSignalFile.h"
+
+#include "SignalLevels.h"
+#include "TraceView.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace linesignal {
+namespace {
+
+const QLatin1StringView kFieldSeparator(";");
+const QLatin1StringView kLineEnd("\r\n");
+
+// The four fields of one view's colour, under a heading that names the view.
+QStringList headingsOf(const QString& view)
+{
+    QStringList headings;
+    for (const char* channel : {"красный", "зеленый", "синий", "яркость"})
+        headings << view + QStringLiteral(": ") + QString::fromUtf8(channel);
+    return headings;
+}
+
+void appendChannels(QStringList& fields, toolkit::TColor colour)
+{
+    for (const SignalChannel channel :
+         {SignalChannel::red, SignalChannel::green, SignalChannel::blue, SignalChannel::luminance})
+        fields << QString::number(channelValue(channel, colour));
+}
+
+}  // namespace
+
+QByteArray lineSignalFile(const RowPlanes& planes, int row, bool withOutput)
+{
+    QStringList headings = QStringList{QStringLiteral("Столбец")} + headingsOf(QStringLiteral("Вход"));
+    if (withOutput)
+        headings << headingsOf(QStringLiteral("Выход"));
+    QString text = QChar(0xFEFF) + headings.join(kFieldSeparator) + kLineEnd;
+    for (int column = kFirstTracedColumn; column <= kLastTracedColumn; ++column) {
+        QStringList fields{QString::number(column)};
+        appendChannels(fields, planes.savedColour(RowPlanes::kSourcePlanes, column, row));
+        if (withOutput)
+            appendChannels(fields, planes.savedColour(RowPlanes::kProcessedPlanes, column, row));
+        text += fields.join(kFieldSeparator) + kLineEnd;
+    }
+    return text.toUtf8();
+}
+
+}  // namespace linesignal
