@@ -11,6 +11,7 @@
 #include "toolkit/media/VideoModule.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -61,12 +62,18 @@ struct Workbench {
         window.show();
     }
 
+    // As the workbench opens a recording: the step size and the display
+    // rectangle once it is open. Opening goes on on a thread of its own
+    // while the event loop runs; this waits for it.
     void open(const QString& path)
     {
         player->FileName = path;
-        player->Open();
-        player->setFrames(1);
-        player->setDisplayRect(QRect(1, 1, 735, 566));
+        player->Open([this] {
+            player->setFrames(1);
+            player->setDisplayRect(QRect(1, 1, 735, 566));
+        });
+        while (player->isOpening())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
     double millisecondsToOpen(const QString& path)

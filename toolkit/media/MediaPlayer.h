@@ -11,7 +11,10 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 class QAbstractButton;
 class QLabel;
@@ -64,10 +67,15 @@ public:
     QRect displayRect() const { return displayRect_; }
 
     // Closes a recording opened before, then opens FileName and shows its
-    // first frame; throws toolkit::Error with the media library's text when it
-    // cannot, or the loader's when the video stage cannot be loaded (and then
-    // nothing is open).
-    void Open();
+    // first frame. It returns at once: the recording is opened and its first
+    // frame decoded on a thread of its own while the window goes on
+    // answering, and the buttons wait until that frame shows; then
+    // whenOpened is called. Where the recording cannot be opened the error
+    // box shows the media library's text, or the loader's when the video
+    // stage cannot be loaded; nothing is open then, and whenOpened is not
+    // called.
+    void Open(std::function<void()> whenOpened = {});
+    bool isOpening() const { return opening_; }
     void Close();
 
     // How many frames the step and back buttons move; 0 (the default) means
@@ -85,9 +93,15 @@ public:
     void Back();
 
     Mode mode() const { return mode_; }
-    // The frame shown (0 when nothing is open) and the number of frames.
+    // The frame shown (0 when nothing is open) and the number of frames:
+    // until the whole recording has been read, where its container does not
+    // list every packet, the frames numbered from the first on. A press that
+    // goes further (next, play, a step beyond them) waits for the whole
+    // recording, and so do the presses after it, in order; the window goes
+    // on answering meanwhile.
     int Position() const { return position_; }
     int Length() const;
+    bool knowsLength() const { return lengthKnown_; }
     QAbstractButton* button(MediaButton which) const;
     // The line below the row: empty while nothing is open.
     QLabel* positionReadout() const;
@@ -117,9 +131,12 @@ private:
     void showState();
     void placeReadout();
 
+    struct Opened;
+    void finishOpening(int opening, Opened& opened);
+    bool waitsForLength(MediaButton which, int frame);
     void moveTo(int frame);
     void showFrame(int frame);
-    void followCorrectedCount();
+    void followSettledCount();
     void placeDisplay();
     void updatePartsVisibility();
     void startPlaying();
@@ -139,6 +156,13 @@ private:
     int position_ = 0;
     int frames_ = 0;
     int dropped_ = 0;
+    bool lengthKnown_ = true;           // told so by the recording; nothing open is known to have none
+    std::vector<MediaButton> waiting_;  // presses waiting for the whole recording, in order
+
+    bool opening_ = false;
+    int openings_ = 0;  // tells the latest opening from those given up
+    std::function<void()> whenOpened_;
+    std::jthread opener_;  // last: joined before the rest goes
 };
 
 }  // namespace toolkit
