@@ -35,8 +35,9 @@ class VideoDisplay;
 // of its own the first time, see VideoModule.h), hands out frames by number as
 // images of the display rectangle's size, and a child widget of the surface
 // paints them. All of it is called on the user-interface thread (the stage
-// decodes on a worker thread of its own, which only fills its frame cache);
-// playing is driven by a timer, and every signal comes on that thread too.
+// decodes on a worker thread of its own, which only fills its frame cache, and
+// a recording is opened on a thread of its own, then handed over); playing is
+// driven by a timer, and every signal comes on that thread too.
 //
 // Like a multimedia device it does nothing by itself: setting FileName does
 // not open, opening shows the first frame without playing. Play at the end
@@ -156,7 +157,7 @@ private:
     int position_ = 0;
     int frames_ = 0;
     int dropped_ = 0;
-    bool lengthKnown_ = true;           // told so by the recording; nothing open is known to have none
+    bool lengthKnown_ = true;           // as the recording last told; true while nothing is open
     std::vector<MediaButton> waiting_;  // presses waiting for the whole recording, in order
 
     bool opening_ = false;
