@@ -78,8 +78,8 @@ protected:
         window_.show();
     }
 
-    // As the workbench opens a recording, waiting until it has opened.
-    void open(const QString& path)
+    // As the workbench opens a recording, waiting until its first frame shows.
+    void openToFirstFrame(const QString& path)
     {
         player_->FileName = path;
         player_->Open([this] {
@@ -87,6 +87,13 @@ protected:
             player_->setDisplayRect(QRect(1, 1, 320, 240));
         });
         ASSERT_TRUE(waitFor([this] { return !player_->isOpening(); }));
+    }
+
+    // ... and until it has been read whole, so that every press acts at once.
+    void open(const QString& path)
+    {
+        openToFirstFrame(path);
+        ASSERT_TRUE(waitFor([this] { return player_->knowsLength(); }));
     }
 
     void press(MediaButton which, int times = 1)
@@ -287,7 +294,7 @@ protected:
 // index, with the window answering.
 TEST_P(PlayerOnLongRecording, FirstPressesAfterOpeningShowTheirExactFrames)
 {
-    open(numbered::pathOf(GetParam()));
+    openToFirstFrame(numbered::pathOf(GetParam()));
     const int last = GetParam().frames - 1;
     if (numbered::listsEveryPacket(GetParam())) {
         EXPECT_EQ(player_->Length(), GetParam().frames);
