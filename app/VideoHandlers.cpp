@@ -35,9 +35,13 @@ void TMonitor2::MuveClick(QObject*)
         return;
     MediaPlayer1->FileName = OpenDialog1.FileName;
     MediaPlayer1->setDisplay(Panel5);
-    MediaPlayer1->Open();
-    MediaPlayer1->setFrames(1);
-    MediaPlayer1->setDisplayRect(kVideoRect);
+    // The recording opens while the window goes on answering; the step size
+    // and the display rectangle are set once it is open, and not where it
+    // cannot be opened.
+    MediaPlayer1->Open([this] {
+        MediaPlayer1->setFrames(1);
+        MediaPlayer1->setDisplayRect(kVideoRect);
+    });
 }
 
 void TMonitor2::Button3Click(QObject*)

@@ -1,5 +1,7 @@
 // The media player as the workbench drives it: opening to the first frame
-// (a short and a two-hour recording), 500-press walks both ways on standard
+// (a short and a two-hour recording; two-hour recordings in MKV, MPEG-TS and
+// MP4, side by side with FFmpeg's libraries alone and with mpv, and the
+// window's answering meanwhile), 500-press walks both ways on standard
 // definition and 1080p recordings in groups of 250, next and previous, the
 // memory held for stepping, playing at the recording's rate, and plain
 // decoding with the library alone as the floor of what stepping can cost.
@@ -11,12 +13,16 @@
 #include "toolkit/media/VideoModule.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -61,12 +67,23 @@ struct Workbench {
         window.show();
     }
 
+    // As the workbench opens a recording: the step size and the display
+    // rectangle once it is open. Opening goes on on a thread of its own
+    // while the event loop runs; this waits for it.
     void open(const QString& path)
     {
+        startOpening(path);
+        while (player->isOpening())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    void startOpening(const QString& path)
+    {
         player->FileName = path;
-        player->Open();
-        player->setFrames(1);
-        player->setDisplayRect(QRect(1, 1, 735, 566));
+        player->Open([this] {
+            player->setFrames(1);
+            player->setDisplayRect(QRect(1, 1, 735, 566));
+        });
     }
 
     double millisecondsToOpen(const QString& path)
@@ -406,6 +423,24 @@ Input openWithLibraryAlone(const QString& path)
     return input;
 }
 
+struct DecoderFreer {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+using Decoder = std::unique_ptr<AVCodecContext, DecoderFreer>;
+
+// The library's decoder for the input's video stream, with its own frame
+// threads, as a plain player opens it.
+Decoder openDecoder(AVFormatContext& input, int* stream)
+{
+    const AVCodec* codec = nullptr;
+    *stream = av_find_best_stream(&input, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    Decoder context(avcodec_alloc_context3(codec));
+    avcodec_parameters_to_context(context.get(), input.streams[*stream]->codecpar);
+    context->thread_count = 0;
+    avcodec_open2(context.get(), codec, nullptr);
+    return context;
+}
+
 void OpenWithLibraryAlone(benchmark::State& state)
 {
     const QString& path = state.range(0) ? twoHourTinyRecording() : shortTinyRecording();
@@ -427,12 +462,9 @@ void PlainDecoding(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         Input input = openWithLibraryAlone(path);
-        const AVCodec* codec = nullptr;
-        const int stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-        AVCodecContext* context = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(context, input->streams[stream]->codecpar);
-        context->thread_count = 0;
-        avcodec_open2(context, codec, nullptr);
+        int stream = -1;
+        const Decoder decoder = openDecoder(*input, &stream);
+        AVCodecContext* context = decoder.get();
         AVPacket* packet = av_packet_alloc();
         AVFrame* frame = av_frame_alloc();
         frames = 0;
@@ -450,13 +482,148 @@ void PlainDecoding(benchmark::State& state)
         receive();
         av_frame_free(&frame);
         av_packet_free(&packet);
-        avcodec_free_context(&context);
         perFrame.add(static_cast<double>(timer.nsecsElapsed()) / 1e6 / std::max(frames, 1));
     }
     state.counters["frames"] = frames;
     perFrame.report(state, "per_frame_");
 }
 BENCHMARK(PlainDecoding)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Two hours in each container, stream-copied 720 times over from ten seconds
+// of 640 x 360 in groups of 250, as long recordings are made from short ones
+// (ffmpeg -stream_loop 719 -i short.mp4 -c copy long.mkv).
+const char* const kLoopedContainers[] = {"mkv", "ts", "mp4"};
+
+const QString& tenSecondsToLoop()
+{
+    static const QString path = movingBars(QStringLiteral("10s-360p.mp4"), QSize(640, 360), 250);
+    return path;
+}
+
+const QString& twoHourLooped(int container)
+{
+    static QTemporaryDir folder;
+    static QString paths[std::size(kLoopedContainers)];
+    QString& path = paths[container];
+    if (path.isEmpty()) {
+        path = QDir(folder.path()).filePath(QStringLiteral("2h.") + QString::fromLatin1(kLoopedContainers[container]));
+        media_tools::writeLooped(tenSecondsToLoop(), path, 720);
+    }
+    return path;
+}
+
+double loadAverage()
+{
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    return loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').value(0).toDouble() : 0;
+}
+
+double millisecondsOf(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
+
+// Opening a two-hour recording in each container, as "Открыть видеозапись"
+// does: the time the handler holds the window, the time to the first frame on
+// display, the time until the whole recording has been read (its number of
+// frames known), and the longest the event loop went unanswered from the
+// press until then, with a timer due every millisecond. Side by side:
+// FirstFrameWithLibraryAlone and FirstFrameWithMpv on the same files.
+void OpenLongRecording(benchmark::State& state)
+{
+    const QString& path = twoHourLooped(static_cast<int>(state.range(0)));
+    state.SetLabel(kLoopedContainers[state.range(0)]);
+    Workbench bench;
+    Distribution handler, firstFrame, counted, unanswered;
+    for (auto _ : state) {
+        bench.player->Close();
+        QElapsedTimer sinceTick;
+        double longestGap = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longestGap = std::max(longestGap, millisecondsOf(sinceTick));
+            sinceTick.restart();
+        });
+        QElapsedTimer sincePress;
+        sincePress.start();
+        sinceTick.start();
+        ticker.start(1);
+        bench.startOpening(path);
+        handler.add(millisecondsOf(sincePress));
+        while (bench.player->isOpening())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        firstFrame.add(millisecondsOf(sincePress));
+        state.SetIterationTime(millisecondsOf(sincePress) / 1e3);
+        while (!bench.player->knowsLength())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        counted.add(millisecondsOf(sincePress));
+        unanswered.add(std::max(longestGap, millisecondsOf(sinceTick)));
+    }
+    handler.report(state, "handler_");
+    firstFrame.report(state, "first_frame_");
+    counted.report(state, "counted_");
+    unanswered.report(state, "unanswered_");
+    state.counters["frames"] = bench.player->Length();
+    state.counters["load_1min"] = loadAverage();
+}
+BENCHMARK(OpenLongRecording)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// FFmpeg's libraries alone on the same files: the container opened, the
+// streams' parameters found and the first frame decoded.
+void FirstFrameWithLibraryAlone(benchmark::State& state)
+{
+    const QString& path = twoHourLooped(static_cast<int>(state.range(0)));
+    state.SetLabel(kLoopedContainers[state.range(0)]);
+    for (auto _ : state) {
+        Input input = openWithLibraryAlone(path);
+        int stream = -1;
+        const Decoder decoder = openDecoder(*input, &stream);
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        bool decoded = false;
+        while (!decoded && av_read_frame(input.get(), packet) >= 0) {
+            if (packet->stream_index == stream && avcodec_send_packet(decoder.get(), packet) >= 0)
+                decoded = avcodec_receive_frame(decoder.get(), frame) == 0;
+            av_packet_unref(packet);
+        }
+        if (!decoded && avcodec_send_packet(decoder.get(), nullptr) >= 0)
+            decoded = avcodec_receive_frame(decoder.get(), frame) == 0;
+        benchmark::DoNotOptimize(decoded);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+    }
+    state.counters["load_1min"] = loadAverage();
+}
+BENCHMARK(FirstFrameWithLibraryAlone)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// mpv showing the first frame of the same files and quitting, where it is
+// installed (apt-get install mpv): the whole run of the program, its start
+// and its exit included, so at most mpv's time to its first frame. Beside it
+// mpv's run on the ten seconds the files were looped from.
+void FirstFrameWithMpv(benchmark::State& state)
+{
+    const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+    if (mpv.isEmpty()) {
+        state.SkipWithError("mpv is not installed (apt-get install mpv)");
+        return;
+    }
+    const QString& path = twoHourLooped(static_cast<int>(state.range(0)));
+    state.SetLabel(kLoopedContainers[state.range(0)]);
+    const auto run = [&mpv](const QString& file) {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess::execute(mpv,
+                          {QStringLiteral("--no-config"), QStringLiteral("--really-quiet"), QStringLiteral("--vo=null"),
+                           QStringLiteral("--ao=null"), QStringLiteral("--frames=1"), file});
+        return millisecondsOf(timer);
+    };
+    Distribution tenSeconds;
+    for (auto _ : state) {
+        state.SetIterationTime(run(path) / 1e3);
+        tenSeconds.add(run(tenSecondsToLoop()));
+    }
+    tenSeconds.report(state, "ten_seconds_");
+    state.counters["load_1min"] = loadAverage();
+}
+BENCHMARK(FirstFrameWithMpv)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Four seconds of playing at the recording's rate.
 void Playback(benchmark::State& state)

@@ -8,6 +8,10 @@
 #include "toolkit/media/FrameConverter.h"
 #include "toolkit/media/FrameSource.h"
 
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -372,3 +376,34 @@ TEST_P(EndsOfALongRecording, DecodeTheFramesAskedForRightAfterOpening)
 
 INSTANTIATE_TEST_SUITE_P(Recordings, EndsOfALongRecording, testing::ValuesIn(numbered::longRecordings()),
                          numbered::nameOf);
+
+// Long recordings in containers that list no packets, looped from a short
+// one as long recordings are made: opening reads their start, and the whole
+// index comes from a thread of its own, its count told on the interface
+// thread; meanwhile the frames of the start decode without waiting for it.
+class LoopedLongRecording : public testing::TestWithParam<const char*> {};
+
+TEST_P(LoopedLongRecording, IsIndexedWholeOffTheInterfaceThread)
+{
+    constexpr int kCopies = 60;
+    const int frames = numbered::longRecordings().front().frames;
+    FrameSource source(numbered::loopedLongRecording(QString::fromLatin1(GetParam()), kCopies));
+    EXPECT_FALSE(source.knowsFrameCount());
+    const int numberedAtStart = source.framesKnown();
+    EXPECT_GT(numberedAtStart, 1);
+    EXPECT_LT(numberedAtStart, frames);
+    const QThread* toldOn = nullptr;
+    source.setWhenCountSettled([&toldOn] { toldOn = QThread::currentThread(); });
+    EXPECT_EQ(numberDecodedAt(source, 1), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&toldOn] { return toldOn != nullptr; }, 20000));
+    EXPECT_EQ(toldOn, QCoreApplication::instance()->thread());
+    EXPECT_TRUE(source.knowsFrameCount());
+    EXPECT_EQ(source.frameCount(), kCopies * frames);
+    for (const int frame : {kCopies * frames - 1, kCopies * frames / 2 + 7, frames})
+        EXPECT_EQ(numberDecodedAt(source, frame), frame % frames) << "frame " << frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, LoopedLongRecording, testing::Values("looped.mkv", "looped.ts"),
+                         [](const testing::TestParamInfo<const char*>& tested) {
+                             return std::string(tested.param).substr(7);
+                         });

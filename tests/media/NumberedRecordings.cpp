@@ -173,6 +173,14 @@ bool listsEveryPacket(const Recording& recording)
     return name.endsWith(QStringLiteral(".mp4")) || name.endsWith(QStringLiteral(".avi"));
 }
 
+QString loopedLongRecording(const QString& fileName, int times)
+{
+    const QString path = scratchPath(QStringLiteral("%1-times-").arg(times) + fileName);
+    if (!QFile::exists(path))
+        media_tools::writeLooped(pathOf(longRecordings().front()), path, times);
+    return path;
+}
+
 Recording turned(const char* fileName, double rotation)
 {
     media_tools::RecordingFormat format = smallFormat({QStringLiteral("mpeg4")}, 12, 0);

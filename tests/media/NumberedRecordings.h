@@ -59,6 +59,13 @@ std::vector<Recording> everyKind();
 std::vector<Recording> longRecordings();
 // Whether the recording's container lists every packet.
 bool listsEveryPacket(const Recording& recording);
+// The long recording in MP4, whose every packet is timed, stream-copied
+// the given number of times over into the container that the file name's
+// extension picks, each copy's timestamps following on from the copy before,
+// as long recordings are made by looping a short one: it takes no encoding,
+// so an hour of recording is written in a moment. Frame N of the copy shows
+// N modulo the recording's frames.
+QString loopedLongRecording(const QString& fileName, int times);
 
 // A few frames in MP4 whose stream declares a display matrix of the given
 // angle (degrees counterclockwise), their top-left corner marked.

@@ -3,7 +3,9 @@
 
 #include "NumberedRecordings.h"
 
-#include "toolkit/Error.h"
+#include "tests/support/Answers.h"
+
+#include "toolkit/ModalSeam.h"
 #include "toolkit/media/MediaPlayer.h"
 #include "toolkit/media/PositionReadout.h"
 
@@ -18,11 +20,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 using toolkit::MediaButton;
 using toolkit::TMediaPlayer;
@@ -74,12 +78,22 @@ protected:
         window_.show();
     }
 
-    void open(const QString& path)
+    // As the workbench opens a recording, waiting until its first frame shows.
+    void openToFirstFrame(const QString& path)
     {
         player_->FileName = path;
-        player_->Open();
-        player_->setFrames(1);
-        player_->setDisplayRect(QRect(1, 1, 320, 240));
+        player_->Open([this] {
+            player_->setFrames(1);
+            player_->setDisplayRect(QRect(1, 1, 320, 240));
+        });
+        ASSERT_TRUE(waitFor([this] { return !player_->isOpening(); }));
+    }
+
+    // ... and until it has been read whole, so that every press acts at once.
+    void open(const QString& path)
+    {
+        openToFirstFrame(path);
+        ASSERT_TRUE(waitFor([this] { return player_->knowsLength(); }));
     }
 
     void press(MediaButton which, int times = 1)
@@ -91,15 +105,19 @@ protected:
     // The number of the frame the surface shows, read from its pixels.
     int shownFrame() const { return numbered::numberShownIn(surface_->grab().toImage().copy(player_->displayRect())); }
 
+    // The text of the error box the opening ends in.
     std::string openFailure(const QString& path)
     {
+        QString shown;
+        testing_support::acceptErrorBox(&shown);
         player_->FileName = path;
-        try {
-            player_->Open();
-        } catch (const toolkit::Error& error) {
-            return error.what();
+        player_->Open();
+        EXPECT_TRUE(waitFor([this] { return !player_->isOpening(); }));
+        if (toolkit::pendingModalAnswers() > 0) {
+            toolkit::dropModalAnswers();
+            return "(opened)";
         }
-        return "(opened)";
+        return shown.toStdString();
     }
 
     QWidget window_;
@@ -258,22 +276,29 @@ namespace {
 class PlayerOnLongRecording : public PlayerWindow, public testing::WithParamInterface<numbered::Recording> {
 protected:
     QString readout() const { return player_->positionReadout()->text(); }
+    // Where the recording has not been read whole yet, its count is not given.
     QString readoutOf(int frame) const
     {
-        return toolkit::media::positionText(frame, GetParam().frames, GetParam().format.framesPerSecond);
+        return toolkit::media::positionText(frame,
+                                            player_->knowsLength() ? std::optional(GetParam().frames) : std::nullopt,
+                                            GetParam().format.framesPerSecond);
     }
 };
 
 }  // namespace
 
-// The presses at once after opening, before the whole index has been read
-// where the container lists every packet: each shows exactly its frame, and
-// the readout the right frame of the right count.
+// The presses at once after opening, before the whole index has been read:
+// each shows exactly its frame, and the readout the right frame of the right
+// count, or of a count not known yet. Where the container lists every packet
+// the count is known from the start; elsewhere next waits for the whole
+// index, with the window answering.
 TEST_P(PlayerOnLongRecording, FirstPressesAfterOpeningShowTheirExactFrames)
 {
-    open(numbered::pathOf(GetParam()));
+    openToFirstFrame(numbered::pathOf(GetParam()));
     const int last = GetParam().frames - 1;
-    EXPECT_EQ(player_->Length(), GetParam().frames);
+    if (numbered::listsEveryPacket(GetParam())) {
+        EXPECT_EQ(player_->Length(), GetParam().frames);
+    }
     EXPECT_EQ(readout(), readoutOf(0));
     struct Press {
         MediaButton button;
@@ -283,7 +308,7 @@ TEST_P(PlayerOnLongRecording, FirstPressesAfterOpeningShowTheirExactFrames)
                                  Press{MediaButton::Back, last - 1}, Press{MediaButton::Step, last},
                                  Press{MediaButton::Prev, 0}, Press{MediaButton::Step, 1}}) {
         press(pressed.button);
-        ASSERT_EQ(player_->Position(), pressed.frame) << static_cast<int>(pressed.button);
+        ASSERT_TRUE(waitFor([&] { return player_->Position() == pressed.frame; })) << static_cast<int>(pressed.button);
         ASSERT_EQ(shownFrame(), pressed.frame);
         ASSERT_EQ(readout(), readoutOf(pressed.frame));
     }
@@ -291,6 +316,54 @@ TEST_P(PlayerOnLongRecording, FirstPressesAfterOpeningShowTheirExactFrames)
 
 INSTANTIATE_TEST_SUITE_P(Recordings, PlayerOnLongRecording, testing::ValuesIn(numbered::longRecordings()),
                          numbered::nameOf);
+
+// An hour-long recording, looped from a short one, in a container that lists
+// no packets. Opening returns at once, and the window goes on answering (a
+// timer keeps firing) while the first frame is decoded and while the whole
+// recording is read after it; until then the readout gives no count, and
+// next waits for it without holding the window.
+class PlayerOnLoopedRecording : public PlayerWindow, public testing::WithParamInterface<const char*> {
+protected:
+    QString readout() const { return player_->positionReadout()->text(); }
+};
+
+TEST_P(PlayerOnLoopedRecording, AnswersWhileAnHourLongRecordingOpensAndIsRead)
+{
+    constexpr int kCopies = 100;
+    const numbered::Recording looped = numbered::longRecordings().front();
+    const int frames = looped.frames;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(1);
+    int ticksWhenOpened = -1;
+    player_->FileName = numbered::loopedLongRecording(QString::fromLatin1(GetParam()), kCopies);
+    player_->Open([&] {
+        ticksWhenOpened = ticks;
+        player_->setDisplayRect(QRect(1, 1, 320, 240));
+    });
+    EXPECT_TRUE(player_->isOpening());
+    EXPECT_FALSE(player_->button(MediaButton::Step)->isEnabled());
+    ASSERT_TRUE(waitFor([this] { return !player_->isOpening(); }));
+    EXPECT_GT(ticksWhenOpened, 0);
+    EXPECT_EQ(shownFrame(), 0);
+    EXPECT_EQ(readout(), QStringLiteral("Кадр 1 из … · 0:00,00"));
+    const int ticksWhileRead = ticks;
+    press(MediaButton::Next);
+    EXPECT_EQ(player_->Position(), 0);
+    ASSERT_TRUE(waitFor([this] { return player_->knowsLength(); }));
+    EXPECT_GT(ticks, ticksWhileRead);
+    EXPECT_EQ(player_->Length(), kCopies * frames);
+    ASSERT_TRUE(waitFor([&] { return player_->Position() == kCopies * frames - 1; }));
+    EXPECT_EQ(shownFrame(), frames - 1);
+    EXPECT_EQ(readout(),
+              toolkit::media::positionText(kCopies * frames - 1, kCopies * frames, looped.format.framesPerSecond));
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, PlayerOnLoopedRecording, testing::Values("looped.mkv", "looped.ts"),
+                         [](const testing::TestParamInfo<const char*>& tested) {
+                             return std::string(tested.param).substr(7);
+                         });
 
 TEST_F(PlayerWindow, PlaysToTheLastFrameAndStops)
 {
@@ -549,7 +622,7 @@ TEST(PositionText, CountsFramesFromOneAndGivesTheFramesTime)
 {
     struct Case {
         int frame;
-        int frameCount;
+        std::optional<int> frameCount;  // none while the recording is still being read
         double framesPerSecond;
         const char* text;
     };
@@ -562,6 +635,7 @@ TEST(PositionText, CountsFramesFromOneAndGivesTheFramesTime)
              // 10.01 s exactly, which the division by the rate puts a hair below.
              Case{240, 1000, 24000.0 / 1001, "Кадр 241 из 1000 · 0:10,01"},
              Case{90000, 90001, 25, "Кадр 90001 из 90001 · 60:00,00"},
+             Case{23, std::nullopt, 25, "Кадр 24 из … · 0:00,92"},
          })
         EXPECT_EQ(toolkit::media::positionText(tested.frame, tested.frameCount, tested.framesPerSecond).toStdString(),
                   tested.text)

@@ -10,6 +10,7 @@
 #include "toolkit/picture/Picture.h"
 
 #include <QFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,13 @@ protected:
     {
         testing_support::chooseFile(path);
         window.MuveClick(nullptr);
+        waitUntilOpened();
+    }
+
+    // The handler returns with the recording still opening.
+    void waitUntilOpened()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !window.MediaPlayer1->isOpening(); }, 20000));
     }
 
     void openNumberedVideoAt(int frame)
@@ -245,6 +253,10 @@ TEST_F(VideoWindow, AFileThatCannotBeOpenedIsReportedAndLeavesVideoMode)
     QString shown;
     testing_support::acceptErrorBox(&shown);
     window.Muve->trigger();
+    // The handler has returned; the error is found after it and still shown.
+    EXPECT_TRUE(window.MediaPlayer1->isOpening());
+    EXPECT_TRUE(shown.isEmpty());
+    waitUntilOpened();
     EXPECT_EQ(shown, QStringLiteral("Invalid data found when processing input"));
     expectVideoMode();
     EXPECT_EQ(window.MediaPlayer1->mode(), TMediaPlayer::Mode::NotOpen);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,7 @@ TEST_F(WithoutTheVideoModule, OpeningARecordingShowsTheLoadersReasonAndTheProgra
     QString shown;
     testing_support::acceptErrorBox(&shown);
     window.Muve->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window.MediaPlayer1->isOpening(); }, 20000));
     EXPECT_TRUE(shown.startsWith(QStringLiteral("The video module cannot be loaded: "))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QDir(missing.path()).filePath(kModuleFile))) << shown.toStdString();
     EXPECT_EQ(window.MediaPlayer1->mode(), TMediaPlayer::Mode::NotOpen);
@@ -114,6 +116,7 @@ TEST_F(WithoutTheVideoModule, OpeningARecordingShowsTheLoadersReasonAndTheProgra
     toolkit::media::setVideoModuleFolders({kModuleOfTheBuild});
     testing_support::chooseFile(path);
     window.Muve->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window.MediaPlayer1->isOpening(); }, 20000));
     EXPECT_EQ(window.MediaPlayer1->mode(), TMediaPlayer::Mode::Stopped);
     EXPECT_EQ(window.MediaPlayer1->Length(), numbered::intraOnly().frames);
 }

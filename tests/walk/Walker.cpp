@@ -276,6 +276,8 @@ void Walker::openRecording()
         expectErrorBox();
     Monitor2->Muve->trigger();
     const toolkit::TMediaPlayer& player = *Monitor2->MediaPlayer1;
+    // The recording opens while the window answers.
+    check(QTest::qWaitFor([&player] { return !player.isOpening(); }, 20000), "the recording never finished opening");
     if (choice.fails)
         check(player.mode() == toolkit::TMediaPlayer::Mode::NotOpen, "a recording is open after a failed opening");
     else if (!choice.path.isEmpty() && !choice.isFolder)

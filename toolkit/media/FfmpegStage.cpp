@@ -11,7 +11,8 @@ class FfmpegRecording : public Recording {
 public:
     explicit FfmpegRecording(const QString& path) : source_(path) {}
 
-    int frameCount() const override { return source_.frameCount(); }
+    int frameCount() const override { return source_.framesKnown(); }
+    bool knowsFrameCount() const override { return source_.knowsFrameCount(); }
     double framesPerSecond() const override { return source_.framesPerSecond(); }
     QSize frameSize() const override { return source_.frameSize(); }
     std::size_t cachedBytes() const override { return source_.cache().bytes(); }
@@ -32,9 +33,9 @@ public:
         return libraryText(source_.lastError() < 0 ? source_.lastError() : AVERROR_INVALIDDATA);
     }
 
-    void setWhenCountCorrected(std::function<void()> corrected) override
+    void setWhenCountSettled(std::function<void()> settled) override
     {
-        source_.setWhenCountCorrected(std::move(corrected));
+        source_.setWhenCountSettled(std::move(settled));
     }
 
 private:

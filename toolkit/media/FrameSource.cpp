@@ -5,6 +5,8 @@
 
 #include "toolkit/Error.h"
 
+#include <QCoreApplication>
+
 extern "C" {
 #include <libavutil/display.h>
 #include <libavutil/imgutils.h>
@@ -69,6 +71,8 @@ FrameSource::FrameSource(const QString& path, std::size_t cacheLimit) : cache_(c
     if (index_->isWhole() && index_->frameCount() == 0)
         throw Error(QStringLiteral("no video frames"));
     worker_ = std::make_unique<DecodingWorker>(std::move(demuxer), cache_);
+    if (const QCoreApplication* application = QCoreApplication::instance())
+        indexRead_.moveToThread(application->thread());
     if (!index_->isWhole())
         startReadingWholeIndex(path);
     else
@@ -101,22 +105,25 @@ void FrameSource::takeWholeIndex()
     try {
         askFor(shown_);
     } catch (const Error&) {
-        // The recording could not be read again: the next press says so.
-        return;
+        // The recording could not be read again: whoever waits for the count
+        // hears of it when asking for it, and so does the next press.
+        countNews_ = true;
     }
-    if (recounted_ && countCorrected_)
-        countCorrected_();
-    recounted_ = false;
+    if (countNews_ && countSettled_)
+        countSettled_();
+    countNews_ = false;
 }
 
 int FrameSource::frameCount() const
 {
     // Where the container lists every packet the count is known from the
     // start; else it waits for the whole index.
-    if (index_->knowsFrameCount() && !wholeIndexRead())
-        return index_->frameCount();
-    return index().frameCount();
+    return knowsFrameCount() ? framesKnown() : index().frameCount();
 }
+
+bool FrameSource::knowsFrameCount() const { return index_->knowsFrameCount() || wholeIndexRead(); }
+
+int FrameSource::framesKnown() const { return wholeIndexRead() ? index().frameCount() : index_->frameCount(); }
 
 const FrameIndex& FrameSource::index() const { return *wholeIndex(); }
 
@@ -141,7 +148,7 @@ void FrameSource::adoptWholeIndex() const
     // index agrees on the packet that carries them.
     const FrameIndex& ends = *index_;
     cache_.removeIf([&](int frame) { return !whole->sameFrame(frame, ends); });
-    recounted_ = ends.knowsFrameCount() && whole->frameCount() != ends.frameCount();
+    countNews_ = !ends.knowsFrameCount() || whole->frameCount() != ends.frameCount();
     index_ = std::move(whole);
     whole_ = true;
 }
@@ -152,12 +159,14 @@ int FrameSource::lastError() const { return worker_->lastError(); }
 
 FrameSource::Shown FrameSource::frame(int number)
 {
-    // The first frame needs only the start of the recording; a frame that
+    // The first frames need only the start of the recording; a frame that
     // the ends' index does not number waits for the whole index.
     Shown shown;
-    shown.number = number <= 0 ? 0 : std::clamp(number, 0, frameCount() - 1);
+    shown.number = std::max(number, 0);
+    if (knowsFrameCount())
+        shown.number = std::min(shown.number, framesKnown() - 1);
     if (!index_->isNumbered(shown.number))
-        index();
+        shown.number = std::min(shown.number, index().frameCount() - 1);
     askFor(shown.number);
     shown.frame = cache_.find(shown.number);
     if (!shown.frame)

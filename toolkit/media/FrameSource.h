@@ -28,7 +28,8 @@ class DecodingWorker;
 // Opening reads only the ends of the recording (see FrameIndex::scanEnds):
 // the whole index is read on a thread of its own meanwhile, and a frame that
 // the ends do not number waits for it. So does the number of frames where
-// the container does not list every packet.
+// the container does not list every packet; until then the frames numbered
+// from the start are known without waiting.
 class FrameSource {
 public:
     struct Shown {
@@ -45,6 +46,12 @@ public:
     // Known from opening on where the container lists every packet; else
     // waited for with the whole index.
     int frameCount() const;
+    // Whether the number of frames is known without waiting: listed by the
+    // container, or counted by the whole index read.
+    bool knowsFrameCount() const;
+    // The number of frames where it is known, else the number of frames
+    // numbered from the first on; never waits.
+    int framesKnown() const;
     double framesPerSecond() const { return framesPerSecond_; }
     // The size a frame is shown at: its own, turned as the recording says.
     QSize frameSize() const;
@@ -67,9 +74,10 @@ public:
     // The error that left a frame undecoded, 0 if none.
     int lastError() const;
 
-    // Called on the interface thread where the whole index, once read,
-    // counts other than the number of frames given before it.
-    void setWhenCountCorrected(std::function<void()> corrected) { countCorrected_ = std::move(corrected); }
+    // Called on the interface thread once the whole index has been read,
+    // where the number of frames was not known before it or the whole index
+    // counts otherwise.
+    void setWhenCountSettled(std::function<void()> settled) { countSettled_ = std::move(settled); }
 
 private:
     const std::shared_ptr<const FrameIndex>& wholeIndex() const;
@@ -93,12 +101,13 @@ private:
     mutable std::shared_ptr<const FrameIndex> index_;
     mutable std::shared_future<FrameIndex> reading_;
     mutable bool whole_ = false;
-    mutable bool recounted_ = false;  // by the whole index, and not yet told
-    std::function<void()> countCorrected_;
+    mutable bool countNews_ = false;  // counted first or otherwise by the whole index, and not yet told
+    std::function<void()> countSettled_;
     std::unique_ptr<DecodingWorker> worker_;
 
     // Receives, on the interface thread, the news that the whole index has
-    // been read, to ask for the ends of the recording at once.
+    // been read, to ask for the ends of the recording at once. A source
+    // opened on another thread hands it over to the interface thread.
     QObject indexRead_;
     std::jthread reader_;  // last: stopped and joined first
 };

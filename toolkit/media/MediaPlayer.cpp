@@ -11,6 +11,10 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <climits>
+#include <exception>
+#include <optional>
+#include <utility>
 
 namespace toolkit {
 
@@ -105,7 +109,8 @@ void TMediaPlayer::showState()
     if (!readout_)
         return;
     if (recording_)
-        readout_->showPosition(position_, Length(), recording_->framesPerSecond());
+        readout_->showPosition(position_, knowsLength() ? std::optional(Length()) : std::nullopt,
+                               recording_->framesPerSecond());
     else
         readout_->clear();
 }
@@ -199,26 +204,75 @@ void TMediaPlayer::resizeEvent(QResizeEvent*)
     placeReadout();
 }
 
-void TMediaPlayer::Open()
+// What the opening thread hands over: the recording at its first frame, or
+// what went wrong.
+struct TMediaPlayer::Opened {
+    std::unique_ptr<media::Recording> recording;
+    std::exception_ptr failure;
+};
+
+namespace {
+
+std::unique_ptr<media::Recording> openAtFirstFrame(const QString& path)
 {
-    Close();
-    std::unique_ptr<media::Recording> recording = media::videoStage().open(FileName);
+    std::unique_ptr<media::Recording> recording = media::videoStage().open(path);
     // Asked at no size, the first frame is decoded without an image made of it.
     if (recording->frame(0, QSize()).number < 0)
         throw Error(recording->lastError());
-    recording_ = std::move(recording);
-    recording_->setWhenCountCorrected([this] { followCorrectedCount(); });
+    return recording;
+}
+
+}  // namespace
+
+void TMediaPlayer::Open(std::function<void()> whenOpened)
+{
+    Close();
+    const int opening = ++openings_;
+    opening_ = true;
+    whenOpened_ = std::move(whenOpened);
+    opener_ = std::jthread([this, opening, path = FileName] {
+        auto opened = std::make_shared<Opened>();
+        try {
+            opened->recording = openAtFirstFrame(path);
+        } catch (...) {
+            opened->failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            this, [this, opening, opened] { finishOpening(opening, *opened); }, Qt::QueuedConnection);
+    });
+}
+
+void TMediaPlayer::finishOpening(int opening, Opened& opened)
+{
+    if (opening != openings_)
+        return;  // given up for a later one, or closed
+    opening_ = false;
+    if (opened.failure) {
+        whenOpened_ = nullptr;
+        TApplication::runHandler([&opened] { std::rethrow_exception(opened.failure); });
+        return;
+    }
+    recording_ = std::move(opened.recording);
+    lengthKnown_ = recording_->knowsFrameCount();
+    recording_->setWhenCountSettled([this] { TApplication::runHandler([this] { followSettledCount(); }); });
     position_ = 0;
     setMode(Mode::Stopped);
     enableButtons();
     placeDisplay();
     emit positionChanged(position_);
+    if (whenOpened_)
+        TApplication::runHandler(std::exchange(whenOpened_, nullptr));
 }
 
 void TMediaPlayer::Close()
 {
+    ++openings_;
+    opening_ = false;
+    whenOpened_ = nullptr;
+    waiting_.clear();
     playTimer_.stop();
     recording_.reset();
+    lengthKnown_ = true;
     position_ = 0;
     setMode(Mode::NotOpen);
     enableButtons();
@@ -233,11 +287,19 @@ int TMediaPlayer::stepSize() const { return frames_ > 0 ? frames_ : std::max(1, 
 
 int TMediaPlayer::Length() const { return recording_ ? recording_->frameCount() : 0; }
 
+bool TMediaPlayer::waitsForLength(MediaButton which, int frame)
+{
+    if (!recording_ || (waiting_.empty() && (knowsLength() || frame < Length())))
+        return false;
+    waiting_.push_back(which);
+    return true;
+}
+
 std::size_t TMediaPlayer::cachedBytes() const { return recording_ ? recording_->cachedBytes() : 0; }
 
 void TMediaPlayer::Play()
 {
-    if (!recording_ || mode_ == Mode::Playing)
+    if (!recording_ || mode_ == Mode::Playing || waitsForLength(MediaButton::Play, INT_MAX))
         return;
     if (mode_ != Mode::Paused && position_ >= Length() - 1)
         showFrame(0);
@@ -262,10 +324,31 @@ void TMediaPlayer::Stop()
     }
 }
 
-void TMediaPlayer::Next() { moveTo(Length() - 1); }
-void TMediaPlayer::Previous() { moveTo(0); }
-void TMediaPlayer::Step() { moveTo(position_ + stepSize()); }
-void TMediaPlayer::Back() { moveTo(position_ - stepSize()); }
+void TMediaPlayer::Next()
+{
+    if (!waitsForLength(MediaButton::Next, INT_MAX))
+        moveTo(Length() - 1);
+}
+
+void TMediaPlayer::Previous()
+{
+    if (!waitsForLength(MediaButton::Prev, 0))
+        moveTo(0);
+}
+
+// Without a step size of its own a step is a tenth of the recording: it needs
+// the recording's length.
+void TMediaPlayer::Step()
+{
+    if (!waitsForLength(MediaButton::Step, frames_ > 0 ? position_ + frames_ : INT_MAX))
+        moveTo(position_ + stepSize());
+}
+
+void TMediaPlayer::Back()
+{
+    if (!waitsForLength(MediaButton::Back, frames_ > 0 ? position_ - frames_ : INT_MAX))
+        moveTo(position_ - stepSize());
+}
 
 void TMediaPlayer::moveTo(int frame)
 {
@@ -291,12 +374,16 @@ void TMediaPlayer::showFrame(int frame)
         emit positionChanged(position_);
 }
 
-// The whole index, read after opening, counted other frames than the
-// container listed: the frame shown and the readout follow it.
-void TMediaPlayer::followCorrectedCount()
+// The whole recording has been read: the readout gives its number of frames,
+// the frame shown follows where it counted other frames than the container
+// listed, and the presses that waited for it are done.
+void TMediaPlayer::followSettledCount()
 {
+    lengthKnown_ = true;
     showFrame(std::min(position_, Length() - 1));
     showState();
+    for (const MediaButton which : std::exchange(waiting_, {}))
+        press(which);
 }
 
 void TMediaPlayer::startPlaying()

@@ -11,7 +11,10 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 class QAbstractButton;
 class QLabel;
@@ -32,8 +35,9 @@ class VideoDisplay;
 // of its own the first time, see VideoModule.h), hands out frames by number as
 // images of the display rectangle's size, and a child widget of the surface
 // paints them. All of it is called on the user-interface thread (the stage
-// decodes on a worker thread of its own, which only fills its frame cache);
-// playing is driven by a timer, and every signal comes on that thread too.
+// decodes on a worker thread of its own, which only fills its frame cache, and
+// a recording is opened on a thread of its own, then handed over); playing is
+// driven by a timer, and every signal comes on that thread too.
 //
 // Like a multimedia device it does nothing by itself: setting FileName does
 // not open, opening shows the first frame without playing. Play at the end
@@ -64,10 +68,15 @@ public:
     QRect displayRect() const { return displayRect_; }
 
     // Closes a recording opened before, then opens FileName and shows its
-    // first frame; throws toolkit::Error with the media library's text when it
-    // cannot, or the loader's when the video stage cannot be loaded (and then
-    // nothing is open).
-    void Open();
+    // first frame. It returns at once: the recording is opened and its first
+    // frame decoded on a thread of its own while the window goes on
+    // answering, and the buttons wait until that frame shows; then
+    // whenOpened is called. Where the recording cannot be opened the error
+    // box shows the media library's text, or the loader's when the video
+    // stage cannot be loaded; nothing is open then, and whenOpened is not
+    // called.
+    void Open(std::function<void()> whenOpened = {});
+    bool isOpening() const { return opening_; }
     void Close();
 
     // How many frames the step and back buttons move; 0 (the default) means
@@ -85,9 +94,15 @@ public:
     void Back();
 
     Mode mode() const { return mode_; }
-    // The frame shown (0 when nothing is open) and the number of frames.
+    // The frame shown (0 when nothing is open) and the number of frames:
+    // until the whole recording has been read, where its container does not
+    // list every packet, the frames numbered from the first on. A press that
+    // goes further (next, play, a step beyond them) waits for the whole
+    // recording, and so do the presses after it, in order; the window goes
+    // on answering meanwhile.
     int Position() const { return position_; }
     int Length() const;
+    bool knowsLength() const { return lengthKnown_; }
     QAbstractButton* button(MediaButton which) const;
     // The line below the row: empty while nothing is open.
     QLabel* positionReadout() const;
@@ -117,9 +132,12 @@ private:
     void showState();
     void placeReadout();
 
+    struct Opened;
+    void finishOpening(int opening, Opened& opened);
+    bool waitsForLength(MediaButton which, int frame);
     void moveTo(int frame);
     void showFrame(int frame);
-    void followCorrectedCount();
+    void followSettledCount();
     void placeDisplay();
     void updatePartsVisibility();
     void startPlaying();
@@ -139,6 +157,13 @@ private:
     int position_ = 0;
     int frames_ = 0;
     int dropped_ = 0;
+    bool lengthKnown_ = true;           // as the recording last told; true while nothing is open
+    std::vector<MediaButton> waiting_;  // presses waiting for the whole recording, in order
+
+    bool opening_ = false;
+    int openings_ = 0;  // tells the latest opening from those given up
+    std::function<void()> whenOpened_;
+    std::jthread opener_;  // last: joined before the rest goes
 };
 
 }  // namespace toolkit

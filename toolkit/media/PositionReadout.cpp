@@ -23,14 +23,15 @@ QString timeText(int frame, double framesPerSecond)
 
 }  // namespace
 
-QString positionText(int frame, int frameCount, double framesPerSecond)
+QString positionText(int frame, std::optional<int> frameCount, double framesPerSecond)
 {
-    return QStringLiteral("Кадр %1 из %2 · %3").arg(frame + 1).arg(frameCount).arg(timeText(frame, framesPerSecond));
+    const QString count = frameCount ? QString::number(*frameCount) : QStringLiteral("…");
+    return QStringLiteral("Кадр %1 из %2 · %3").arg(frame + 1).arg(count, timeText(frame, framesPerSecond));
 }
 
 PositionReadout::PositionReadout(QWidget* parent) : QLabel(parent) { setAlignment(Qt::AlignCenter); }
 
-void PositionReadout::showPosition(int frame, int frameCount, double framesPerSecond)
+void PositionReadout::showPosition(int frame, std::optional<int> frameCount, double framesPerSecond)
 {
     setText(positionText(frame, frameCount, framesPerSecond));
 }

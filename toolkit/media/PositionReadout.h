@@ -3,12 +3,16 @@
 #include <QLabel>
 #include <QString>
 
+#include <optional>
+
 namespace toolkit::media {
 
 // "Кадр 24 из 250 · 0:00,92": the frame on display counted from 1, the
 // number of frames, and the time of the frame from the recording's start in
-// minutes, seconds and hundredths.
-QString positionText(int frame, int frameCount, double framesPerSecond);
+// minutes, seconds and hundredths. Where the number of frames is not known
+// yet (the recording is still being read) an ellipsis stands for it:
+// "Кадр 24 из … · 0:00,92".
+QString positionText(int frame, std::optional<int> frameCount, double framesPerSecond);
 
 // The line under the player's row that says which frame is on display. It
 // stands on the row's parent, so the row keeps its own size.
@@ -18,7 +22,7 @@ class PositionReadout : public QLabel {
 public:
     explicit PositionReadout(QWidget* parent);
 
-    void showPosition(int frame, int frameCount, double framesPerSecond);
+    void showPosition(int frame, std::optional<int> frameCount, double framesPerSecond);
     // Takes its place just below the row, as wide as the row.
     void placeBelow(const QRect& row);
 };

@@ -23,7 +23,11 @@ public:
 
     virtual ~Recording() = default;
 
+    // The number of frames where it is known; until the whole recording has
+    // been read (where the container does not list every packet) the number
+    // of frames numbered from the first on, which can be shown at once.
     virtual int frameCount() const = 0;
+    virtual bool knowsFrameCount() const = 0;
     virtual double framesPerSecond() const = 0;
     // The size a frame is shown at: its own, turned upright.
     virtual QSize frameSize() const = 0;
@@ -36,9 +40,10 @@ public:
     virtual Shown frame(int number, QSize size) = 0;
     // The library's text of what left the last frame asked for undecoded.
     virtual QString lastError() const = 0;
-    // Called on the interface thread where the count of frames, once the
-    // whole recording has been read, differs from the one given before.
-    virtual void setWhenCountCorrected(std::function<void()> corrected) = 0;
+    // Called on the interface thread once the whole recording has been read,
+    // where the count of frames was not known before or differs from the one
+    // given before.
+    virtual void setWhenCountSettled(std::function<void()> settled) = 0;
 };
 
 class VideoStage {
@@ -46,7 +51,8 @@ public:
     virtual ~VideoStage() = default;
 
     // Opens the recording and reads its start; throws toolkit::Error with the
-    // library's text when it cannot.
+    // library's text when it cannot. Any thread may open a recording; it is
+    // used on the interface thread from then on.
     virtual std::unique_ptr<Recording> open(const QString& path) const = 0;
 };
 

@@ -11,7 +11,11 @@ extern "C" {
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace media_tools {
 
@@ -168,6 +172,84 @@ void RecordingWriter::finish()
     state_->finished = true;
     state_->encode(nullptr);
     check(av_write_trailer(state_->output));
+}
+
+}  // namespace media_tools
+
+namespace media_tools {
+
+namespace {
+
+struct InputCloser {
+    void operator()(AVFormatContext* input) const { avformat_close_input(&input); }
+};
+struct OutputCloser {
+    void operator()(AVFormatContext* output) const
+    {
+        avio_closep(&output->pb);
+        avformat_free_context(output);
+    }
+};
+struct PacketFreer {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+using Packet = std::unique_ptr<AVPacket, PacketFreer>;
+
+std::vector<Packet> packetsOf(AVFormatContext& input)
+{
+    std::vector<Packet> packets;
+    for (Packet packet(av_packet_alloc()); av_read_frame(&input, packet.get()) >= 0; packet.reset(av_packet_alloc()))
+        if (packet->stream_index == 0)
+            packets.push_back(std::move(packet));
+    return packets;
+}
+
+// How long one copy lasts: from its earliest presentation to the end of its
+// last frame.
+std::int64_t spanOf(const std::vector<Packet>& packets)
+{
+    std::int64_t first = INT64_MAX;
+    std::int64_t end = INT64_MIN;
+    for (const Packet& packet : packets) {
+        first = std::min(first, packet->pts);
+        end = std::max(end, packet->pts + std::max<std::int64_t>(packet->duration, 1));
+    }
+    return end - first;
+}
+
+}  // namespace
+
+void writeLooped(const QString& source, const QString& target, int times)
+{
+    AVFormatContext* opened = nullptr;
+    check(avformat_open_input(&opened, QFile::encodeName(source).constData(), nullptr, nullptr));
+    const std::unique_ptr<AVFormatContext, InputCloser> input(opened);
+    check(avformat_find_stream_info(input.get(), nullptr));
+    const AVRational timeBase = input->streams[0]->time_base;
+    const std::vector<Packet> packets = packetsOf(*input);
+    const std::int64_t span = spanOf(packets);
+
+    const QByteArray fileName = QFile::encodeName(target);
+    AVFormatContext* made = nullptr;
+    check(avformat_alloc_output_context2(&made, nullptr, nullptr, fileName.constData()));
+    const std::unique_ptr<AVFormatContext, OutputCloser> output(made);
+    check(avio_open(&output->pb, fileName.constData(), AVIO_FLAG_WRITE));
+    AVStream* stream = avformat_new_stream(output.get(), nullptr);
+    check(avcodec_parameters_copy(stream->codecpar, input->streams[0]->codecpar));
+    stream->codecpar->codec_tag = 0;
+    stream->time_base = timeBase;
+    check(avformat_write_header(output.get(), nullptr));
+    const Packet copied(av_packet_alloc());
+    for (int copy = 0; copy < times; ++copy)
+        for (const Packet& packet : packets) {
+            check(av_packet_ref(copied.get(), packet.get()));
+            copied->pts += copy * span;
+            copied->dts += copy * span;
+            copied->pos = -1;
+            av_packet_rescale_ts(copied.get(), timeBase, stream->time_base);
+            check(av_interleaved_write_frame(output.get(), copied.get()));
+        }
+    check(av_write_trailer(output.get()));
 }
 
 }  // namespace media_tools

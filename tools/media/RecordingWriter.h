@@ -50,4 +50,13 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// Stream-copies the recording at source into target, in the container that
+// target's extension picks, the given number of times over, each copy's
+// timestamps following on from the copy before: a long recording made by
+// looping a short one, as one is made with ffmpeg -stream_loop -c copy. It
+// takes no encoding, so hours of recording are written in seconds. Every
+// packet of the source's first stream must carry both its timestamps (MP4's
+// do). Throws std::runtime_error with the library's text when it cannot.
+void writeLooped(const QString& source, const QString& target, int times);
+
 }  // namespace media_tools
