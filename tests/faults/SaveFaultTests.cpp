@@ -96,7 +96,7 @@ protected:
             << "something was left beside it";
     }
 
-    QString expectedStart() const { return QStringLiteral("Cannot create file \"%1\". ").arg(kept); }
+    QString expectedStart() const { return QStringLiteral("Не удаётся создать файл \"%1\". ").arg(kept); }
 
     QTemporaryDir folder;
     QString place;
@@ -244,7 +244,7 @@ TEST(SavingOverAFolder, FailsWithTheReasonAndLeavesTheFolder)
         toolkit::savePicture(Bitmap(16, 16, 0x00445566), name);
         ADD_FAILURE() << "saving over a folder succeeded";
     } catch (const toolkit::Error& error) {
-        const QString start = QStringLiteral("Cannot create file \"%1\". ").arg(name);
+        const QString start = QStringLiteral("Не удаётся создать файл \"%1\". ").arg(name);
         EXPECT_TRUE(error.text().startsWith(start)) << error.text().toStdString();
         EXPECT_GT(error.text().size(), start.size()) << "the error does not say why";
     }

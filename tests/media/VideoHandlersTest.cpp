@@ -241,7 +241,7 @@ TEST_F(VideoWindow, AFileThatCannotBeOpenedIsReportedAndLeavesVideoMode)
     QString shown;
     testing_support::acceptErrorBox(&shown);
     window.Muve->trigger();
-    EXPECT_EQ(shown, QStringLiteral("Invalid data found when processing input"));
+    EXPECT_EQ(shown, QStringLiteral("Недопустимые данные во входном файле"));
     expectVideoMode();
     EXPECT_EQ(window.MediaPlayer1->mode(), TMediaPlayer::Mode::NotOpen);
     // The step size and the display rectangle were not set.
