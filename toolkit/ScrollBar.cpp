@@ -99,7 +99,8 @@ void TScrollBar::paintEvent(QPaintEvent* event)
     initStyleOption(&bar);
     QStyleOptionFocusRect focus;
     focus.initFrom(this);
-    focus.rect = style()->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarSlider, this)
+    focus.rect = style()
+                     ->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarSlider, this)
                      .adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset);
     QStylePainter(this).drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }

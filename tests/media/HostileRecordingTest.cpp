@@ -61,9 +61,10 @@ TEST_P(DeclaredFrameSize, IsRefusedOverThePictureLimits)
 
 INSTANTIATE_TEST_SUITE_P(
     Recordings, DeclaredFrameSize,
-    testing::Values(
-        DeclaredFrame{"wide", 20000, 16, "Изображение слишком велико: 20000 x 16 пикселей, предел 16384 x 16384"},
-        DeclaredFrame{"large", 9000, 9000, "Изображение слишком велико: 9000 x 9000 пикселей требуют более 256 МБ памяти"}),
+    testing::Values(DeclaredFrame{"wide", 20000, 16,
+                                  "Изображение слишком велико: 20000 x 16 пикселей, предел 16384 x 16384"},
+                    DeclaredFrame{"large", 9000, 9000,
+                                  "Изображение слишком велико: 9000 x 9000 пикселей требуют более 256 МБ памяти"}),
     [](const testing::TestParamInfo<DeclaredFrame>& tested) { return std::string(tested.param.name); });
 
 std::vector<std::string> regressionInputs()

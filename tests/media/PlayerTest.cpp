@@ -505,7 +505,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Недопустимые данные во входном файле"},
         BrokenFile{"folder.avi", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }, "Это каталог"},
         BrokenFile{"missing.avi", [](const QString&) {}, "Нет такого файла или каталога"},
-        BrokenFile{"sound.wav", [](const QString& path) { writeBytes(path, silentWave()); }, "В файле нет видеопотока"}),
+        BrokenFile{"sound.wav", [](const QString& path) { writeBytes(path, silentWave()); },
+                   "В файле нет видеопотока"}),
     [](const auto& tested) {
         std::string name = tested.param.name;
         return name.substr(0, name.find('.'));

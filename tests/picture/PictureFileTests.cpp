@@ -8,7 +8,6 @@
 
 #include <QDir>
 
-
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -54,7 +53,8 @@ TEST_F(PictureFiles, MetafileNamesGoToTheMetafileReaders)
 TEST_F(PictureFiles, AMissingFileCannotBeOpened)
 {
     const QString path = pathOf(QStringLiteral("missing.bmp"));
-    EXPECT_EQ(loadError(path), QStringLiteral("Не удаётся открыть файл \"%1\". Нет такого файла или каталога").arg(path));
+    EXPECT_EQ(loadError(path),
+              QStringLiteral("Не удаётся открыть файл \"%1\". Нет такого файла или каталога").arg(path));
 }
 
 TEST_F(PictureFiles, AFolderCannotBeOpened)
@@ -90,11 +90,12 @@ TEST_F(PictureFiles, AFileWithoutReadPermissionCannotBeOpened)
 
 TEST(PictureDialogs, FilterListsAllFormatsThenEachExtension)
 {
-    EXPECT_EQ(toolkit::pictureFileFilters(),
-              QStringList({QStringLiteral("Все (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
-                           QStringLiteral("Файл изображения JPEG (*.jpg)"), QStringLiteral("Файл изображения JPEG (*.jpeg)"),
-                           QStringLiteral("Точечные рисунки (*.bmp)"), QStringLiteral("Значки (*.ico)"),
-                           QStringLiteral("Расширенные метафайлы (*.emf)"), QStringLiteral("Метафайлы (*.wmf)")}));
+    EXPECT_EQ(
+        toolkit::pictureFileFilters(),
+        QStringList({QStringLiteral("Все (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
+                     QStringLiteral("Файл изображения JPEG (*.jpg)"), QStringLiteral("Файл изображения JPEG (*.jpeg)"),
+                     QStringLiteral("Точечные рисунки (*.bmp)"), QStringLiteral("Значки (*.ico)"),
+                     QStringLiteral("Расширенные метафайлы (*.emf)"), QStringLiteral("Метафайлы (*.wmf)")}));
 }
 
 TEST(PictureDialogs, PreviewShowsThePictureAsLoaded)

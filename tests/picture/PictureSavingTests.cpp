@@ -134,7 +134,8 @@ TEST_F(PictureSaving, ANameThatIsAFolderIsLeftAlone)
     const QString path = pathOf(QStringLiteral("folder.bmp"));
     ASSERT_TRUE(QDir().mkdir(path));
     writeFile(QStringLiteral("folder.bmp/inside.txt"), "kept");
-    EXPECT_TRUE(saveError(sevenByThree(), path).startsWith(QStringLiteral("Не удаётся создать файл \"%1\". ").arg(path)));
+    EXPECT_TRUE(
+        saveError(sevenByThree(), path).startsWith(QStringLiteral("Не удаётся создать файл \"%1\". ").arg(path)));
     EXPECT_EQ(contentOf(QStringLiteral("folder.bmp/inside.txt")), QByteArray("kept"));
     EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("folder.bmp")});
 }
@@ -168,7 +169,8 @@ TEST_F(PictureSaving, AFailedWriteKeepsTheOldFile)
     const QString error = saveError(Bitmap(200, 200), pathOf(QStringLiteral("kept.bmp")));
     ::setrlimit(RLIMIT_FSIZE, &original);
     std::signal(SIGXFSZ, previousHandler);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Не удаётся создать файл \"%1\". ").arg(pathOf(QStringLiteral("kept.bmp")))))
+    EXPECT_TRUE(
+        error.startsWith(QStringLiteral("Не удаётся создать файл \"%1\". ").arg(pathOf(QStringLiteral("kept.bmp")))))
         << error.toStdString();
     EXPECT_EQ(contentOf(QStringLiteral("kept.bmp")), before);
     EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("kept.bmp")});

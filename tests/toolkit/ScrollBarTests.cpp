@@ -127,7 +127,8 @@ TEST(HorizontalScrollBar, ArrowKeysFollowTheArrows)
 // directions (the line selector stands, the region dialogs' bars lie).
 TEST(ScrollBarFocus, AFocusedBarShowsItOnItsThumb)
 {
-    for (const auto& [orientation, size] : {std::pair{Qt::Vertical, QSize(16, 551)}, {Qt::Horizontal, QSize(201, 16)}}) {
+    for (const auto& [orientation, size] :
+         {std::pair{Qt::Vertical, QSize(16, 551)}, {Qt::Horizontal, QSize(201, 16)}}) {
         SCOPED_TRACE(orientation == Qt::Vertical ? "vertical" : "horizontal");
         QWidget window;
         TScrollBar bar(&window);

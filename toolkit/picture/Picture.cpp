@@ -30,13 +30,12 @@ struct PictureFormat {
 const PictureFormat kFormats[] = {
     {QLatin1StringView("jpg"), "Файл изображения JPEG", picture::readJpeg, picture::checkJpegHeader},
     {QLatin1StringView("jpeg"), "Файл изображения JPEG", picture::readJpeg, picture::checkJpegHeader},
-    {QLatin1StringView("bmp"), "Точечные рисунки", picture::readWindowsBitmap,
-     picture::checkWindowsBitmapHeader, picture::readWindowsBitmapFile},
+    {QLatin1StringView("bmp"), "Точечные рисунки", picture::readWindowsBitmap, picture::checkWindowsBitmapHeader,
+     picture::readWindowsBitmapFile},
     {QLatin1StringView("ico"), "Значки", picture::readIcon, picture::checkIconHeader},
     {QLatin1StringView("emf"), "Расширенные метафайлы", metafile::renderEnhancedMetafile,
      metafile::checkEnhancedMetafileHeader},
-    {QLatin1StringView("wmf"), "Метафайлы", metafile::renderWindowsMetafile,
-     metafile::checkWindowsMetafileHeader},
+    {QLatin1StringView("wmf"), "Метафайлы", metafile::renderWindowsMetafile, metafile::checkWindowsMetafileHeader},
 };
 
 const PictureFormat* formatByExtension(const QString& extension)
