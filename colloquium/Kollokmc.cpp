@@ -142,6 +142,9 @@ void TKollokmBox::focusTopAnswer()
         if (answerButton(button)->y() < top->y())
             top = answerButton(button);
     top->setFocus(Qt::TabFocusReason);
+    // The styles draw the focus only in a window whose focus the keyboard
+    // moved; here it is where Space answers from the start, so it shows.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void TKollokmBox::uncheckAnswers()

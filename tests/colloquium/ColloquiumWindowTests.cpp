@@ -153,6 +153,7 @@ TEST_F(ColloquiumWindow, TheKeyboardAloneAnswersEveryQuestionAndReachesTheVerdic
             auto* focused = qobject_cast<QRadioButton*>(QApplication::focusWidget());
             ASSERT_TRUE(std::find(answers.begin(), answers.end(), focused) != answers.end());
             EXPECT_EQ(focused->y(), 196) << "the top answer";
+            EXPECT_TRUE(box.testAttribute(Qt::WA_KeyboardFocusChange)) << "the focus is not drawn";
             QTest::keyClick(focused, Qt::Key_Down);
             focused = qobject_cast<QRadioButton*>(QApplication::focusWidget());
             ASSERT_NE(focused, nullptr);
