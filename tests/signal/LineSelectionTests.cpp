@@ -396,11 +396,15 @@ TEST_F(SelectorGestures, TabReachesTheSelectorAndItsKeysPickALine)
     ASSERT_TRUE(bar()->hasFocus());
 
     const struct {
+        const char* name;
         Qt::Key key;
         int final;
-    } keys[] = {{Qt::Key_Down, 301}, {Qt::Key_PageDown, 302}, {Qt::Key_Up, 301}, {Qt::Key_PageUp, 300}};
-    for (const auto& [key, final] : keys) {
-        SCOPED_TRACE(QTest::toString(key));
+    } keys[] = {{"down", Qt::Key_Down, 301},
+                {"page down", Qt::Key_PageDown, 302},
+                {"up", Qt::Key_Up, 301},
+                {"page up", Qt::Key_PageUp, 300}};
+    for (const auto& [name, key, final] : keys) {
+        SCOPED_TRACE(name);
         seen.clear();
         QTest::keyClick(window.windowHandle(), key);  // to whichever control has the focus
         EXPECT_EQ(bar()->position(), final);
