@@ -148,6 +148,17 @@ TEST_P(PageWindow, ScrollsByLinesAndScreensWithTheKeysAndTheWheel)
     });
 }
 
+// The OK button, which shows the focus, is the window's one Tab stop.
+TEST_P(PageWindow, TabKeepsTheKeyboardOnTheOkButton)
+{
+    showAnd(*window, parts.okButton, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_EQ(QApplication::focusWidget(), parts.okButton);
+        QTest::keyClick(parts.okButton, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), parts.okButton);
+    });
+}
+
 TEST_P(PageWindow, ThePageFitsTheWidthOfItsScrollBox)
 {
     showAnd(*window, parts.okButton, [&] { EXPECT_FALSE(parts.scrollBox->horizontalScrollBar()->isVisible()); });
