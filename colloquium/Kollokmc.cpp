@@ -54,6 +54,13 @@ void TKollokmBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
         return;
+    // Enter on an answer gives that answer, as Space does, instead of
+    // pressing the default exit button and ending the colloquium unanswered.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (auto* answer = qobject_cast<QRadioButton*>(focusWidget()); enter && answer && answer->isVisible()) {
+        answer->click();
+        return;
+    }
     toolkit::TForm::keyPressEvent(event);
 }
 
@@ -97,6 +104,9 @@ void TKollokmBox::Result(QObject*)
     }
     for (QLabel* label : {Label1, Label2, Label3, Label4, Label5})
         label->hide();
+    // With the verdict on screen nothing is left to lose: the exit button,
+    // the one control still active, takes the keyboard.
+    OKButton->setFocus(Qt::TabFocusReason);
 }
 
 QRadioButton* TKollokmBox::answerButton(int button) const
@@ -119,6 +129,22 @@ void TKollokmBox::ask(int question)
     Progress.drawRotation(asked.rotationCount);
     placeAnswers();
     showQuestionTexts(asked);
+    focusTopAnswer();
+}
+
+void TKollokmBox::focusTopAnswer()
+{
+    // The keyboard stays with the answers from question to question, on the
+    // top line whichever answer the rotation put there, so the key that
+    // answered one question never reaches the exit button.
+    QRadioButton* top = answerButton(1);
+    for (int button = 2; button <= colloquium::kAnswerCount; ++button)
+        if (answerButton(button)->y() < top->y())
+            top = answerButton(button);
+    top->setFocus(Qt::TabFocusReason);
+    // The styles draw the focus only in a window whose focus the keyboard
+    // moved; here it is where Space answers from the start, so it shows.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void TKollokmBox::uncheckAnswers()
@@ -153,12 +179,6 @@ void TKollokmBox::showQuestionTexts(const colloquium::Question& question)
 
 void TKollokmBox::answered(int button)
 {
-    // Hiding and showing the clicked button again leaves no answer holding
-    // the keyboard focus.
-    QRadioButton* clicked = answerButton(button);
-    clicked->hide();
-    clicked->show();
-
     Progress.recordAnswer(button == 1);
     using Step = void (TKollokmBox::*)(QObject*);
     static constexpr std::array<Step, colloquium::kQuestionCount> next = {

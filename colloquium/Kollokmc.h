@@ -30,8 +30,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Escape does nothing here: only the exit button and the close box end a
-    // colloquium, so a stray key never loses the answers given so far.
+    // Escape does nothing here, and Enter on an answer gives that answer:
+    // only the exit button and the close box end a colloquium, so a stray key
+    // never loses the answers given so far.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -41,6 +42,7 @@ private:
     void uncheckAnswers();
     void placeAnswers();
     void showQuestionTexts(const colloquium::Question& question);
+    void focusTopAnswer();
     void answered(int button);
     void showVerdict(const QString& text);
     void showReadingList();

@@ -11,7 +11,7 @@ void showPagePicture(toolkit::TImage& view, const QString& resource)
 {
     toolkit::Bitmap picture = toolkit::resourcePicture(resource);
     if (picture.isEmpty())
-        throw toolkit::Error(QStringLiteral("The page picture %1 is missing").arg(resource));
+        throw toolkit::Error(QStringLiteral("Нет изображения страницы %1").arg(resource));
     view.setPicture(std::move(picture));
     // The page reaches from its top-left corner to the far corner of the
     // view; a part of the view above or left of the page is not shown.

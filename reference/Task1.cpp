@@ -13,5 +13,8 @@ TTaskBox::TTaskBox(QWidget* parent) : toolkit::TForm(parent)
     setFixedDialogBorder();
     reference::showPagePicture(*Image1, assets::taskPage);
     reference::scrollPageLikeADocument(*this, *ScrollBox1);
+    fit_.emplace(*this, *ScrollBox1, *OKButton);
     connect(OKButton, &QPushButton::clicked, this, &TTaskBox::closeWithOk);
 }
+
+void TTaskBox::fitInto(QSize room) { fit_->fitInto(room); }

@@ -2,7 +2,11 @@
 
 #include "ui_Task1.h"
 
+#include "PageFit.h"
+
 #include "toolkit/Form.h"
+
+#include <optional>
 
 // The assignment: the order of work and the contents of the report, one
 // typeset page in a scroll box that keeps its position between showings.
@@ -11,6 +15,12 @@ class TTaskBox : public toolkit::TForm, private Ui::TTaskBox {
 
 public:
     explicit TTaskBox(QWidget* parent = nullptr);
+
+protected:
+    void fitInto(QSize room) override;
+
+private:
+    std::optional<reference::PageFit> fit_;
 };
 
 extern TTaskBox* TaskBox;

@@ -13,5 +13,8 @@ TTeorybox::TTeorybox(QWidget* parent) : toolkit::TForm(parent)
     setFixedDialogBorder();
     reference::showPagePicture(*Image1, assets::theoryPage);
     reference::scrollPageLikeADocument(*this, *ScrollBox1);
+    fit_.emplace(*this, *ScrollBox1, *OKButton);
     connect(OKButton, &QPushButton::clicked, this, &TTeorybox::closeWithOk);
 }
+
+void TTeorybox::fitInto(QSize room) { fit_->fitInto(room); }

@@ -63,9 +63,10 @@ void TApplication::runHandler(const std::function<void()>& handler)
     } catch (const Error& error) {
         showError(error.text());
     } catch (const std::bad_alloc&) {
-        showError(QStringLiteral("Out of memory"));
+        showError(QStringLiteral("Недостаточно памяти"));
     } catch (const std::exception& error) {
-        showError(QString::fromLocal8Bit(error.what()));
+        // The library's own words, after a Russian heading.
+        showError(QStringLiteral("Внутренняя ошибка программы: %1").arg(QString::fromLocal8Bit(error.what())));
     }
 }
 

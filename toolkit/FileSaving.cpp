@@ -1,6 +1,7 @@
 #include "FileSaving.h"
 
 #include "Error.h"
+#include "SystemErrorText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,12 +18,7 @@
 namespace toolkit {
 namespace {
 
-[[noreturn]] void failToCreate(const QString& path, const QString& reason)
-{
-    throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
-}
-
-[[noreturn]] void failToCreate(const QString& path, int errorCode) { failToCreate(path, qt_error_string(errorCode)); }
+[[noreturn]] void failToCreate(const QString& path, int errorCode) { toolkit::failToCreate(path, systemErrorText(errorCode)); }
 
 // Writes bytes at an offset of an open file, over as many writes as it
 // takes; 0 when all were written, else the system's error code.
@@ -129,6 +125,11 @@ private:
 };
 
 }  // namespace
+
+void failToCreate(const QString& path, const QString& reason)
+{
+    throw Error(QStringLiteral("Не удаётся создать файл \"%1\". %2").arg(path, reason));
+}
 
 void saveFile(const QString& path, const QByteArray& content)
 {

@@ -14,7 +14,11 @@ namespace toolkit {
 // new size is reserved on the disk before a byte of it changes, a file
 // longer than the new content is cut short only once all of it is written,
 // and a write that still fails halfway puts the old bytes back. Throws
-// toolkit::Error `Cannot create file "<name>". <the system's reason>`.
+// toolkit::Error `Не удаётся создать файл "<name>". <the system's reason>`.
 void saveFile(const QString& path, const QByteArray& content);
+
+// Throws toolkit::Error `Не удаётся создать файл "<name>". <reason>`, the
+// error of every save that cannot be made.
+[[noreturn]] void failToCreate(const QString& path, const QString& reason);
 
 }  // namespace toolkit

@@ -15,8 +15,8 @@ class TForm : public QDialog {
 public:
     explicit TForm(QWidget* parent = nullptr);
 
-    // Centres the window on the screen and runs it modally. Closing it by its
-    // title bar or with Escape counts as Cancel.
+    // Fits the window into the screen's work area, centres it there and runs
+    // it modally. Closing it by its title bar or with Escape counts as Cancel.
     int ShowModal();
 
     // Fixes the client size; with the dialog border every window has from its
@@ -25,10 +25,18 @@ public:
     // The same at the size the window's design gave it.
     void setFixedDialogBorder() { setFixedDialogBorder(width(), height()); }
 
+protected:
+    // Lays the window out for a work area that leaves `room` for its client
+    // area. The design's layout stands as it is unless a window overrides it.
+    virtual void fitInto(QSize room);
+
 public slots:
     void closeWithOk() { done(mrOk); }
     void closeWithCancel() { done(mrCancel); }
     void reject() override { done(mrCancel); }
+
+private:
+    QSize frameAllowance() const;
 };
 
 }  // namespace toolkit

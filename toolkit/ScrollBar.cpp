@@ -3,10 +3,15 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QWheelEvent>
 
 namespace toolkit {
 namespace {
+
+// The focus frame lies this far inside the thumb's edge.
+constexpr int kFocusInset = 2;
 
 TScrollCode codeOf(int action)
 {
@@ -80,6 +85,24 @@ void TScrollBar::wheelEvent(QWheelEvent* event)
 {
     QScrollBar::wheelEvent(event);
     endGesture();
+}
+
+void TScrollBar::paintEvent(QPaintEvent* event)
+{
+    QScrollBar::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // Qt's styles draw no focus on a scroll bar, whose own never takes it;
+    // this one shows it as the buttons do, with the focus frame, round the
+    // thumb that the keys move.
+    QStyleOptionSlider bar;
+    initStyleOption(&bar);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = style()
+                     ->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarSlider, this)
+                     .adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset);
+    QStylePainter(this).drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }
 
 void TScrollBar::contextMenuEvent(QContextMenuEvent* event)

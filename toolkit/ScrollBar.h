@@ -16,7 +16,8 @@ enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTra
 // - change(): runs whenever the position changes, by the user or by code.
 //
 // setPosition() from code clamps, runs change() only when the position really
-// moves, and never runs scroll().
+// moves, and never runs scroll(). The bar takes the focus on a click or Tab
+// and shows it round its thumb.
 class TScrollBar : public QScrollBar {
     Q_OBJECT
 
@@ -34,6 +35,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

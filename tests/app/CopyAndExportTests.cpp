@@ -234,7 +234,7 @@ TEST_F(CopyAndExport, TheLinesSignalFileFailsAsEverySaveDoes)
     testing_support::acceptErrorBox(&error);
     choose(*window.Image5, QStringLiteral("Сохранить сигнал строки…"));
     EXPECT_EQ(toolkit::pendingModalAnswers(), 0);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Не удаётся создать файл \"%1\". ").arg(path))) << error.toStdString();
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 

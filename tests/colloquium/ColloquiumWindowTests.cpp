@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -135,6 +136,36 @@ TEST_F(ColloquiumWindow, EscapeKeepsTheWindowAndTheAnswersGiven)
         EXPECT_TRUE(box.isVisible());
         EXPECT_EQ(box.Progress.AnsweredCount, 2);
         EXPECT_EQ(box.Progress.Score, 1);
+    });
+}
+
+// A student with the keyboard alone: every question starts with the
+// keyboard on its top answer, the arrows move along the answers without
+// answering, Space or Enter answers, and only the verdict hands the keyboard
+// to the exit button.
+TEST_F(ColloquiumWindow, TheKeyboardAloneAnswersEveryQuestionAndReachesTheVerdict)
+{
+    showAnd([&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        const std::array<QRadioButton*, 4> answers = answerButtons();
+        for (int question = 1; question <= 5; ++question) {
+            SCOPED_TRACE(question);
+            auto* focused = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+            ASSERT_TRUE(std::find(answers.begin(), answers.end(), focused) != answers.end());
+            EXPECT_EQ(focused->y(), 196) << "the top answer";
+            EXPECT_TRUE(box.testAttribute(Qt::WA_KeyboardFocusChange)) << "the focus is not drawn";
+            QTest::keyClick(focused, Qt::Key_Down);
+            focused = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+            ASSERT_NE(focused, nullptr);
+            EXPECT_EQ(focused->y(), 228);
+            EXPECT_EQ(box.Progress.AnsweredCount, question - 1);
+            EXPECT_TRUE(std::none_of(answers.begin(), answers.end(), [](auto* a) { return a->isChecked(); }));
+            QTest::keyClick(focused, question % 2 ? Qt::Key_Space : Qt::Key_Return);
+            EXPECT_EQ(box.Progress.AnsweredCount, question);
+        }
+        EXPECT_TRUE(box.isVisible());
+        EXPECT_TRUE(box.Label6->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), box.OKButton);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "tests/support/Answers.h"
 #include "toolkit/Error.h"
 #include "toolkit/ModalSeam.h"
+#include "toolkit/SystemErrorText.h"
 #include "toolkit/picture/Picture.h"
 
 #include <QDir>
@@ -97,7 +98,7 @@ protected:
             << "something was left beside it";
     }
 
-    QString expectedStart() const { return QStringLiteral("Cannot create file \"%1\". ").arg(kept); }
+    QString expectedStart() const { return QStringLiteral("Не удаётся создать файл \"%1\". ").arg(kept); }
 
     QTemporaryDir folder;
     QString place;
@@ -201,7 +202,7 @@ protected:
                 toolkit::savePicture(picture, path);
                 return kSaved;
             } catch (const toolkit::Error& error) {
-                const QString expected = QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
+                const QString expected = QStringLiteral("Не удаётся создать файл \"%1\". %2").arg(path, reason);
                 return reason.isEmpty() || error.text() == expected ? kRefused : kRefusedForAnotherReason;
             }
         });
@@ -249,7 +250,7 @@ TEST_F(FolderThatTakesNoNewFiles, AFullDiskRefusesALargerPictureInPlaceAndKeepsT
     keepPicture(Bitmap(40, 30, 0x00ABCDEF));
     ASSERT_EQ(keptBytes.size(), 3654);
     ASSERT_TRUE(faults::fillDisk(QDir(place).filePath(QStringLiteral("filler"))));
-    const QString noSpace = QCoreApplication::translate("QIODevice", "No space left on device");
+    const QString noSpace = toolkit::systemErrorText(ENOSPC);
     const Outcome outcome = saveAsOrdinaryUser(Bitmap(735, 566, 0x00336699), kept, noSpace);
     if (!skipBecause.isEmpty())
         GTEST_SKIP() << skipBecause.toStdString();
@@ -297,7 +298,7 @@ TEST(SavingOverAFolder, FailsWithTheReasonAndLeavesTheFolder)
         toolkit::savePicture(Bitmap(16, 16, 0x00445566), name);
         ADD_FAILURE() << "saving over a folder succeeded";
     } catch (const toolkit::Error& error) {
-        const QString start = QStringLiteral("Cannot create file \"%1\". ").arg(name);
+        const QString start = QStringLiteral("Не удаётся создать файл \"%1\". ").arg(name);
         EXPECT_TRUE(error.text().startsWith(start)) << error.text().toStdString();
         EXPECT_GT(error.text().size(), start.size()) << "the error does not say why";
     }

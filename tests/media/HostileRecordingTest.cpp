@@ -56,14 +56,15 @@ class DeclaredFrameSize : public testing::TestWithParam<DeclaredFrame> {};
 
 TEST_P(DeclaredFrameSize, IsRefusedOverThePictureLimits)
 {
-    EXPECT_EQ(openingError(rawRecordingDeclaring(GetParam())), QString::fromLatin1(GetParam().error));
+    EXPECT_EQ(openingError(rawRecordingDeclaring(GetParam())), QString::fromUtf8(GetParam().error));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Recordings, DeclaredFrameSize,
-    testing::Values(
-        DeclaredFrame{"wide", 20000, 16, "Picture is too large: 20000 x 16 pixels, the limit is 16384 x 16384"},
-        DeclaredFrame{"large", 9000, 9000, "Picture is too large: 9000 x 9000 pixels need more than 256 MB of memory"}),
+    testing::Values(DeclaredFrame{"wide", 20000, 16,
+                                  "Изображение слишком велико: 20000 x 16 пикселей, предел 16384 x 16384"},
+                    DeclaredFrame{"large", 9000, 9000,
+                                  "Изображение слишком велико: 9000 x 9000 пикселей требуют более 256 МБ памяти"}),
     [](const testing::TestParamInfo<DeclaredFrame>& tested) { return std::string(tested.param.name); });
 
 std::vector<std::string> regressionInputs()

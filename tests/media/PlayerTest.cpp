@@ -567,18 +567,19 @@ INSTANTIATE_TEST_SUITE_P(
     Files, OpenFailure,
     testing::Values(
         BrokenFile{"text.avi", [](const QString& path) { writeBytes(path, "not a recording at all\n"); },
-                   "Invalid data found when processing input"},
+                   "Недопустимые данные во входном файле"},
         BrokenFile{"empty.mp4", [](const QString& path) { writeBytes(path, {}); },
-                   "Invalid data found when processing input"},
+                   "Недопустимые данные во входном файле"},
         BrokenFile{"truncated.mp4",
                    [](const QString& path) {
                        const QByteArray whole = bytesOf(numbered::pathOf(numbered::longGopH264()));
                        writeBytes(path, whole.left(whole.size() / 2));
                    },
-                   "Invalid data found when processing input"},
-        BrokenFile{"folder.avi", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }, "Is a directory"},
-        BrokenFile{"missing.avi", [](const QString&) {}, "No such file or directory"},
-        BrokenFile{"sound.wav", [](const QString& path) { writeBytes(path, silentWave()); }, "no video stream"}),
+                   "Недопустимые данные во входном файле"},
+        BrokenFile{"folder.avi", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }, "Это каталог"},
+        BrokenFile{"missing.avi", [](const QString&) {}, "Нет такого файла или каталога"},
+        BrokenFile{"sound.wav", [](const QString& path) { writeBytes(path, silentWave()); },
+                   "В файле нет видеопотока"}),
     [](const auto& tested) {
         std::string name = tested.param.name;
         return name.substr(0, name.find('.'));

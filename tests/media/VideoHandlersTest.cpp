@@ -257,7 +257,7 @@ TEST_F(VideoWindow, AFileThatCannotBeOpenedIsReportedAndLeavesVideoMode)
     EXPECT_TRUE(window.MediaPlayer1->isOpening());
     EXPECT_TRUE(shown.isEmpty());
     waitUntilOpened();
-    EXPECT_EQ(shown, QStringLiteral("Invalid data found when processing input"));
+    EXPECT_EQ(shown, QStringLiteral("Недопустимые данные во входном файле"));
     expectVideoMode();
     EXPECT_EQ(window.MediaPlayer1->mode(), TMediaPlayer::Mode::NotOpen);
     // The step size and the display rectangle were not set.

@@ -6,6 +6,7 @@
 #include "app/MonitorP1.h"
 #include "tests/support/Answers.h"
 #include "toolkit/Error.h"
+#include "toolkit/media/Av.h"
 #include "toolkit/media/MediaPlayer.h"
 #include "toolkit/media/VideoModule.h"
 
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using toolkit::TMediaPlayer;
 using toolkit::media::loadVideoStage;
@@ -62,7 +65,7 @@ TEST_P(ModuleThatCannotBeLoaded, IsAnErrorWithTheLoadersReason)
     const QDir folder(temporary.path());
     GetParam().place(folder);
     const QString error = loadingError({folder.path()});
-    EXPECT_TRUE(error.startsWith(QStringLiteral("The video module cannot be loaded: "))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Не удаётся загрузить модуль видео: "))) << error.toStdString();
     EXPECT_TRUE(error.contains(folder.filePath(kModuleFile))) << error.toStdString();
     EXPECT_TRUE(error.contains(QString::fromUtf8(GetParam().reason))) << error.toStdString();
 }
@@ -107,7 +110,7 @@ TEST_F(WithoutTheVideoModule, OpeningARecordingShowsTheLoadersReasonAndTheProgra
     testing_support::acceptErrorBox(&shown);
     window.Muve->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window.MediaPlayer1->isOpening(); }, 20000));
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("The video module cannot be loaded: "))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Не удаётся загрузить модуль видео: "))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QDir(missing.path()).filePath(kModuleFile))) << shown.toStdString();
     EXPECT_EQ(window.MediaPlayer1->mode(), TMediaPlayer::Mode::NotOpen);
     EXPECT_FALSE(window.MediaPlayer1->isHidden());
@@ -119,4 +122,21 @@ TEST_F(WithoutTheVideoModule, OpeningARecordingShowsTheLoadersReasonAndTheProgra
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window.MediaPlayer1->isOpening(); }, 20000));
     EXPECT_EQ(window.MediaPlayer1->mode(), TMediaPlayer::Mode::Stopped);
     EXPECT_EQ(window.MediaPlayer1->Length(), numbered::intraOnly().frames);
+}
+
+// FFmpeg's error codes are shown in Russian: its own from one table, the
+// system's by their reason, and a code of neither kind readably, as the
+// library words it after a Russian heading.
+TEST(LibraryErrorText, EveryKindOfCodeReadsInRussian)
+{
+    using toolkit::media::libraryText;
+    EXPECT_EQ(libraryText(AVERROR_INVALIDDATA), QStringLiteral("Недопустимые данные во входном файле"));
+    EXPECT_EQ(libraryText(AVERROR_DECODER_NOT_FOUND), QStringLiteral("Декодер не найден"));
+    EXPECT_EQ(libraryText(AVERROR(ENOENT)), QStringLiteral("Нет такого файла или каталога"));
+    EXPECT_EQ(libraryText(AVERROR(ENOMEM)), QStringLiteral("Недостаточно памяти"));
+    EXPECT_EQ(libraryText(AVERROR_HTTP_NOT_FOUND),
+              QStringLiteral("Ошибка библиотеки FFmpeg: Server returned 404 Not Found"));
+    const QString unlisted = libraryText(AVERROR(EXDEV));
+    EXPECT_TRUE(unlisted.startsWith(QStringLiteral("Системная ошибка %1: ").arg(EXDEV))) << unlisted.toStdString();
+    EXPECT_GT(unlisted.size(), QStringLiteral("Системная ошибка 18: ").size()) << "the system's words are missing";
 }

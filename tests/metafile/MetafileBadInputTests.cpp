@@ -101,16 +101,15 @@ TEST(BadMetafile, AFileCutShortOfItsEndRecordIsRefusedAsTruncated)
         QByteArray bytes;
         QString error;
     } cases[] = {
-        {"cut after the header", "shapes.emf", shapes.left(kEmfHeaderSize + 10), "The enhanced metafile is truncated"},
-        {"cut in half", "shapes.emf", shapes.left(shapes.size() / 2), "The enhanced metafile is truncated"},
+        {"cut after the header", "shapes.emf", shapes.left(kEmfHeaderSize + 10), "Расширенный метафайл обрезан"},
+        {"cut in half", "shapes.emf", shapes.left(shapes.size() / 2), "Расширенный метафайл обрезан"},
         {"a record running past the end", "shapes.emf", withUint32(shapes, kEmfHeaderSize + 4, 0x7FFFFFF0),
-         "The enhanced metafile is truncated"},
-        {"a zero-size record", "shapes.emf", withUint32(shapes, kEmfHeaderSize + 4, 0),
-         "The enhanced metafile is truncated"},
+         "Расширенный метафайл обрезан"},
+        {"a zero-size record", "shapes.emf", withUint32(shapes, kEmfHeaderSize + 4, 0), "Расширенный метафайл обрезан"},
         {"a record smaller than its type", "shapes.emf", withUint32(shapes, kEmfHeaderSize + 4, 6),
-         "The enhanced metafile is truncated"},
-        {"a WMF cut in half", "placeable.wmf", placeable.left(placeable.size() / 2), "The metafile is truncated"},
-        {"a zero-size WMF record", "placeable.wmf", withUint32(placeable, 40, 0), "The metafile is truncated"},
+         "Расширенный метафайл обрезан"},
+        {"a WMF cut in half", "placeable.wmf", placeable.left(placeable.size() / 2), "Метафайл обрезан"},
+        {"a zero-size WMF record", "placeable.wmf", withUint32(placeable, 40, 0), "Метафайл обрезан"},
     };
     for (const auto& c : cases) {
         try {
@@ -155,7 +154,7 @@ TEST(BadMetafile, TheFirstBytesRefuseAnAbsurdHeaderAsRenderingDoes)
     QByteArray oneUnitAnInch = metafileFixture("placeable.wmf");
     oneUnitAnInch[14] = 1;  // the placeable header's units per inch
     oneUnitAnInch[15] = 0;
-    const QString tooLarge = QStringLiteral("Picture is too large: ");
+    const QString tooLarge = QStringLiteral("Изображение слишком велико: ");
     const auto headError = [](const QByteArray& head, void (*check)(const QByteArray&)) {
         try {
             check(head);

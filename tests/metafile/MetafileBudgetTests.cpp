@@ -18,8 +18,8 @@ struct Format {
     const char* subject;
 };
 
-const Format kFormats[] = {{MetafileKind::Enhanced, "a.emf", "The enhanced metafile"},
-                           {MetafileKind::Windows, "a.wmf", "The metafile"}};
+const Format kFormats[] = {{MetafileKind::Enhanced, "a.emf", "Расширенный метафайл"},
+                           {MetafileKind::Windows, "a.wmf", "Метафайл"}};
 
 toolkit::Bitmap render(const Format& format, const QByteArray& bytes, const PlayBudget& budget)
 {
@@ -43,7 +43,7 @@ TEST(MetafileBudget, AFileOfMoreThanAMillionRecordsIsRefused)
 {
     for (const Format& format : kFormats)
         EXPECT_EQ(refusal(format, metafileOfRecords(format.kind, 1200000)).toStdString(),
-                  std::string(format.subject) + " has more than 1000000 records");
+                  std::string(format.subject) + " содержит более 1000000 записей");
 }
 
 TEST(MetafileBudget, TheLastRecordWithinTheBudgetStillPlays)
@@ -52,7 +52,7 @@ TEST(MetafileBudget, TheLastRecordWithinTheBudgetStillPlays)
     for (const Format& format : kFormats) {
         EXPECT_EQ(refusal(format, metafileOfRecords(format.kind, 20), budget).toStdString(), "") << format.name;
         EXPECT_EQ(refusal(format, metafileOfRecords(format.kind, 21), budget).toStdString(),
-                  std::string(format.subject) + " has more than 20 records");
+                  std::string(format.subject) + " содержит более 20 записей");
     }
 }
 
@@ -64,7 +64,7 @@ TEST(MetafileBudget, AFileThatTakesTooLongToDrawIsRefused)
         const QByteArray manyRectangles = metafileOfRecords(format.kind, 30000, 29990);
         EXPECT_EQ(refusal(format, manyRectangles).toStdString(), "") << format.name;
         EXPECT_EQ(refusal(format, manyRectangles, noTime).toStdString(),
-                  std::string(format.subject) + " takes too long to draw");
+                  std::string(format.subject) + " рисуется слишком долго");
     }
 }
 

@@ -25,18 +25,18 @@ namespace picture_tests {
 namespace {
 
 const QString kInvalidBitmap = QStringLiteral("Bitmap image is not valid");
-const QString kInvalidIcon = QStringLiteral("Icon image is not valid");
+const QString kInvalidIcon = QStringLiteral("Изображение значка недопустимо");
 
 QString jpegError(int code) { return QStringLiteral("JPEG error #%1").arg(code); }
 
 QString tooLargeSides(long long width, long long height)
 {
-    return QStringLiteral("Picture is too large: %1 x %2 pixels, the limit is 16384 x 16384").arg(width).arg(height);
+    return QStringLiteral("Изображение слишком велико: %1 x %2 пикселей, предел 16384 x 16384").arg(width).arg(height);
 }
 
 QString tooLargeMemory(long long width, long long height)
 {
-    return QStringLiteral("Picture is too large: %1 x %2 pixels need more than 256 MB of memory")
+    return QStringLiteral("Изображение слишком велико: %1 x %2 пикселей требуют более 256 МБ памяти")
         .arg(width)
         .arg(height);
 }
@@ -202,7 +202,7 @@ std::vector<BadInput> badInputs()
          tooLargeSides(60000, 60000)},
         {"jpeg_of_more_than_100_scans", "a.jpg",
          [] { return makeJpegFile({.coding = JpegCoding::ProgressiveByCoefficient}); },
-         QStringLiteral("JPEG image has more than 100 scans")},
+         QStringLiteral("В изображении JPEG более 100 проходов")},
         {"fuzzed_jpeg_of_many_damaged_scans", "a.jpg", fixture("regressions/jpeg-of-many-scans.jpg"),
          jpegError(JWRN_JPEG_EOF)},
         // Icons

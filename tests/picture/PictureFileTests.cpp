@@ -8,8 +8,6 @@
 
 #include <QDir>
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -55,14 +53,15 @@ TEST_F(PictureFiles, MetafileNamesGoToTheMetafileReaders)
 TEST_F(PictureFiles, AMissingFileCannotBeOpened)
 {
     const QString path = pathOf(QStringLiteral("missing.bmp"));
-    EXPECT_EQ(loadError(path), QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path));
+    EXPECT_EQ(loadError(path),
+              QStringLiteral("Не удаётся открыть файл \"%1\". Нет такого файла или каталога").arg(path));
 }
 
 TEST_F(PictureFiles, AFolderCannotBeOpened)
 {
     const QString path = pathOf(QStringLiteral("pictures.bmp"));
     ASSERT_TRUE(QDir().mkdir(path));
-    EXPECT_EQ(loadError(path), QStringLiteral("Cannot open file \"%1\". Is a directory").arg(path));
+    EXPECT_EQ(loadError(path), QStringLiteral("Не удаётся открыть файл \"%1\". Это каталог").arg(path));
 }
 
 // The extension is decided before the file is opened.
@@ -77,7 +76,7 @@ TEST_F(PictureFiles, ANamedPipeIsRefusedWithoutWaiting)
 {
     const QString path = pathOf(QStringLiteral("pipe.bmp"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    EXPECT_EQ(loadError(path), QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(path));
+    EXPECT_EQ(loadError(path), QStringLiteral("Не удаётся открыть файл \"%1\". Это не обычный файл").arg(path));
 }
 
 TEST_F(PictureFiles, AFileWithoutReadPermissionCannotBeOpened)
@@ -86,17 +85,17 @@ TEST_F(PictureFiles, AFileWithoutReadPermissionCannotBeOpened)
         GTEST_SKIP() << "root reads any file";
     const QString path = writeFile(QStringLiteral("secret.bmp"), readFixture(QStringLiteral("rgb24.bmp")));
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0200), 0);
-    EXPECT_EQ(loadError(path), QStringLiteral("Cannot open file \"%1\". %2")
-                                   .arg(path, QCoreApplication::translate("QIODevice", "Permission denied")));
+    EXPECT_EQ(loadError(path), QStringLiteral("Не удаётся открыть файл \"%1\". Доступ запрещён").arg(path));
 }
 
 TEST(PictureDialogs, FilterListsAllFormatsThenEachExtension)
 {
-    EXPECT_EQ(toolkit::pictureFileFilters(),
-              QStringList({QStringLiteral("All (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
-                           QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("JPEG Image File (*.jpeg)"),
-                           QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("Icons (*.ico)"),
-                           QStringLiteral("Enhanced Metafiles (*.emf)"), QStringLiteral("Metafiles (*.wmf)")}));
+    EXPECT_EQ(
+        toolkit::pictureFileFilters(),
+        QStringList({QStringLiteral("Все (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
+                     QStringLiteral("Файл изображения JPEG (*.jpg)"), QStringLiteral("Файл изображения JPEG (*.jpeg)"),
+                     QStringLiteral("Точечные рисунки (*.bmp)"), QStringLiteral("Значки (*.ico)"),
+                     QStringLiteral("Расширенные метафайлы (*.emf)"), QStringLiteral("Метафайлы (*.wmf)")}));
 }
 
 TEST(PictureDialogs, PreviewShowsThePictureAsLoaded)

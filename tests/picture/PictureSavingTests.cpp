@@ -125,7 +125,7 @@ TEST_F(PictureSaving, ImageMagickReadsTheFile)
 TEST_F(PictureSaving, AnEmptyBitmapIsNotSaved)
 {
     const QString path = pathOf(QStringLiteral("empty.bmp"));
-    EXPECT_EQ(saveError(Bitmap(), path), QStringLiteral("Cannot create file \"%1\". The picture is empty").arg(path));
+    EXPECT_EQ(saveError(Bitmap(), path), QStringLiteral("Не удаётся создать файл \"%1\". Изображение пусто").arg(path));
     EXPECT_TRUE(filesInFolder().isEmpty());
 }
 
@@ -134,7 +134,8 @@ TEST_F(PictureSaving, ANameThatIsAFolderIsLeftAlone)
     const QString path = pathOf(QStringLiteral("folder.bmp"));
     ASSERT_TRUE(QDir().mkdir(path));
     writeFile(QStringLiteral("folder.bmp/inside.txt"), "kept");
-    EXPECT_TRUE(saveError(sevenByThree(), path).startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path)));
+    EXPECT_TRUE(
+        saveError(sevenByThree(), path).startsWith(QStringLiteral("Не удаётся создать файл \"%1\". ").arg(path)));
     EXPECT_EQ(contentOf(QStringLiteral("folder.bmp/inside.txt")), QByteArray("kept"));
     EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("folder.bmp")});
 }
@@ -149,7 +150,7 @@ TEST_F(PictureSaving, AReadOnlyFolderKeepsItsFile)
     ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
     const QString error = saveError(sevenByThree(), pathOf(QStringLiteral("kept.bmp")));
     ::chmod(folder.constData(), 0700);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot create file"))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Не удаётся создать файл"))) << error.toStdString();
     EXPECT_EQ(contentOf(QStringLiteral("kept.bmp")), before);
 }
 
@@ -168,7 +169,8 @@ TEST_F(PictureSaving, AFailedWriteKeepsTheOldFile)
     const QString error = saveError(Bitmap(200, 200), pathOf(QStringLiteral("kept.bmp")));
     ::setrlimit(RLIMIT_FSIZE, &original);
     std::signal(SIGXFSZ, previousHandler);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(pathOf(QStringLiteral("kept.bmp")))))
+    EXPECT_TRUE(
+        error.startsWith(QStringLiteral("Не удаётся создать файл \"%1\". ").arg(pathOf(QStringLiteral("kept.bmp")))))
         << error.toStdString();
     EXPECT_EQ(contentOf(QStringLiteral("kept.bmp")), before);
     EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("kept.bmp")});

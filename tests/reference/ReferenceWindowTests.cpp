@@ -1,3 +1,4 @@
+#include "reference/PageFit.h"
 #include "reference/Task1.h"
 #include "reference/Teorc1.h"
 #include "reference/UAbout.h"
@@ -147,9 +148,45 @@ TEST_P(PageWindow, ScrollsByLinesAndScreensWithTheKeysAndTheWheel)
     });
 }
 
+// The OK button, which shows the focus, is the window's one Tab stop.
+TEST_P(PageWindow, TabKeepsTheKeyboardOnTheOkButton)
+{
+    showAnd(*window, parts.okButton, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_EQ(QApplication::focusWidget(), parts.okButton);
+        QTest::keyClick(parts.okButton, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), parts.okButton);
+    });
+}
+
 TEST_P(PageWindow, ThePageFitsTheWidthOfItsScrollBox)
 {
     showAnd(*window, parts.okButton, [&] { EXPECT_FALSE(parts.scrollBox->horizontalScrollBar()->isVisible()); });
+}
+
+// A screen too small for the design (a full-HD screen at 200 %): the window
+// fits the room, its button stays inside it below the scroll box, and the
+// whole page can still be scrolled through; with room enough again it is
+// back at its design.
+TEST_P(PageWindow, FitsARoomSmallerThanItsDesignAndStillScrollsThroughItsPage)
+{
+    const PageCase& design = GetParam();
+    const reference::PageFit fit(*window, *parts.scrollBox, *parts.okButton);
+    const QSize room(960, 510);
+    fit.fitInto(room);
+    EXPECT_EQ(window->size(), design.clientSize.boundedTo(room));
+    const QRect client(QPoint(0, 0), window->size());
+    EXPECT_TRUE(client.contains(parts.okButton->geometry()));
+    EXPECT_LT(parts.scrollBox->geometry().bottom(), parts.okButton->y());
+    QScrollBar* bar = parts.scrollBox->verticalScrollBar();
+    showAnd(*window, parts.okButton, [&] {
+        bar->setValue(bar->maximum());
+        EXPECT_EQ(bar->value(), parts.page->geometry().bottom() + 1 - parts.scrollBox->viewport()->height());
+    });
+
+    fit.fitInto(QSize(2000, 2000));
+    EXPECT_EQ(window->size(), design.clientSize);
+    EXPECT_EQ(parts.scrollBox->geometry(), design.scrollBox);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,4 +228,28 @@ TEST(AboutWindow, ItsBlanksBreakTheFirstCourseNameIntoTwoIndentedLines)
         lines.at(0).startsWith(QString(6, QLatin1Char(' ')) + QStringLiteral("Электронные устройства регистрации")));
     EXPECT_TRUE(lines.at(1).startsWith(QLatin1Char(' ')));
     EXPECT_EQ(lines.at(1).trimmed(), QStringLiteral("и отображения информации"));
+}
+
+// The rule of the fit, on the design of the assignment window.
+TEST(PageLayoutFit, GivesUpOnlyWhatLiesOutsideTheRoomAndAllOfItFromTheScrollBox)
+{
+    const reference::PageLayout design{QSize(735, 585), QRect(17, 0, 702, 545), QPoint(295, 556)};
+    const struct {
+        const char* name;
+        QSize room;
+        reference::PageLayout fitted;
+    } cases[] = {
+        {"room enough", QSize(735, 585), design},
+        {"too low", QSize(1000, 505), {QSize(735, 505), QRect(17, 0, 702, 465), QPoint(295, 476)}},
+        {"too narrow and too low", QSize(635, 485), {QSize(635, 485), QRect(17, 0, 602, 445), QPoint(245, 456)}},
+        // The scroll box keeps 120 x 120 however small the room.
+        {"far too small", QSize(10, 10), {QSize(153, 160), QRect(17, 0, 120, 120), QPoint(4, 131)}},
+    };
+    for (const auto& [name, room, fitted] : cases) {
+        SCOPED_TRACE(name);
+        const reference::PageLayout layout = reference::fitPageLayout(design, room);
+        EXPECT_EQ(layout.client, fitted.client);
+        EXPECT_EQ(layout.scrollBox, fitted.scrollBox);
+        EXPECT_EQ(layout.button, fitted.button);
+    }
 }

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <set>
+
 using namespace signal_tests;
 
 namespace {
@@ -372,4 +374,40 @@ TEST_F(SelectorGestures, AClickGivesTheSelectorTheKeyboard)
     QTest::keyClick(window.windowHandle(), Qt::Key_Down);  // to whichever control has the focus
     EXPECT_EQ(bar()->position(), 302);
     expectEndedOnTheFinalPosition();
+}
+
+// A student without a mouse: Tab brings the keyboard to the selector, and the
+// arrow and page keys then pick lines as a mouse scroll does.
+TEST_F(SelectorGestures, TabReachesTheSelectorAndItsKeysPickALine)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.RadioButton1->setFocus(Qt::TabFocusReason);
+    // Two rounds of the chain of Tab stops: each stop is a control that shows
+    // the focus, none a container holding it unseen.
+    std::set<QWidget*> stops;
+    for (int tab = 0; tab < 6; ++tab) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops.insert(QApplication::focusWidget());
+    }
+    EXPECT_EQ(stops, (std::set<QWidget*>{bar(), window.Button1, window.RadioButton1}));
+    for (int tab = 0; tab < 3 && !bar()->hasFocus(); ++tab)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(bar()->hasFocus());
+
+    const struct {
+        const char* name;
+        Qt::Key key;
+        int final;
+    } keys[] = {{"down", Qt::Key_Down, 301},
+                {"page down", Qt::Key_PageDown, 302},
+                {"up", Qt::Key_Up, 301},
+                {"page up", Qt::Key_PageUp, 300}};
+    for (const auto& [name, key, final] : keys) {
+        SCOPED_TRACE(name);
+        seen.clear();
+        QTest::keyClick(window.windowHandle(), key);  // to whichever control has the focus
+        EXPECT_EQ(bar()->position(), final);
+        expectEndedOnTheFinalPosition();
+    }
 }

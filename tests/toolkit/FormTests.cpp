@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -51,6 +53,24 @@ TEST(ErrorHandling, AnErrorThrownInAHandlerEndsItThenReachesTheErrorBoxAndThePro
     bool nextHandlerRan = false;
     toolkit::TApplication::runHandler([&] { nextHandlerRan = true; });
     EXPECT_TRUE(nextHandlerRan);
+}
+
+// Errors that are not the program's own still reach the box in Russian.
+TEST(ErrorHandling, ErrorsOfTheLibrariesAreShownInRussian)
+{
+    const struct {
+        std::function<void()> fail;
+        QString shown;
+    } cases[] = {
+        {[] { throw std::bad_alloc(); }, QStringLiteral("Недостаточно памяти")},
+        {[] { throw std::out_of_range("vector::at"); }, QStringLiteral("Внутренняя ошибка программы: vector::at")},
+    };
+    for (const auto& [fail, expected] : cases) {
+        QString shown;
+        testing_support::acceptErrorBox(&shown);
+        toolkit::TApplication::runHandler(fail);
+        EXPECT_EQ(shown, expected);
+    }
 }
 
 TEST(ErrorHandling, AnErrorThrownWhileQtDeliversAnEventIsCaughtAtTheApplication)

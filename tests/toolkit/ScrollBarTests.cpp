@@ -1,10 +1,13 @@
 #include "tests/support/ScrollBarParts.h"
 #include "toolkit/ScrollBar.h"
 
+#include <QPushButton>
 #include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using toolkit::TScrollBar;
 using toolkit::TScrollCode;
@@ -117,4 +120,42 @@ TEST(HorizontalScrollBar, ArrowKeysFollowTheArrows)
     EXPECT_EQ(bar.position(), 49);
     QTest::keyClick(&bar, Qt::Key_End);
     EXPECT_EQ(bar.position(), 100);
+}
+
+// Where the keyboard is must be seen: a bar with the focus is drawn
+// otherwise than without it, the difference lying on its thumb, in both
+// directions (the line selector stands, the region dialogs' bars lie).
+TEST(ScrollBarFocus, AFocusedBarShowsItOnItsThumb)
+{
+    for (const auto& [orientation, size] :
+         {std::pair{Qt::Vertical, QSize(16, 551)}, {Qt::Horizontal, QSize(201, 16)}}) {
+        SCOPED_TRACE(orientation == Qt::Vertical ? "vertical" : "horizontal");
+        QWidget window;
+        TScrollBar bar(&window);
+        bar.setOrientation(orientation);
+        bar.setRange(0, 480);
+        bar.setPosition(200);
+        bar.setGeometry(QRect(QPoint(0, 0), size));
+        QPushButton elsewhere(&window);
+        elsewhere.move(0, 560);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+        elsewhere.setFocus();
+        const QImage unfocused = bar.grab().toImage();
+        // Brought there by the keyboard, as the styles show a focus only then.
+        QTest::keyClick(&elsewhere, Qt::Key_Tab);
+        ASSERT_TRUE(bar.hasFocus());
+        const QImage focused = bar.grab().toImage();
+
+        QRect changed;
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = 0; x < focused.width(); ++x)
+                if (focused.pixel(x, y) != unfocused.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        EXPECT_FALSE(changed.isEmpty()) << "the focus does not show";
+        const QRect thumb = testing_support::scrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+        EXPECT_TRUE(thumb.contains(changed)) << "drawn off the thumb";
+    }
 }

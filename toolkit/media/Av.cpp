@@ -1,16 +1,50 @@
 #include "Av.h"
 
 #include "toolkit/Error.h"
+#include "toolkit/SystemErrorText.h"
 
 extern "C" {
 #include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
+#include <array>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace toolkit::media {
+namespace {
+
+// FFmpeg's own error codes in the interface's Russian.
+constexpr std::array<std::pair<int, const char*>, 20> kLibraryErrors{{
+    {AVERROR_INVALIDDATA, "Недопустимые данные во входном файле"},
+    {AVERROR_EOF, "Конец файла"},
+    {AVERROR_DECODER_NOT_FOUND, "Декодер не найден"},
+    {AVERROR_DEMUXER_NOT_FOUND, "Формат файла не распознан"},
+    {AVERROR_STREAM_NOT_FOUND, "Поток не найден"},
+    {AVERROR_PROTOCOL_NOT_FOUND, "Протокол не найден"},
+    {AVERROR_OPTION_NOT_FOUND, "Параметр не найден"},
+    {AVERROR_ENCODER_NOT_FOUND, "Кодировщик не найден"},
+    {AVERROR_MUXER_NOT_FOUND, "Мультиплексор не найден"},
+    {AVERROR_FILTER_NOT_FOUND, "Фильтр не найден"},
+    {AVERROR_BSF_NOT_FOUND, "Фильтр битового потока не найден"},
+    {AVERROR_PATCHWELCOME, "Эта возможность в FFmpeg ещё не реализована"},
+    {AVERROR_BUG, "Внутренняя ошибка библиотеки FFmpeg"},
+    {AVERROR_BUG2, "Внутренняя ошибка библиотеки FFmpeg"},
+    {AVERROR_BUFFER_TOO_SMALL, "Буфер слишком мал"},
+    {AVERROR_EXTERNAL, "Ошибка во внешней библиотеке"},
+    {AVERROR_UNKNOWN, "Неизвестная ошибка"},
+    {AVERROR_EXIT, "Запрошен немедленный выход"},
+    {AVERROR_EXPERIMENTAL, "Экспериментальная возможность"},
+    {AVERROR_INPUT_CHANGED, "Входные данные изменились"},
+}};
+
+// The system's error numbers end here (the kernel's MAX_ERRNO); FFmpeg's own
+// codes are tags far beyond.
+constexpr int kLargestSystemError = 4095;
+
+}  // namespace
 
 void ScalerFreer::operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
 
@@ -32,9 +66,14 @@ PacketPtr allocatePacket()
 
 QString libraryText(int error)
 {
+    for (const auto& [code, text] : kLibraryErrors)
+        if (code == error)
+            return QString::fromUtf8(text);
+    if (error < 0 && -error <= kLargestSystemError)
+        return systemErrorText(-error);
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(error, text, sizeof text);
-    return QString::fromUtf8(text);
+    return QStringLiteral("Ошибка библиотеки FFmpeg: %1").arg(QString::fromUtf8(text));
 }
 
 void throwLibraryError(int error) { throw Error(libraryText(error)); }

@@ -55,8 +55,9 @@ using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
 FramePtr allocateFrame();
 PacketPtr allocatePacket();
 
-// The library's own text for an error code, e.g. "Invalid data found when
-// processing input".
+// The text shown for one of the library's error codes, in Russian: FFmpeg's
+// own codes and the system's from a table, any other as the library words
+// it after a Russian prefix.
 QString libraryText(int error);
 // Throws toolkit::Error with the library's text for the error code.
 [[noreturn]] void throwLibraryError(int error);

@@ -55,7 +55,7 @@ Demuxer::Demuxer(const QString& path) : input_(openInput(path))
     findStreamInfo(*input_);
     streamIndex_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (streamIndex_ < 0)
-        throw Error(QStringLiteral("no video stream"));
+        throw Error(QStringLiteral("В файле нет видеопотока"));
     // The frame size the container declares, refused before anything of
     // that size is allocated; the display and the capture are made at it.
     picture::ensurePictureFits(stream().codecpar->width, stream().codecpar->height);

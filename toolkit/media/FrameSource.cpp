@@ -69,7 +69,7 @@ FrameSource::FrameSource(const QString& path, std::size_t cacheLimit) : cache_(c
     quarterTurns_ = quarterTurnsOf(stream);
     index_ = std::make_shared<const FrameIndex>(FrameIndex::scanEnds(*demuxer));
     if (index_->isWhole() && index_->frameCount() == 0)
-        throw Error(QStringLiteral("no video frames"));
+        throw Error(QStringLiteral("В видеозаписи нет ни одного кадра"));
     worker_ = std::make_unique<DecodingWorker>(std::move(demuxer), cache_);
     if (const QCoreApplication* application = QCoreApplication::instance())
         indexRead_.moveToThread(application->thread());
@@ -143,7 +143,7 @@ void FrameSource::adoptWholeIndex() const
 {
     auto whole = std::make_shared<const FrameIndex>(reading_.get());  // throws what reading met
     if (whole->frameCount() == 0)
-        throw Error(QStringLiteral("no video frames"));
+        throw Error(QStringLiteral("В видеозаписи нет ни одного кадра"));
     // Frames decoded by the ends' index keep their numbers where the whole
     // index agrees on the packet that carries them.
     const FrameIndex& ends = *index_;

@@ -41,11 +41,11 @@ const VideoStage& loadVideoStage(const QStringList& folders)
     const QString path = modulePathIn(folders);
     QLibrary module(path);
     if (!module.load())
-        throw Error(QStringLiteral("The video module cannot be loaded: %1").arg(module.errorString()));
+        throw Error(QStringLiteral("Не удаётся загрузить модуль видео: %1").arg(module.errorString()));
     const auto entry = reinterpret_cast<VideoStageEntry>(module.resolve(kVideoStageEntry));
     if (!entry) {
         module.unload();
-        throw Error(QStringLiteral("The video module cannot be loaded: %1 has no %2").arg(path, kVideoStageEntry));
+        throw Error(QStringLiteral("Не удаётся загрузить модуль видео: в %1 нет %2").arg(path, kVideoStageEntry));
     }
     return *entry();
 }

@@ -153,7 +153,7 @@ Bitmap readIcon(const QByteArray& bytes)
         const ByteView image = file.part(entry.offset, entry.size);
         return isPng(image) ? readPngImage(image) : readBitmapImage(image);
     } catch (const InvalidPicture&) {
-        throw Error(QStringLiteral("Icon image is not valid"));
+        throw Error(QStringLiteral("Изображение значка недопустимо"));
     }
 }
 

@@ -110,7 +110,7 @@ public:
     Error failure() const
     {
         if (info_.input_scan_number > kMostScans)
-            return Error(QStringLiteral("JPEG image has more than %1 scans").arg(kMostScans));
+            return Error(QStringLiteral("В изображении JPEG более %1 проходов").arg(kMostScans));
         return Error(QStringLiteral("JPEG error #%1").arg(errors_.manager.msg_code));
     }
 

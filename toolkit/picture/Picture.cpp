@@ -17,7 +17,7 @@ namespace {
 
 struct PictureFormat {
     QLatin1StringView extension;
-    QLatin1StringView name;
+    const char* name;  // UTF-8
     Bitmap (*read)(const QByteArray& bytes);
     // Refuses from the head of a file what read would refuse of its header.
     void (*checkHeader)(const QByteArray& head);
@@ -28,15 +28,14 @@ struct PictureFormat {
 
 // The formats in the order the dialogs list them.
 const PictureFormat kFormats[] = {
-    {QLatin1StringView("jpg"), QLatin1StringView("JPEG Image File"), picture::readJpeg, picture::checkJpegHeader},
-    {QLatin1StringView("jpeg"), QLatin1StringView("JPEG Image File"), picture::readJpeg, picture::checkJpegHeader},
-    {QLatin1StringView("bmp"), QLatin1StringView("Bitmaps"), picture::readWindowsBitmap,
-     picture::checkWindowsBitmapHeader, picture::readWindowsBitmapFile},
-    {QLatin1StringView("ico"), QLatin1StringView("Icons"), picture::readIcon, picture::checkIconHeader},
-    {QLatin1StringView("emf"), QLatin1StringView("Enhanced Metafiles"), metafile::renderEnhancedMetafile,
+    {QLatin1StringView("jpg"), "Файл изображения JPEG", picture::readJpeg, picture::checkJpegHeader},
+    {QLatin1StringView("jpeg"), "Файл изображения JPEG", picture::readJpeg, picture::checkJpegHeader},
+    {QLatin1StringView("bmp"), "Точечные рисунки", picture::readWindowsBitmap, picture::checkWindowsBitmapHeader,
+     picture::readWindowsBitmapFile},
+    {QLatin1StringView("ico"), "Значки", picture::readIcon, picture::checkIconHeader},
+    {QLatin1StringView("emf"), "Расширенные метафайлы", metafile::renderEnhancedMetafile,
      metafile::checkEnhancedMetafileHeader},
-    {QLatin1StringView("wmf"), QLatin1StringView("Metafiles"), metafile::renderWindowsMetafile,
-     metafile::checkWindowsMetafileHeader},
+    {QLatin1StringView("wmf"), "Метафайлы", metafile::renderWindowsMetafile, metafile::checkWindowsMetafileHeader},
 };
 
 const PictureFormat* formatByExtension(const QString& extension)
@@ -77,11 +76,6 @@ bool holdsWindowsBitmap(const QString& path)
 
 QString patternOf(const PictureFormat& format) { return QStringLiteral("*.") + format.extension; }
 
-[[noreturn]] void failToCreate(const QString& path, const QString& reason)
-{
-    throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
-}
-
 }  // namespace
 
 Bitmap loadPicture(const QString& path)
@@ -105,7 +99,7 @@ Bitmap decodePicture(const QByteArray& bytes, const QString& fileName) { return 
 void savePicture(const Bitmap& bitmap, const QString& path)
 {
     if (bitmap.isEmpty())
-        failToCreate(path, QStringLiteral("The picture is empty"));
+        failToCreate(path, QStringLiteral("Изображение пусто"));
     // What is saved must open again.
     picture::ensurePictureFits(bitmap.width(), bitmap.height());
     saveFile(path, picture::encodeWindowsBitmap(bitmap));
@@ -116,9 +110,9 @@ QStringList pictureFileFilters()
     QStringList patterns;
     for (const PictureFormat& format : kFormats)
         patterns << patternOf(format);
-    QStringList filters{QStringLiteral("All (%1)").arg(patterns.join(QLatin1Char(' ')))};
+    QStringList filters{QStringLiteral("Все (%1)").arg(patterns.join(QLatin1Char(' ')))};
     for (const PictureFormat& format : kFormats)
-        filters << QStringLiteral("%1 (%2)").arg(format.name, patternOf(format));
+        filters << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(format.name), patternOf(format));
     return filters;
 }
 

@@ -16,12 +16,12 @@ namespace toolkit {
 // checked before the rest of the file is read. Transparent parts of a picture
 // become white. Throws toolkit::Error with the reader's text when the file
 // cannot be loaded:
-//   Cannot open file "<name>". <the system's reason>
+//   Не удаётся открыть файл "<name>". <the system's reason>
 //   Unknown picture file extension (.<extension>)
-//   Bitmap image is not valid / JPEG error #<libjpeg's code> / Icon image is not valid
-//   JPEG image has more than 100 scans
-//   Picture is too large: ... (over 16384 pixels a side or 256 MB decoded)
-//   The enhanced metafile is truncated / has more than 1000000 records / ...
+//   Bitmap image is not valid / JPEG error #<libjpeg's code> / Изображение значка недопустимо
+//   В изображении JPEG более 100 проходов
+//   Изображение слишком велико: ... (over 16384 pixels a side or 256 MB decoded)
+//   Расширенный метафайл обрезан / содержит более 1000000 записей / ...
 Bitmap loadPicture(const QString& path);
 
 // Decodes the content of a picture file as loadPicture does; the name chooses
@@ -30,7 +30,7 @@ Bitmap decodePicture(const QByteArray& bytes, const QString& fileName);
 
 // Writes a bitmap as a 24-bit Windows bitmap file under exactly the given
 // name, whole or not at all (toolkit::saveFile). Throws toolkit::Error
-// `Cannot create file "<name>". <reason>` when it cannot, and for an empty
+// `Не удаётся создать файл "<name>". <reason>` when it cannot, and for an empty
 // bitmap, which has nothing to write.
 void savePicture(const Bitmap& bitmap, const QString& path);
 

@@ -3,12 +3,12 @@
 #include "PictureLimits.h"
 
 #include "toolkit/Error.h"
+#include "toolkit/SystemErrorText.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,10 +19,10 @@ namespace {
 
 [[noreturn]] void failToOpen(const QString& path, const QString& reason)
 {
-    throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+    throw Error(QStringLiteral("Не удаётся открыть файл \"%1\". %2").arg(path, reason));
 }
 
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemReason(int error) { return systemErrorText(error); }
 
 }  // namespace
 
@@ -39,9 +39,9 @@ PictureFile::PictureFile(const QString& path)
     if (S_ISDIR(status.st_mode))
         failToOpen(path, systemReason(EISDIR));
     if (!S_ISREG(status.st_mode))
-        failToOpen(path, QStringLiteral("Not a regular file"));
+        failToOpen(path, QStringLiteral("Это не обычный файл"));
     if (status.st_size > kLargestFileBytes)
-        failToOpen(path, QStringLiteral("The file is larger than %1 MB").arg(kLargestFileBytes / (1024 * 1024)));
+        failToOpen(path, QStringLiteral("Файл больше %1 МБ").arg(kLargestFileBytes / (1024 * 1024)));
     size_ = static_cast<qsizetype>(status.st_size);
     head_.resize(std::min(size_, kHeadBytes));
     head_.truncate(static_cast<qsizetype>(readAt(0, head_.data(), static_cast<std::size_t>(head_.size()))));
@@ -91,7 +91,7 @@ ByteView PictureFile::bytesAt(std::uint64_t offset, std::size_t count)
 
 void PictureFile::failToRead(int error) const
 {
-    throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path_, systemReason(error)));
+    throw Error(QStringLiteral("Не удаётся прочитать файл \"%1\". %2").arg(path_, systemReason(error)));
 }
 
 }  // namespace toolkit::picture

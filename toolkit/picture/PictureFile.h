@@ -19,7 +19,7 @@ public:
     static constexpr qsizetype kHeadBytes = 64 * 1024;
 
     // Opens the file and reads its head. Throws toolkit::Error
-    // `Cannot open file "<name>". <reason>` with the system's reason when the
+    // `Не удаётся открыть файл "<name>". <reason>` with the system's reason when the
     // file cannot be read: missing, no permission, a folder or another kind of
     // non-regular file, or larger than any picture the workbench opens.
     explicit PictureFile(const QString& path);

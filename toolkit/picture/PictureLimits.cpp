@@ -7,13 +7,13 @@ namespace toolkit::picture {
 void ensurePictureFits(std::int64_t width, std::int64_t height)
 {
     if (width > kLargestSide || height > kLargestSide)
-        throw Error(QStringLiteral("Picture is too large: %1 x %2 pixels, the limit is %3 x %3")
+        throw Error(QStringLiteral("Изображение слишком велико: %1 x %2 пикселей, предел %3 x %3")
                         .arg(width)
                         .arg(height)
                         .arg(kLargestSide));
     const std::int64_t decodedBytes = width * height * static_cast<std::int64_t>(sizeof(std::uint32_t));
     if (decodedBytes > kLargestDecodedBytes)
-        throw Error(QStringLiteral("Picture is too large: %1 x %2 pixels need more than %3 MB of memory")
+        throw Error(QStringLiteral("Изображение слишком велико: %1 x %2 пикселей требуют более %3 МБ памяти")
                         .arg(width)
                         .arg(height)
                         .arg(kLargestDecodedBytes / (1024 * 1024)));

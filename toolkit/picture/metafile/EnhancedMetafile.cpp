@@ -52,10 +52,10 @@ MetafileFrame readFrame(const PaddedBytes& file)
     const std::optional<RecordBytes> first = recordAt(file, 0);
     if (!first || first->read<std::uint32_t>(0) != U_EMR_HEADER || first->size() < U_SIZE_EMRHEADER_MIN ||
         !U_emf_record_safe(first->data()))
-        throw Error(QStringLiteral("Not an enhanced metafile: the file has no EMF header"));
+        throw Error(QStringLiteral("Это не расширенный метафайл: в файле нет заголовка EMF"));
     const U_EMRHEADER header = first->as<U_EMRHEADER>();
     if (header.dSignature != U_ENHMETA_SIGNATURE)
-        throw Error(QStringLiteral("Not an enhanced metafile: the EMF signature is missing"));
+        throw Error(QStringLiteral("Это не расширенный метафайл: нет подписи EMF"));
 
     QSizeF unitsPerMillimetre(kScreenPixelsPerMillimetre, kScreenPixelsPerMillimetre);
     const QSizeF device = sizeOf(header.szlDevice);
@@ -78,7 +78,7 @@ MetafileFrame readFrame(const PaddedBytes& file)
     const auto width = static_cast<std::int64_t>(std::llround(frame.width() * pixelsPerHundredth));
     const auto height = static_cast<std::int64_t>(std::llround(frame.height() * pixelsPerHundredth));
     if (width < 1 || height < 1)
-        throw Error(QStringLiteral("The enhanced metafile's frame is empty"));
+        throw Error(QStringLiteral("Рамка расширенного метафайла пуста"));
     picture::ensurePictureFits(width, height);
 
     MetafileFrame result;
@@ -435,7 +435,7 @@ void checkEnhancedMetafileHeader(const QByteArray& head)
 Bitmap renderEnhancedMetafile(const QByteArray& bytes, const PlayBudget& budget)
 {
     const PaddedBytes file(bytes);
-    return playRecords<EmfDecoder>(file, readFrame(file), recordAt, QStringLiteral("The enhanced metafile"), budget);
+    return playRecords<EmfDecoder>(file, readFrame(file), recordAt, QStringLiteral("Расширенный метафайл"), budget);
 }
 
 }  // namespace toolkit::metafile

@@ -29,7 +29,7 @@ using RecordFinder = std::optional<RecordBytes> (*)(const PaddedBytes& file, std
 // play returns false at the end-of-file record) into a picture of the frame.
 // The picture is all or nothing: a file that ends before its end-of-file
 // record, or that needs more records or time than the budget, is refused with
-// an error that names the subject ("The enhanced metafile", "The metafile").
+// an error that names the subject ("Расширенный метафайл", "Метафайл").
 template <class Decoder>
 Bitmap playRecords(const PaddedBytes& file, const MetafileFrame& frame, RecordFinder recordAt, const QString& subject,
                    const PlayBudget& budget)
@@ -41,12 +41,12 @@ Bitmap playRecords(const PaddedBytes& file, const MetafileFrame& frame, RecordFi
         std::size_t offset = frame.firstRecord;
         for (long played = 0;; ++played) {
             if (played >= budget.records)
-                throw Error(QStringLiteral("%1 has more than %2 records").arg(subject).arg(budget.records));
+                throw Error(QStringLiteral("%1 содержит более %2 записей").arg(subject).arg(budget.records));
             if (clock.elapsed() > budget.milliseconds)
-                throw Error(QStringLiteral("%1 takes too long to draw").arg(subject));
+                throw Error(QStringLiteral("%1 рисуется слишком долго").arg(subject));
             const std::optional<RecordBytes> record = recordAt(file, offset);
             if (!record)
-                throw Error(QStringLiteral("%1 is truncated").arg(subject));
+                throw Error(QStringLiteral("%1 обрезан").arg(subject));
             if (!decoder.play(*record))
                 return;
             offset += record->size();

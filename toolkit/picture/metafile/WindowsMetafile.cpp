@@ -86,7 +86,7 @@ MetafileFrame readFrame(const PaddedBytes& file)
     const std::size_t headerStart = placeableHeader ? U_SIZE_WMRPLACEABLE : 0;
     if (headerEnd <= 0 || (header.iType != 1 && header.iType != 2) || header.Size16w != U_SIZE_WMRHEADER / 2 ||
         (header.version != 0x0100 && header.version != 0x0300))
-        throw Error(QStringLiteral("Not a Windows metafile: the file has no WMF header"));
+        throw Error(QStringLiteral("Это не метафайл Windows: в файле нет заголовка WMF"));
     const std::size_t firstRecord = headerStart + U_SIZE_WMRHEADER;
 
     QRectF bounds;
@@ -97,13 +97,13 @@ MetafileFrame readFrame(const PaddedBytes& file)
     } else if (const std::optional<QRectF> window = windowOfRecords(file, firstRecord)) {
         bounds = *window;
     } else {
-        throw Error(QStringLiteral("The Windows metafile gives no picture size"));
+        throw Error(QStringLiteral("Метафайл Windows не задаёт размер изображения"));
     }
     const double scale = kPicturePixelsPerInch / unitsPerInch;
     const auto width = static_cast<std::int64_t>(std::llround(bounds.width() * scale));
     const auto height = static_cast<std::int64_t>(std::llround(bounds.height() * scale));
     if (width < 1 || height < 1)
-        throw Error(QStringLiteral("The Windows metafile's bounds are empty"));
+        throw Error(QStringLiteral("Границы метафайла Windows пусты"));
     picture::ensurePictureFits(width, height);
 
     MetafileFrame frame;
@@ -512,7 +512,7 @@ void checkWindowsMetafileHeader(const QByteArray& head)
 Bitmap renderWindowsMetafile(const QByteArray& bytes, const PlayBudget& budget)
 {
     const PaddedBytes file(bytes);
-    return playRecords<WmfDecoder>(file, readFrame(file), recordAt, QStringLiteral("The metafile"), budget);
+    return playRecords<WmfDecoder>(file, readFrame(file), recordAt, QStringLiteral("Метафайл"), budget);
 }
 
 }  // namespace toolkit::metafile
