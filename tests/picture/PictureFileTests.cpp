@@ -58,11 +58,28 @@ TEST_F(PictureFiles, AMissingFileCannotBeOpened)
     EXPECT_EQ(loadError(path), QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path));
 }
 
-TEST_F(PictureFiles, AFolderCannotBeOpened)
+// Only a regular file is opened, and anything else is refused at once: a
+// named pipe nobody writes to would otherwise hold the opening for ever.
+TEST_F(PictureFiles, OnlyARegularFileIsOpened)
 {
-    const QString path = pathOf(QStringLiteral("pictures.bmp"));
-    ASSERT_TRUE(QDir().mkdir(path));
-    EXPECT_EQ(loadError(path), QStringLiteral("Cannot open file \"%1\". Is a directory").arg(path));
+    struct Case {
+        const char* name;
+        const char* kind;
+        bool (*make)(const char* path);
+    };
+    for (const Case& tested : {
+             Case{"pictures.bmp", "папка", [](const char* path) { return ::mkdir(path, 0700) == 0; }},
+             Case{"pipe.bmp", "именованный канал", [](const char* path) { return ::mkfifo(path, 0600) == 0; }},
+             Case{"pipe.jpg", "именованный канал", [](const char* path) { return ::mkfifo(path, 0600) == 0; }},
+             // A device reached through a link named like a picture.
+             Case{"zeros.bmp", "устройство", [](const char* path) { return ::symlink("/dev/zero", path) == 0; }},
+         }) {
+        const QString path = pathOf(QString::fromLatin1(tested.name));
+        ASSERT_TRUE(tested.make(QFile::encodeName(path).constData())) << tested.name;
+        EXPECT_EQ(loadError(path), QStringLiteral("Не удаётся открыть \"%1\": это %2, а не обычный файл")
+                                       .arg(path, QString::fromUtf8(tested.kind)))
+            << tested.name;
+    }
 }
 
 // The extension is decided before the file is opened.
@@ -71,13 +88,6 @@ TEST_F(PictureFiles, AFolderOfAnUnknownExtensionIsOfAnUnknownKind)
     const QString path = pathOf(QStringLiteral("pictures.xyz"));
     ASSERT_TRUE(QDir().mkdir(path));
     EXPECT_EQ(loadError(path), QStringLiteral("Unknown picture file extension (.xyz)"));
-}
-
-TEST_F(PictureFiles, ANamedPipeIsRefusedWithoutWaiting)
-{
-    const QString path = pathOf(QStringLiteral("pipe.bmp"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    EXPECT_EQ(loadError(path), QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(path));
 }
 
 TEST_F(PictureFiles, AFileWithoutReadPermissionCannotBeOpened)
