@@ -39,6 +39,9 @@ TEST_F(PictureFiles, TheExtensionIsComparedWithoutRegardToCase)
     EXPECT_TRUE(
         picturesMatch(loadPicture(writeFile(QStringLiteral("ICON.ICO"), readFixture(QStringLiteral("indexed4.ico")))),
                       8, 6, sixteenColour, 0));
+    EXPECT_TRUE(
+        picturesMatch(loadPicture(writeFile(QStringLiteral("PHOTO.PNG"), readFixture(QStringLiteral("rgb24.png")))), 8,
+                      6, manyColour, 0));
 }
 
 TEST_F(PictureFiles, MetafileNamesGoToTheMetafileReaders)
@@ -103,10 +106,11 @@ TEST_F(PictureFiles, AFileWithoutReadPermissionCannotBeOpened)
 TEST(PictureDialogs, FilterListsAllFormatsThenEachExtension)
 {
     EXPECT_EQ(toolkit::pictureFileFilters(),
-              QStringList({QStringLiteral("All (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
+              QStringList({QStringLiteral("All (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf *.png)"),
                            QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("JPEG Image File (*.jpeg)"),
                            QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("Icons (*.ico)"),
-                           QStringLiteral("Enhanced Metafiles (*.emf)"), QStringLiteral("Metafiles (*.wmf)")}));
+                           QStringLiteral("Enhanced Metafiles (*.emf)"), QStringLiteral("Metafiles (*.wmf)"),
+                           QStringLiteral("Portable Network Graphics (*.png)")}));
 }
 
 TEST(PictureDialogs, PreviewShowsThePictureAsLoaded)

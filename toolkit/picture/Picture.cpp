@@ -5,6 +5,7 @@
 #include "JpegReader.h"
 #include "PictureFile.h"
 #include "PictureLimits.h"
+#include "PngReader.h"
 #include "metafile/Metafile.h"
 
 #include "toolkit/Error.h"
@@ -37,6 +38,8 @@ const PictureFormat kFormats[] = {
      metafile::checkEnhancedMetafileHeader},
     {QLatin1StringView("wmf"), QLatin1StringView("Metafiles"), metafile::renderWindowsMetafile,
      metafile::checkWindowsMetafileHeader},
+    {QLatin1StringView("png"), QLatin1StringView("Portable Network Graphics"), picture::readPng,
+     picture::checkPngHeader},
 };
 
 const PictureFormat* formatByExtension(const QString& extension)
