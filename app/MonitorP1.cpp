@@ -8,8 +8,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QUrl>
 
 TMonitor2* Monitor2 = nullptr;
 
@@ -45,6 +49,7 @@ TMonitor2::TMonitor2(QWidget* owner) : QMainWindow(owner)
     Button1->hide();
     Button2->hide();
     clearTraceView();
+    setAcceptDrops(true);
 }
 
 TMonitor2::~TMonitor2() = default;
@@ -205,6 +210,21 @@ void TMonitor2::showChannelChoice()
 
 void TMonitor2::OpenClick(QObject*)
 {
+    showPictureMode();
+    if (OpenPictureDialog1.Execute()) {
+        openPictureInMode(OpenPictureDialog1.FileName);
+        return;
+    }
+    // Nothing new is loaded, and the marker is only a display aid: give the
+    // marked row its true colours back in the views that still show it,
+    // before the workbench forgets where it was.
+    Marker.restoreIn(*Image1, linesignal::MarkedView::source);
+    Marker.restoreIn(*Image2, linesignal::MarkedView::processed);
+    startWorkOnPicture();
+}
+
+void TMonitor2::showPictureMode()
+{
     enterMode(Mode::picture);
     Panel4->show();
     Panel5->hide();
@@ -212,19 +232,18 @@ void TMonitor2::OpenClick(QObject*)
     ScrollBar1->hide();
     MediaPlayer1->hide();
     showChannelChoice();
+}
 
-    if (OpenPictureDialog1.Execute()) {
-        // The processed view keeps what it showed, marker included: a file
-        // saved now is the picture as the student last saw it.
-        Image1->setPicture(toolkit::loadPicture(OpenPictureDialog1.FileName));
-    } else {
-        // Nothing new is loaded, and the marker is only a display aid: give
-        // the marked row its true colours back in the views that still show
-        // it, before the workbench forgets where it was.
-        Marker.restoreIn(*Image1, linesignal::MarkedView::source);
-        Marker.restoreIn(*Image2, linesignal::MarkedView::processed);
-    }
+void TMonitor2::openPictureInMode(const QString& path)
+{
+    // The processed view keeps what it showed, marker included: a file saved
+    // now is the picture as the student last saw it.
+    Image1->setPicture(toolkit::loadPicture(path));
+    startWorkOnPicture();
+}
 
+void TMonitor2::startWorkOnPicture()
+{
     clearTraceView();
     Marker.forget(kNoMarkedRow);
     ProcessCount = 0;
@@ -238,6 +257,48 @@ void TMonitor2::OpenClick(QObject*)
     ScrollBar1->show();
     Panel5->show();
     Label16->setText(QStringLiteral("Исходное изображение"));
+}
+
+void TMonitor2::openFile(const QString& path)
+{
+    if (toolkit::isPictureFileName(path)) {
+        showPictureMode();
+        openPictureInMode(path);
+    } else {
+        showVideoMode();
+        openRecordingInMode(path);
+    }
+}
+
+void TMonitor2::openFirstOf(const QStringList& paths)
+{
+    if (!paths.isEmpty())
+        toolkit::TApplication::runHandler([&] { openFile(paths.first()); });
+}
+
+// A file dropped onto the window opens as one given on the command line.
+void TMonitor2::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!localFilesOf(*event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMonitor2::dropEvent(QDropEvent* event)
+{
+    const QStringList files = localFilesOf(*event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openFirstOf(files);
+}
+
+QStringList TMonitor2::localFilesOf(const QMimeData& dropped)
+{
+    QStringList files;
+    for (const QUrl& url : dropped.urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    return files;
 }
 
 void TMonitor2::N5Click(QObject*) { saveProcessedPictureAs(); }

@@ -19,6 +19,13 @@ const QRect kCaptureRect(QPoint(1, 1), QPoint(734, 565));
 
 void TMonitor2::MuveClick(QObject*)
 {
+    showVideoMode();
+    if (OpenDialog1.Execute())
+        openRecordingInMode(OpenDialog1.FileName);
+}
+
+void TMonitor2::showVideoMode()
+{
     enterMode(Mode::video);
     Panel4->show();
     Panel5->show();
@@ -27,10 +34,11 @@ void TMonitor2::MuveClick(QObject*)
     ScrollBar1->hide();
     MediaPlayer1->show();
     showChannelChoice();
+}
 
-    if (!OpenDialog1.Execute())
-        return;
-    MediaPlayer1->FileName = OpenDialog1.FileName;
+void TMonitor2::openRecordingInMode(const QString& path)
+{
+    MediaPlayer1->FileName = path;
     MediaPlayer1->setDisplay(Panel5);
     MediaPlayer1->Open();
     MediaPlayer1->setFrames(1);

@@ -1,9 +1,12 @@
+#include "CommandLine.h"
+#include "MonitorP1.h"
 #include "Windows.h"
 
 #include "toolkit/Application.h"
 
 #include <QDir>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -39,7 +42,9 @@ int main(int argc, char** argv)
                    stderr);
         return 1;
     }
+    const CommandLineFiles commandLine(argc, argv);
     toolkit::TApplication application(argc, argv);
+    const QStringList files = commandLine.files(argc, argv);
     // The name the desktop knows the program by; it captions the error box.
     // No display name is set: Qt would append it to every window's caption.
     QCoreApplication::setApplicationName(QStringLiteral("image-workbench"));
@@ -48,6 +53,9 @@ int main(int argc, char** argv)
     toolkit::TApplication::runHandler([] { createWindows(); });
     if (windowsCreated()) {
         showMainWindow();
+        // A file given opens once the window is up, as if chosen in the menu.
+        if (!files.isEmpty())
+            QTimer::singleShot(0, Monitor2, [&files] { Monitor2->openFirstOf(files); });
         application.exec();
     }
     destroyWindows();

@@ -103,6 +103,8 @@ Bitmap loadPicture(const QString& path)
     return format.readFile ? format.readFile(file) : format.read(file.readWhole());
 }
 
+bool isPictureFileName(const QString& path) { return formatByExtension(QFileInfo(path).suffix()) != nullptr; }
+
 Bitmap decodePicture(const QByteArray& bytes, const QString& fileName) { return formatOf(bytes, fileName).read(bytes); }
 
 void savePicture(const Bitmap& bitmap, const QString& path)

@@ -27,6 +27,9 @@ namespace toolkit {
 //   The enhanced metafile is truncated / has more than 1000000 records / ...
 Bitmap loadPicture(const QString& path);
 
+// Whether the name's extension is one a picture reader is chosen by.
+bool isPictureFileName(const QString& path);
+
 // Decodes the content of a picture file as loadPicture does; the name chooses
 // the reader as there.
 Bitmap decodePicture(const QByteArray& bytes, const QString& fileName);
