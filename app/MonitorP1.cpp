@@ -277,7 +277,10 @@ void TMonitor2::openFirstOf(const QStringList& paths)
 }
 
 // A file dropped onto the window opens as one given on the command line.
-void TMonitor2::dragEnterEvent(QDragEnterEvent* event)
+// The window takes a drag of files as it enters and along every move.
+void TMonitor2::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void TMonitor2::dragMoveEvent(QDragMoveEvent* event)
 {
     if (!localFilesOf(*event->mimeData()).isEmpty())
         event->acceptProposedAction();

@@ -94,7 +94,9 @@ protected:
         dragged.setUrls(urls);
         QDragEnterEvent entered(QPoint(400, 300), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &entered);
-        if (!entered.isAccepted())
+        QDragMoveEvent moved(QPoint(410, 310), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &moved);
+        if (!entered.isAccepted() || !moved.isAccepted())
             return false;
         QDropEvent dropped(QPointF(400, 300), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &dropped);
