@@ -62,6 +62,9 @@ for_a_while on_screen navy_picture_shown || fail "the picture named on the comma
 # The style sheet would paint the menu bar red, right of its last entry.
 menu_bar=$(convert "$work/shot.png" -format '%[pixel:p{1000,4}]' info:)
 [[ "$menu_bar" != "srgb(255,0,0)" ]] || fail "the file's name was read as Qt's option -stylesheet"
+# A picture given needs no video module: the start stays as quick as without.
+video_module_loaded() { grep -q image-workbench-video "/proc/$pid/maps"; }
+! video_module_loaded || fail "the video module was loaded for a picture"
 stop
 
 # The file manager puts the files chosen in place of %F, the first opens.
@@ -78,6 +81,7 @@ video_shown() { (($(colours_in 700x500+30+60) > 64)); }
 start "${command[@]}"
 for_a_while on_screen video_shown || fail "the recording given by the Exec line is not shown"
 (($(pixels_of '#000080') == 0)) || fail "the second file was opened as well"
+video_module_loaded || fail "the recording was shown without the video module"
 stop
 
 # A file that cannot be opened: the error box (captioned with the program's
