@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QUrl>
 
 TMonitor2* Monitor2 = nullptr;
@@ -272,8 +273,12 @@ void TMonitor2::openFile(const QString& path)
 
 void TMonitor2::openFirstOf(const QStringList& paths)
 {
+    // From the event loop, as a menu command: a drop is finished before the
+    // opening's error box runs a loop of its own, and a file given at the
+    // start opens once the window is up.
     if (!paths.isEmpty())
-        toolkit::TApplication::runHandler([&] { openFile(paths.first()); });
+        QTimer::singleShot(
+            0, this, [this, path = paths.first()] { toolkit::TApplication::runHandler([&] { openFile(path); }); });
 }
 
 // A file dropped onto the window opens as one given on the command line.

@@ -121,7 +121,8 @@ public:
     // "Открыть видеозапись". Throws as they do.
     void openFile(const QString& path);
     // Opens the first of the files given on the command line or dropped onto
-    // the window, as a handler: an error is shown in the error box.
+    // the window, as a handler, once the event loop is back: an error is
+    // shown in the error box.
     void openFirstOf(const QStringList& paths);
 
     // The folder of the sample recording and pictures for a program in the

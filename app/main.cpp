@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QIcon>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -44,7 +43,6 @@ int main(int argc, char** argv)
     }
     const CommandLineFiles commandLine(argc, argv);
     toolkit::TApplication application(argc, argv);
-    const QStringList files = commandLine.files(argc, argv);
     // The name the desktop knows the program by; it captions the error box.
     // No display name is set: Qt would append it to every window's caption.
     QCoreApplication::setApplicationName(QStringLiteral("image-workbench"));
@@ -53,9 +51,8 @@ int main(int argc, char** argv)
     toolkit::TApplication::runHandler([] { createWindows(); });
     if (windowsCreated()) {
         showMainWindow();
-        // A file given opens once the window is up, as if chosen in the menu.
-        if (!files.isEmpty())
-            QTimer::singleShot(0, Monitor2, [&files] { Monitor2->openFirstOf(files); });
+        // A file given opens as if chosen in the menu.
+        Monitor2->openFirstOf(commandLine.files(argc, argv));
         application.exec();
     }
     destroyWindows();

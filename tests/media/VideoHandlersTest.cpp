@@ -100,6 +100,8 @@ protected:
             return false;
         QDropEvent dropped(QPointF(400, 300), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &dropped);
+        // The file opens once the event loop is back.
+        QCoreApplication::processEvents();
         return dropped.isAccepted();
     }
 
