@@ -35,6 +35,34 @@ bool startsWithHeaderChunk(ByteView image)
            std::equal(std::begin(kType), std::end(kType), image.data() + kHeaderChunkType);
 }
 
+// A chunk is its data's length, its type, the data and a checksum.
+constexpr std::uint64_t kChunkFrameBytes = 12;
+
+bool isChunkOf(ByteView chunk, std::initializer_list<const char*> types)
+{
+    return std::any_of(types.begin(), types.end(),
+                       [&](const char* type) { return std::equal(type, type + 4, chunk.data() + 4); });
+}
+
+// The chunks the pixels are made of: the header, the palette and its
+// transparency, the compressed pixels and the end. The reader is given these
+// alone, for the others it would take at the length they declare, however
+// large (a text chunk of gigabytes), and nothing of them shows in the picture.
+// Throws InvalidPicture for a chunk that runs past the end of the bytes.
+QByteArray pixelChunksOf(ByteView image)
+{
+    QByteArray kept(reinterpret_cast<const char*>(kSignature), sizeof kSignature);
+    for (std::uint64_t at = sizeof kSignature; at < image.size();) {
+        const ByteView chunk = image.part(at, kChunkFrameBytes + bigEndian32(image, at));
+        if (isChunkOf(chunk, {"IHDR", "PLTE", "tRNS", "IDAT", "IEND"}))
+            kept.append(reinterpret_cast<const char*>(chunk.data()), static_cast<qsizetype>(chunk.size()));
+        if (isChunkOf(chunk, {"IEND"}))
+            break;
+        at += chunk.size();
+    }
+    return kept;
+}
+
 }  // namespace
 
 bool isPng(ByteView image)
@@ -47,8 +75,7 @@ void ensurePngFits(ByteView image) { ensurePictureFits(bigEndian32(image, kWidth
 Bitmap decodePng(ByteView image)
 {
     ensurePngFits(image);
-    QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
+    QByteArray bytes = pixelChunksOf(image);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
