@@ -34,7 +34,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # Drops from one window to another need the window manager's marks on them.
 openbox >/dev/null 2>&1 &
 manager=$!
-timeout 10 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do sleep 0.1; done' ||
+timeout 30 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do sleep 0.1; done' ||
     fail "the window manager did not start"
 
 # Starts the program and finds where its client area lies on the screen.
