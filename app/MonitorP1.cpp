@@ -9,8 +9,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QTimer>
+#include <QUrl>
 
 TMonitor2* Monitor2 = nullptr;
 
@@ -49,6 +54,7 @@ TMonitor2::TMonitor2(QWidget* owner) : QMainWindow(owner)
     Button1->hide();
     Button2->hide();
     clearTraceView();
+    setAcceptDrops(true);
 }
 
 TMonitor2::~TMonitor2() = default;
@@ -200,6 +206,21 @@ void TMonitor2::showChannelChoice()
 
 void TMonitor2::OpenClick(QObject*)
 {
+    showPictureMode();
+    if (OpenPictureDialog1.Execute()) {
+        openPictureInMode(OpenPictureDialog1.FileName);
+        return;
+    }
+    // Nothing new is loaded, and the marker is only a display aid: give the
+    // marked row its true colours back in the views that still show it,
+    // before the workbench forgets where it was.
+    Marker.restoreIn(*Image1, linesignal::MarkedView::source);
+    Marker.restoreIn(*Image2, linesignal::MarkedView::processed);
+    startWorkOnPicture();
+}
+
+void TMonitor2::showPictureMode()
+{
     enterMode(Mode::picture);
     Panel4->show();
     Panel5->hide();
@@ -207,17 +228,20 @@ void TMonitor2::OpenClick(QObject*)
     ScrollBar1->hide();
     MediaPlayer1->hide();
     showChannelChoice();
+}
 
+void TMonitor2::openPictureInMode(const QString& path)
+{
     // The marker is only a display aid: the marked row gets its true colours
-    // back in the views that keep their picture, before the workbench forgets
-    // where it was. The processed view keeps the result of the last run,
-    // hidden, and a file saved now holds that result as it was.
+    // back in the processed view, which keeps the result of the last run,
+    // hidden, so a file saved now holds that result as it was.
     Marker.restoreIn(*Image2, linesignal::MarkedView::processed);
-    if (OpenPictureDialog1.Execute())
-        Image1->setPicture(toolkit::loadPicture(OpenPictureDialog1.FileName));
-    else
-        Marker.restoreIn(*Image1, linesignal::MarkedView::source);
+    Image1->setPicture(toolkit::loadPicture(path));
+    startWorkOnPicture();
+}
 
+void TMonitor2::startWorkOnPicture()
+{
     clearTraceView();
     Marker.forget(kNoMarkedRow);
     ProcessCount = 0;
@@ -231,6 +255,55 @@ void TMonitor2::OpenClick(QObject*)
     ScrollBar1->show();
     Panel5->show();
     Label16->setText(QStringLiteral("Исходное изображение"));
+}
+
+void TMonitor2::openFile(const QString& path)
+{
+    if (toolkit::isPictureFileName(path)) {
+        showPictureMode();
+        openPictureInMode(path);
+    } else {
+        showVideoMode();
+        openRecordingInMode(path);
+    }
+}
+
+void TMonitor2::openFirstOf(const QStringList& paths)
+{
+    // From the event loop, as a menu command: a drop is finished before the
+    // opening's error box runs a loop of its own, and a file given at the
+    // start opens once the window is up.
+    if (!paths.isEmpty())
+        QTimer::singleShot(
+            0, this, [this, path = paths.first()] { toolkit::TApplication::runHandler([&] { openFile(path); }); });
+}
+
+// A file dropped onto the window opens as one given on the command line.
+// The window takes a drag of files as it enters and along every move.
+void TMonitor2::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void TMonitor2::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!localFilesOf(*event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMonitor2::dropEvent(QDropEvent* event)
+{
+    const QStringList files = localFilesOf(*event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openFirstOf(files);
+}
+
+QStringList TMonitor2::localFilesOf(const QMimeData& dropped)
+{
+    QStringList files;
+    for (const QUrl& url : dropped.urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    return files;
 }
 
 void TMonitor2::N5Click(QObject*) { saveProcessedPictureAs(); }

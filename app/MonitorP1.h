@@ -11,9 +11,12 @@
 #include "toolkit/ScrollBar.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
+
+class QMimeData;
 
 // The workbench: the one main window and the owner of all its working state.
 //
@@ -113,6 +116,14 @@ public:
     void clearTraceView();
     // Writes the processed view's picture to a file chosen in the save dialog.
     void saveProcessedPictureAs();
+    // Opens a file as the menu does once its dialog is confirmed: a picture
+    // by its name's extension as "Открыть изображение", anything else as
+    // "Открыть видеозапись". Throws as they do.
+    void openFile(const QString& path);
+    // Opens the first of the files given on the command line or dropped onto
+    // the window, as a handler, once the event loop is back: an error is
+    // shown in the error box.
+    void openFirstOf(const QStringList& paths);
 
     // --- Copying and saving what the views show: their context menus, Ctrl+C.
     // A view's picture as it leaves the program: without the marker.
@@ -140,6 +151,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void wireHandlers();
@@ -158,6 +172,17 @@ private:
     // panel and every picture view.
     void enterMode(Mode mode);
     void showChannelChoice();
+    // The steps of opening a picture: into picture mode, before the dialog;
+    // loading the file, once a name is given; and the reset of the workbench
+    // for the picture, the dialog confirmed or not.
+    void showPictureMode();
+    void openPictureInMode(const QString& path);
+    void startWorkOnPicture();
+    // The steps of opening a recording: into video mode, before the dialog;
+    // opening the file in the player, once a name is given.
+    void showVideoMode();
+    void openRecordingInMode(const QString& path);
+    static QStringList localFilesOf(const QMimeData& dropped);
     // The channel whose radio button is checked.
     linesignal::SignalChannel chosenChannel() const;
     void showCoordinates(int x, int y);

@@ -22,6 +22,13 @@ const QSize kProcessedViewSize(735, 566);
 
 void TMonitor2::MuveClick(QObject*)
 {
+    showVideoMode();
+    if (OpenDialog1.Execute())
+        openRecordingInMode(OpenDialog1.FileName);
+}
+
+void TMonitor2::showVideoMode()
+{
     enterMode(Mode::video);
     Panel4->show();
     Panel5->show();
@@ -30,10 +37,11 @@ void TMonitor2::MuveClick(QObject*)
     ScrollBar1->hide();
     MediaPlayer1->show();
     showChannelChoice();
+}
 
-    if (!OpenDialog1.Execute())
-        return;
-    MediaPlayer1->FileName = OpenDialog1.FileName;
+void TMonitor2::openRecordingInMode(const QString& path)
+{
+    MediaPlayer1->FileName = path;
     MediaPlayer1->setDisplay(Panel5);
     // The recording opens while the window goes on answering; the step size
     // and the display rectangle are set once it is open, and not where it

@@ -1,3 +1,5 @@
+#include "CommandLine.h"
+#include "MonitorP1.h"
 #include "Windows.h"
 
 #include "toolkit/Application.h"
@@ -39,6 +41,7 @@ int main(int argc, char** argv)
                    stderr);
         return 1;
     }
+    const CommandLineFiles commandLine(argc, argv);
     toolkit::TApplication application(argc, argv);
     // The name the desktop knows the program by; it captions the error box.
     // No display name is set: Qt would append it to every window's caption.
@@ -48,6 +51,8 @@ int main(int argc, char** argv)
     toolkit::TApplication::runHandler([] { createWindows(); });
     if (windowsCreated()) {
         showMainWindow();
+        // A file given opens as if chosen in the menu.
+        Monitor2->openFirstOf(commandLine.files(argc, argv));
         application.exec();
     }
     destroyWindows();

@@ -29,7 +29,7 @@ trap 'rm -rf "$work"' EXIT
 export LSAN_OPTIONS="suppressions=$fuzz/lsan.supp:print_suppressions=0"
 
 # target and the longest input it is given: room for the largest seed and more.
-targets="picture_bmp:8192 picture_jpg:8192 picture_ico:8192 picture_emf:16384 picture_wmf:8192 recording:16384"
+targets="picture_bmp:8192 picture_jpg:8192 picture_ico:8192 picture_emf:16384 picture_wmf:8192 picture_png:8192 recording:16384"
 
 for entry in $targets; do
     target=${entry%%:*}

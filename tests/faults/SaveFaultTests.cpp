@@ -268,7 +268,7 @@ TEST_F(FolderThatTakesNoNewFiles, AFullDiskRefusesALargerPictureInPlaceAndKeepsT
 TEST_F(FolderThatTakesNoNewFiles, AWriteInPlaceThatFailsHalfwayPutsTheOldBytesBack)
 {
     ASSERT_EQ(keptBytes.size(), 30054);
-    const Outcome outcome = saveAsOrdinaryUser(Bitmap(200, 200, 0x00336699), kept, qt_error_string(EFBIG), 64 * 1024);
+    const Outcome outcome = saveAsOrdinaryUser(Bitmap(200, 200, 0x00336699), kept, toolkit::systemErrorText(EFBIG), 64 * 1024);
     if (!skipBecause.isEmpty())
         GTEST_SKIP() << skipBecause.toStdString();
     EXPECT_EQ(outcome, kRefused);

@@ -28,6 +28,9 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using toolkit::MediaButton;
 using toolkit::TMediaPlayer;
 
@@ -304,9 +307,10 @@ TEST_P(PlayerOnLongRecording, FirstPressesAfterOpeningShowTheirExactFrames)
         MediaButton button;
         int frame;
     };
-    for (const Press& pressed : {Press{MediaButton::Step, 1}, Press{MediaButton::Back, 0}, Press{MediaButton::Next, last},
-                                 Press{MediaButton::Back, last - 1}, Press{MediaButton::Step, last},
-                                 Press{MediaButton::Prev, 0}, Press{MediaButton::Step, 1}}) {
+    for (const Press& pressed :
+         {Press{MediaButton::Step, 1}, Press{MediaButton::Back, 0}, Press{MediaButton::Next, last},
+          Press{MediaButton::Back, last - 1}, Press{MediaButton::Step, last}, Press{MediaButton::Prev, 0},
+          Press{MediaButton::Step, 1}}) {
         press(pressed.button);
         ASSERT_TRUE(waitFor([&] { return player_->Position() == pressed.frame; })) << static_cast<int>(pressed.button);
         ASSERT_EQ(shownFrame(), pressed.frame);
@@ -526,7 +530,7 @@ namespace {
 struct BrokenFile {
     const char* name;
     std::function<void(const QString& path)> make;
-    std::string expectedText;
+    std::string expectedText;  // "<path>" stands for the file's path
 };
 
 void PrintTo(const BrokenFile& file, std::ostream* out) { *out << file.name; }
@@ -556,7 +560,8 @@ TEST_P(OpenFailure, FailsWithTheLibrarysTextAndLeavesNothingOpen)
     open(numbered::pathOf(numbered::intraOnly()));
     const QString path = numbered::scratchPath(QString::fromLatin1(GetParam().name));
     GetParam().make(path);
-    EXPECT_EQ(openFailure(path), GetParam().expectedText);
+    EXPECT_EQ(QString::fromStdString(openFailure(path)),
+              QString::fromStdString(GetParam().expectedText).replace(QStringLiteral("<path>"), path));
     EXPECT_EQ(player_->mode(), TMediaPlayer::Mode::NotOpen);
     EXPECT_EQ(player_->Length(), 0);
     EXPECT_FALSE(player_->button(MediaButton::Play)->isEnabled());
@@ -576,7 +581,17 @@ INSTANTIATE_TEST_SUITE_P(
                        writeBytes(path, whole.left(whole.size() / 2));
                    },
                    "Недопустимые данные во входном файле"},
-        BrokenFile{"folder.avi", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }, "Это каталог"},
+        BrokenFile{"folder.avi", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
+                   "Не удаётся открыть \"<path>\": это папка, а не обычный файл"},
+        // Refused at once: opened, a pipe nobody writes to would hold the
+        // opening for ever.
+        BrokenFile{"pipe.avi",
+                   [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+                   "Не удаётся открыть \"<path>\": это именованный канал, а не обычный файл"},
+        BrokenFile{
+            "device.avi",
+            [](const QString& path) { ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(path).constData()), 0); },
+            "Не удаётся открыть \"<path>\": это устройство, а не обычный файл"},
         BrokenFile{"missing.avi", [](const QString&) {}, "Нет такого файла или каталога"},
         BrokenFile{"sound.wav", [](const QString& path) { writeBytes(path, silentWave()); },
                    "В файле нет видеопотока"}),

@@ -9,8 +9,12 @@
 #include "toolkit/media/MediaPlayer.h"
 #include "toolkit/picture/Picture.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +90,28 @@ protected:
     }
 
     static int numberInVideoPart(const Bitmap& picture) { return numbered::numberShownIn(videoPart(picture)); }
+
+    // Files dropped onto the window, as a file manager drops them; whether
+    // the window took the drag.
+    bool drop(const QStringList& paths)
+    {
+        QMimeData dragged;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        dragged.setUrls(urls);
+        QDragEnterEvent entered(QPoint(400, 300), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &entered);
+        QDragMoveEvent moved(QPoint(410, 310), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &moved);
+        if (!entered.isAccepted() || !moved.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(400, 300), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &dropped);
+        // The file opens once the event loop is back.
+        QCoreApplication::processEvents();
+        return dropped.isAccepted();
+    }
 
     TColor panelColourAt(int x, int y)
     {
@@ -263,6 +289,41 @@ TEST_F(VideoWindow, AFileThatCannotBeOpenedIsReportedAndLeavesVideoMode)
     // The step size and the display rectangle were not set.
     EXPECT_EQ(window.MediaPlayer1->frames(), 0);
     EXPECT_TRUE(window.MediaPlayer1->displayRect().isEmpty());
+}
+
+// A dropped file opens as the menu opens a file chosen in its dialog: a
+// picture by its extension, anything else as a recording; of several, the
+// first; one that cannot be opened gets the menu's error box.
+TEST_F(VideoWindow, ADroppedFileOpensAsTheMenuWould)
+{
+    const QString picture = numbered::scratchPath(QStringLiteral("dropped.png"));
+    QImage(12, 10, QImage::Format_RGB32).save(picture, "PNG");
+    ASSERT_TRUE(drop({numbered::pathOf(numbered::intraOnly()), picture}));
+    waitUntilOpened();
+    expectVideoMode();
+    EXPECT_EQ(window.MediaPlayer1->mode(), TMediaPlayer::Mode::Stopped);
+    EXPECT_EQ(window.MediaPlayer1->displayRect(), QRect(1, 1, 735, 566));
+    EXPECT_EQ(window.MediaPlayer1->frames(), 1);
+
+    window.ProcessCount = 1;
+    ASSERT_TRUE(drop({picture}));
+    EXPECT_FALSE(window.Image1->isHidden());
+    EXPECT_TRUE(window.MediaPlayer1->isHidden());
+    EXPECT_EQ(window.Image1->picture()->width(), 12);
+    EXPECT_EQ(window.ProcessCount, 0);
+    EXPECT_EQ(window.Label16->text(), QStringLiteral("Исходное изображение"));
+
+    QString shown;
+    testing_support::acceptErrorBox(&shown);
+    ASSERT_TRUE(drop({numbered::scratchPath(QStringLiteral("missing.bmp"))}));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Не удаётся открыть файл"))) << shown.toStdString();
+    EXPECT_TRUE(window.Image1->isHidden());  // as after a failed load from the menu
+
+    QMimeData text;
+    text.setText(QStringLiteral("no file"));
+    QDragEnterEvent entered(QPoint(400, 300), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &entered);
+    EXPECT_FALSE(entered.isAccepted());
 }
 
 TEST_F(VideoWindow, OpeningAPictureHidesTheVideoWithoutClosingIt)

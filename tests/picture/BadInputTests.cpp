@@ -26,6 +26,7 @@ namespace {
 
 const QString kInvalidBitmap = QStringLiteral("Bitmap image is not valid");
 const QString kInvalidIcon = QStringLiteral("Изображение значка недопустимо");
+const QString kInvalidPng = QStringLiteral("Изображение PNG повреждено");
 
 QString jpegError(int code) { return QStringLiteral("JPEG error #%1").arg(code); }
 
@@ -46,6 +47,18 @@ QByteArray edited(const QString& fixture, const std::function<void(QByteArray&)>
     QByteArray bytes = readFixture(fixture);
     edit(bytes);
     return bytes;
+}
+
+// A PNG fixture whose header declares another size: the sides are big-endian
+// words at 16 and 20, and the header's checksum no longer fits.
+QByteArray pngSized(std::uint32_t width, std::uint32_t height)
+{
+    return edited(QStringLiteral("rgb24.png"), [&](QByteArray& b) {
+        for (int byte = 0; byte < 4; ++byte) {
+            b[16 + byte] = static_cast<char>(width >> (24 - 8 * byte));
+            b[20 + byte] = static_cast<char>(height >> (24 - 8 * byte));
+        }
+    });
 }
 
 QByteArray bitmapFile(std::int32_t width, std::int32_t height, int bitCount = 24, std::uint32_t compression = 0)
@@ -250,17 +263,34 @@ std::vector<BadInput> badInputs()
          },
          tooLargeSides(100000, 100000)},
         {"text_in_an_ico", "a.ico", [] { return QByteArray("not an icon"); }, kInvalidIcon},
+        // PNG
+        {"empty_png", "a.png", [] { return QByteArray(); }, kInvalidPng},
+        {"text_in_a_png", "a.png", [] { return QByteArray("not a picture"); }, kInvalidPng},
+        {"jpeg_content_in_a_png", "a.png", fixture("baseline.jpg"), kInvalidPng},
+        {"png_cut_in_its_signature", "a.png", cut("rgb24.png", 5), kInvalidPng},
+        {"png_cut_in_its_header", "a.png", cut("rgb24.png", 20), kInvalidPng},
+        {"png_cut_in_its_pixels", "a.png", chopped("rgb24.png", 40), kInvalidPng},
+        {"png_without_its_end", "a.png", chopped("rgb24.png", 12), kInvalidPng},
+        {"png_with_damaged_pixels", "a.png",
+         [] {
+             // The compressed pixels start with a header no inflater takes.
+             return edited(QStringLiteral("rgb24.png"), [](QByteArray& b) {
+                 const int pixels = static_cast<int>(b.indexOf("IDAT")) + 4;
+                 b[pixels] = b[pixels + 1] = static_cast<char>(0xFF);
+             });
+         },
+         kInvalidPng},
+        {"png_of_zero_width", "a.png", [] { return pngSized(0, 6); }, kInvalidPng},
+        {"png_declaring_100000_square", "a.png", [] { return pngSized(100000, 100000); },
+         tooLargeSides(100000, 100000)},
+        {"png_declaring_16384_square", "a.png", [] { return pngSized(16384, 16384); }, tooLargeMemory(16384, 16384)},
+        {"png_declaring_the_largest_width", "a.png", [] { return pngSized(UINT32_MAX, 1); },
+         tooLargeSides(UINT32_MAX, 1)},
         // Names
         {"text_under_an_unknown_extension", "notes.txt", [] { return QByteArray("text"); },
          QStringLiteral("Unknown picture file extension (.txt)")},
         {"a_name_without_extension", "folder.d/README", [] { return QByteArray("text"); },
          QStringLiteral("Unknown picture file extension (.)")},
-        {"a_png_named_png", "photo.PNG",
-         [] {
-             const QByteArray icon = readFixture(QStringLiteral("png256.ico"));
-             return icon.mid(static_cast<int>(u32At(icon, kFirstEntryOffset)));
-         },
-         QStringLiteral("Unknown picture file extension (.PNG)")},
         {"the_last_extension_counts", "archive.bmp.gz", [] { return QByteArray("text"); },
          QStringLiteral("Unknown picture file extension (.gz)")},
         // The extension is decided before the file is opened.
@@ -341,6 +371,8 @@ std::vector<LargeFile> largeFiles()
              });
          },
          kHundredMegabytes, tooLargeSides(100000, 100000)},
+        {"a_png_declaring_60000_square", "a.png", [] { return pngSized(60000, 60000); }, kHundredMegabytes,
+         tooLargeSides(60000, 60000)},
     };
 }
 
@@ -401,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(EveryFixture, DamagedFixtures,
                          ::testing::Values("indexed1.bmp", "indexed4.bmp", "indexed8.bmp", "rle8.bmp",
                                            "bitfields565.bmp", "rgb32.bmp", "bitfields32-v5.bmp", "os2-indexed8.bmp",
                                            "alpha32.ico", "indexed4.ico", "baseline.jpg", "progressive.jpg",
-                                           "greyscale.jpg", "cmyk.jpg"),
+                                           "greyscale.jpg", "cmyk.jpg", "indexed.png", "rgb48.png"),
                          [](const ::testing::TestParamInfo<const char*>& test) { return testNameOf(test.param); });
 
 }  // namespace

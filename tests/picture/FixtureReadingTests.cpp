@@ -20,7 +20,8 @@ struct FixtureCase {
 
 void PrintTo(const FixtureCase& fixture, std::ostream* out) { *out << fixture.file; }
 
-// The 32-bit icon has its top-left and bottom-right pixels transparent.
+// The 32-bit icon and the PNG with alpha have their top-left and
+// bottom-right pixels transparent.
 TColor manyWithClearCorners(int x, int y)
 {
     return (x == 0 && y == 0) || (x == 7 && y == 5) ? toolkit::clWhite : manyColour(x, y);
@@ -49,6 +50,12 @@ const FixtureCase kFixtures[] = {
     {"progressive.jpg", 32, 32, tileColour, 6},
     {"greyscale.jpg", 32, 32, greyTileColour, 3},
     {"cmyk.jpg", 32, 32, tileColour, 6},
+    {"rgb24.png", 8, 6, manyColour, 0},
+    {"rgb48.png", 8, 6, manyColour, 0},
+    {"indexed.png", 8, 6, sixteenColour, 0},
+    {"grey8.png", 32, 32, greyTileColour, 0},
+    {"grey16.png", 32, 32, greyTileColour, 0},
+    {"alpha.png", 8, 6, manyWithClearCorners, 0},
 };
 
 class FixtureReading : public ::testing::TestWithParam<FixtureCase> {};

@@ -37,6 +37,9 @@ TEST_F(PictureFiles, TheExtensionIsComparedWithoutRegardToCase)
     EXPECT_TRUE(
         picturesMatch(loadPicture(writeFile(QStringLiteral("ICON.ICO"), readFixture(QStringLiteral("indexed4.ico")))),
                       8, 6, sixteenColour, 0));
+    EXPECT_TRUE(
+        picturesMatch(loadPicture(writeFile(QStringLiteral("PHOTO.PNG"), readFixture(QStringLiteral("rgb24.png")))), 8,
+                      6, manyColour, 0));
 }
 
 TEST_F(PictureFiles, MetafileNamesGoToTheMetafileReaders)
@@ -57,11 +60,28 @@ TEST_F(PictureFiles, AMissingFileCannotBeOpened)
               QStringLiteral("Не удаётся открыть файл \"%1\". Нет такого файла или каталога").arg(path));
 }
 
-TEST_F(PictureFiles, AFolderCannotBeOpened)
+// Only a regular file is opened, and anything else is refused at once: a
+// named pipe nobody writes to would otherwise hold the opening for ever.
+TEST_F(PictureFiles, OnlyARegularFileIsOpened)
 {
-    const QString path = pathOf(QStringLiteral("pictures.bmp"));
-    ASSERT_TRUE(QDir().mkdir(path));
-    EXPECT_EQ(loadError(path), QStringLiteral("Не удаётся открыть файл \"%1\". Это каталог").arg(path));
+    struct Case {
+        const char* name;
+        const char* kind;
+        bool (*make)(const char* path);
+    };
+    for (const Case& tested : {
+             Case{"pictures.bmp", "папка", [](const char* path) { return ::mkdir(path, 0700) == 0; }},
+             Case{"pipe.bmp", "именованный канал", [](const char* path) { return ::mkfifo(path, 0600) == 0; }},
+             Case{"pipe.jpg", "именованный канал", [](const char* path) { return ::mkfifo(path, 0600) == 0; }},
+             // A device reached through a link named like a picture.
+             Case{"zeros.bmp", "устройство", [](const char* path) { return ::symlink("/dev/zero", path) == 0; }},
+         }) {
+        const QString path = pathOf(QString::fromLatin1(tested.name));
+        ASSERT_TRUE(tested.make(QFile::encodeName(path).constData())) << tested.name;
+        EXPECT_EQ(loadError(path), QStringLiteral("Не удаётся открыть \"%1\": это %2, а не обычный файл")
+                                       .arg(path, QString::fromUtf8(tested.kind)))
+            << tested.name;
+    }
 }
 
 // The extension is decided before the file is opened.
@@ -70,13 +90,6 @@ TEST_F(PictureFiles, AFolderOfAnUnknownExtensionIsOfAnUnknownKind)
     const QString path = pathOf(QStringLiteral("pictures.xyz"));
     ASSERT_TRUE(QDir().mkdir(path));
     EXPECT_EQ(loadError(path), QStringLiteral("Unknown picture file extension (.xyz)"));
-}
-
-TEST_F(PictureFiles, ANamedPipeIsRefusedWithoutWaiting)
-{
-    const QString path = pathOf(QStringLiteral("pipe.bmp"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    EXPECT_EQ(loadError(path), QStringLiteral("Не удаётся открыть файл \"%1\". Это не обычный файл").arg(path));
 }
 
 TEST_F(PictureFiles, AFileWithoutReadPermissionCannotBeOpened)
@@ -90,12 +103,12 @@ TEST_F(PictureFiles, AFileWithoutReadPermissionCannotBeOpened)
 
 TEST(PictureDialogs, FilterListsAllFormatsThenEachExtension)
 {
-    EXPECT_EQ(
-        toolkit::pictureFileFilters(),
-        QStringList({QStringLiteral("Все (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
-                     QStringLiteral("Файл изображения JPEG (*.jpg)"), QStringLiteral("Файл изображения JPEG (*.jpeg)"),
-                     QStringLiteral("Точечные рисунки (*.bmp)"), QStringLiteral("Значки (*.ico)"),
-                     QStringLiteral("Расширенные метафайлы (*.emf)"), QStringLiteral("Метафайлы (*.wmf)")}));
+    EXPECT_EQ(toolkit::pictureFileFilters(),
+              QStringList({QStringLiteral("Все (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf *.png)"),
+                           QStringLiteral("Файл изображения JPEG (*.jpg)"), QStringLiteral("Файл изображения JPEG (*.jpeg)"),
+                           QStringLiteral("Точечные рисунки (*.bmp)"), QStringLiteral("Значки (*.ico)"),
+                           QStringLiteral("Расширенные метафайлы (*.emf)"), QStringLiteral("Метафайлы (*.wmf)"),
+                           QStringLiteral("Изображения PNG (*.png)")}));
 }
 
 TEST(PictureDialogs, PreviewShowsThePictureAsLoaded)

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace picture_tests {
 namespace {
 
@@ -26,6 +28,15 @@ std::vector<std::string> regressionInputs()
     return names;
 }
 
+// The most memory this process has held at once so far, in kilobytes; each
+// case runs in a process of its own.
+long peakKilobytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 class FuzzedInputs : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FuzzedInputs, LoadOrFailWithAnError)
@@ -36,6 +47,8 @@ TEST_P(FuzzedInputs, LoadOrFailWithAnError)
         toolkit::decodePicture(bytes, name);
     } catch (const toolkit::Error&) {
     }
+    // Well below what a file of a few hundred bytes could make a reader take.
+    EXPECT_LT(peakKilobytes(), 1024L * 1024) << "the reader took more memory than any picture needs";
 }
 
 INSTANTIATE_TEST_SUITE_P(Regressions, FuzzedInputs, ::testing::ValuesIn(regressionInputs()),

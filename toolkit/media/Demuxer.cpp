@@ -1,9 +1,9 @@
 #include "Demuxer.h"
 
 #include "toolkit/Error.h"
+#include "toolkit/picture/RegularFile.h"
 
-#include <QFile>
-
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -15,12 +15,20 @@ namespace {
 InputPtr openInput(const QString& path)
 {
     startMediaStage();
+    const picture::FileDescriptor file = picture::openRegularFile(path);
+    if (!file.isOpen())
+        throwLibraryError(AVERROR(errno));
+    // The library opens the file checked here, by its descriptor's name, so
+    // that nothing put under the path since can take its place. The name
+    // has no extension: the library tells every container the player takes
+    // by its content.
+    const QByteArray checkedFile = "/proc/self/fd/" + QByteArray::number(file.get());
     // Only plain files: a playlist or a text file naming a network address
     // must not make the player reach out of the local disk.
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* raw = nullptr;
-    const int opened = avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, &options);
+    const int opened = avformat_open_input(&raw, checkedFile.constData(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0)
         throwLibraryError(opened);

@@ -14,7 +14,8 @@ namespace toolkit::media {
 class Demuxer {
 public:
     // Throws toolkit::Error with the library's text when the file cannot be
-    // opened, or "В файле нет видеопотока" when it holds none.
+    // opened, openRegularFile's when it is no regular file, or "В файле нет
+    // видеопотока" when it holds none.
     explicit Demuxer(const QString& path);
 
     const AVStream& stream() const { return *input_->streams[streamIndex_]; }

@@ -3,12 +3,9 @@
 #include "ByteView.h"
 #include "DibDecoder.h"
 #include "PictureLimits.h"
+#include "PngReader.h"
 
 #include "toolkit/Error.h"
-
-#include <QImage>
-
-#include <algorithm>
 
 namespace toolkit::picture {
 namespace {
@@ -49,31 +46,6 @@ IconEntry largestEntry(ByteView file)
             largest = entry;
     }
     return largest;
-}
-
-bool isPng(ByteView image)
-{
-    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return image.holds(0, sizeof kSignature) && std::equal(std::begin(kSignature), std::end(kSignature), image.data());
-}
-
-std::uint32_t bigEndian32(ByteView bytes, std::uint64_t at)
-{
-    return std::uint32_t{bytes.u8(at)} << 24 | std::uint32_t{bytes.u8(at + 1)} << 16 |
-           std::uint32_t{bytes.u8(at + 2)} << 8 | bytes.u8(at + 3);
-}
-
-// The size sits in the header chunk that every PNG starts with.
-void ensurePngFits(ByteView image) { ensurePictureFits(bigEndian32(image, 16), bigEndian32(image, 20)); }
-
-Bitmap readPngImage(ByteView image)
-{
-    // Before the decoder allocates anything.
-    ensurePngFits(image);
-    QImage decoded;
-    if (!decoded.loadFromData(image.data(), static_cast<int>(image.size()), "PNG"))
-        throw InvalidPicture{};
-    return Bitmap::fromImage(decoded);
 }
 
 bool hasAnyAlpha(const DibLayout& layout, ByteView colours)
@@ -151,7 +123,7 @@ Bitmap readIcon(const QByteArray& bytes)
         const ByteView file(bytes);
         const IconEntry entry = largestEntry(file);
         const ByteView image = file.part(entry.offset, entry.size);
-        return isPng(image) ? readPngImage(image) : readBitmapImage(image);
+        return isPng(image) ? decodePng(image) : readBitmapImage(image);
     } catch (const InvalidPicture&) {
         throw Error(QStringLiteral("Изображение значка недопустимо"));
     }

@@ -5,6 +5,7 @@
 #include "JpegReader.h"
 #include "PictureFile.h"
 #include "PictureLimits.h"
+#include "PngReader.h"
 #include "metafile/Metafile.h"
 
 #include "toolkit/Error.h"
@@ -36,6 +37,7 @@ const PictureFormat kFormats[] = {
     {QLatin1StringView("emf"), "Расширенные метафайлы", metafile::renderEnhancedMetafile,
      metafile::checkEnhancedMetafileHeader},
     {QLatin1StringView("wmf"), "Метафайлы", metafile::renderWindowsMetafile, metafile::checkWindowsMetafileHeader},
+    {QLatin1StringView("png"), "Изображения PNG", picture::readPng, picture::checkPngHeader},
 };
 
 const PictureFormat* formatByExtension(const QString& extension)
@@ -93,6 +95,8 @@ Bitmap loadPicture(const QString& path)
         format.checkHeader(file.head());
     return format.readFile ? format.readFile(file) : format.read(file.readWhole());
 }
+
+bool isPictureFileName(const QString& path) { return formatByExtension(QFileInfo(path).suffix()) != nullptr; }
 
 Bitmap decodePicture(const QByteArray& bytes, const QString& fileName) { return formatOf(bytes, fileName).read(bytes); }
 

@@ -10,7 +10,8 @@ namespace toolkit {
 
 // Loads a picture file into bitmap form. A file that holds a Windows bitmap
 // opens whatever its name; any other file is read by the reader its name's
-// extension chooses, without regard to case: bmp, jpg and jpeg, ico, emf, wmf.
+// extension chooses, without regard to case: bmp, jpg and jpeg, ico, emf, wmf,
+// png.
 // The extension is decided first, so a file of no known extension that is
 // missing or cannot be read fails as of an unknown kind. The header is
 // checked before the rest of the file is read. Transparent parts of a picture
@@ -19,10 +20,15 @@ namespace toolkit {
 //   Не удаётся открыть файл "<name>". <the system's reason>
 //   Unknown picture file extension (.<extension>)
 //   Bitmap image is not valid / JPEG error #<libjpeg's code> / Изображение значка недопустимо
+//   Изображение PNG повреждено
+//   Не удаётся открыть "<name>": это <kind>, а не обычный файл (a folder, a pipe, a device)
 //   В изображении JPEG более 100 проходов
 //   Изображение слишком велико: ... (over 16384 pixels a side or 256 MB decoded)
 //   Расширенный метафайл обрезан / содержит более 1000000 записей / ...
 Bitmap loadPicture(const QString& path);
+
+// Whether the name's extension is one a picture reader is chosen by.
+bool isPictureFileName(const QString& path);
 
 // Decodes the content of a picture file as loadPicture does; the name chooses
 // the reader as there.
@@ -36,7 +42,7 @@ void savePicture(const Bitmap& bitmap, const QString& path);
 
 // The filter list of the picture open and save dialogs: all picture files
 // first, then one entry per extension in the order jpg, jpeg, bmp, ico, emf,
-// wmf, each labelled with its format's name.
+// wmf, png, each labelled with its format's name.
 QStringList pictureFileFilters();
 
 // The preview loader of those dialogs (TFileDialog::setPreview): the picture

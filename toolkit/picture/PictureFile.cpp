@@ -5,12 +5,9 @@
 #include "toolkit/Error.h"
 #include "toolkit/SystemErrorText.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cerrno>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,32 +23,19 @@ QString systemReason(int error) { return systemErrorText(error); }
 
 }  // namespace
 
-PictureFile::PictureFile(const QString& path)
-    : path_(path),
-      // Non-blocking, so that a named pipe chosen by mistake cannot hang the open.
-      descriptor_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
+PictureFile::PictureFile(const QString& path) : path_(path), descriptor_(openRegularFile(path))
 {
-    if (descriptor_.get() < 0)
+    if (!descriptor_.isOpen())
         failToOpen(path, systemReason(errno));
     struct stat status {};
     if (::fstat(descriptor_.get(), &status) != 0)
         failToOpen(path, systemReason(errno));
-    if (S_ISDIR(status.st_mode))
-        failToOpen(path, systemReason(EISDIR));
-    if (!S_ISREG(status.st_mode))
-        failToOpen(path, QStringLiteral("Это не обычный файл"));
     if (status.st_size > kLargestFileBytes)
         failToOpen(path, QStringLiteral("Файл больше %1 МБ").arg(kLargestFileBytes / (1024 * 1024)));
     size_ = static_cast<qsizetype>(status.st_size);
     head_.resize(std::min(size_, kHeadBytes));
     head_.truncate(static_cast<qsizetype>(readAt(0, head_.data(), static_cast<std::size_t>(head_.size()))));
     whole_ = head_.size() < kHeadBytes || head_.size() == size_;
-}
-
-PictureFile::Descriptor::~Descriptor()
-{
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
 }
 
 QByteArray PictureFile::readWhole()

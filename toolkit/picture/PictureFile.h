@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ByteSource.h"
+#include "RegularFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,9 +20,10 @@ public:
     static constexpr qsizetype kHeadBytes = 64 * 1024;
 
     // Opens the file and reads its head. Throws toolkit::Error
-    // `Не удаётся открыть файл "<name>". <reason>` with the system's reason when the
-    // file cannot be read: missing, no permission, a folder or another kind of
-    // non-regular file, or larger than any picture the workbench opens.
+    // `Не удаётся открыть файл "<name>". <reason>` with the system's reason when
+    // the file cannot be read (missing, no permission, or larger than any
+    // picture the workbench opens), and openRegularFile's error for a folder,
+    // a pipe or a device.
     explicit PictureFile(const QString& path);
 
     // The first kHeadBytes of the file, or all of a shorter one.
@@ -44,22 +46,10 @@ private:
     std::size_t readAt(std::uint64_t offset, void* start, std::size_t count);
     [[noreturn]] void failToRead(int error) const;
 
-    // Owns the file descriptor, so that it is closed also when the
-    // constructor throws after opening it.
-    class Descriptor {
-    public:
-        explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-        ~Descriptor();
-        Descriptor(const Descriptor&) = delete;
-        Descriptor& operator=(const Descriptor&) = delete;
-        int get() const { return descriptor_; }
-
-    private:
-        int descriptor_;
-    };
-
     QString path_;
-    Descriptor descriptor_;
+    // Owned, so that it is closed also when the constructor throws after
+    // opening it.
+    FileDescriptor descriptor_;
     qsizetype size_ = 0;
     QByteArray head_;
     bool whole_ = false;

@@ -123,6 +123,15 @@ grey_tiles >"$work/grey.pgm"
 "$convert" "$work/sixteen.ppm" -type palette "$out/indexed4.ico"
 "$convert" -size 256x256 xc:red -fill blue -draw "rectangle 0,0 127,255" -define icon:auto-resize=256,16 "$out/png256.ico"
 
+# PNG: 8 and 16 bits a channel, with a palette, in grey levels of 8 and 16
+# bits, and with an alpha channel whose two corners are transparent.
+"$convert" "$work/many.ppm" PNG24:"$out/rgb24.png"
+"$convert" "$work/many.ppm" -depth 16 PNG48:"$out/rgb48.png"
+"$convert" "$work/sixteen.ppm" -type palette PNG8:"$out/indexed.png"
+"$convert" "$work/grey.pgm" -define png:color-type=0 -define png:bit-depth=8 "$out/grey8.png"
+"$convert" "$work/grey.pgm" -depth 16 -define png:color-type=0 -define png:bit-depth=16 "$out/grey16.png"
+"$convert" "$work/many.ppm" -alpha set -fill none -draw "color 0,0 point" -draw "color 7,5 point" PNG32:"$out/alpha.png"
+
 # JPEG: baseline with 2 x 2 chroma subsampling, progressive, greyscale and
 # Adobe-style CMYK.
 "$convert" "$work/tiles.ppm" -quality 95 -sampling-factor 2x2 "$out/baseline.jpg"
