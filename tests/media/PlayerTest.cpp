@@ -593,6 +593,48 @@ TEST_F(PlayerOnPanel, ReadoutFollowsEveryMove)
     EXPECT_EQ(readout(), QString());
 }
 
+// An MP4 cut short with its index ahead of the data lists frames whose data
+// is gone. Once decoding finds the real end, the count and the readout follow
+// it, and that end behaves as any end.
+class CutShortWithIndexAhead : public PlayerOnPanel, public testing::WithParamInterface<int> {
+protected:
+    QString readoutOf(int frame) const
+    {
+        return toolkit::media::positionText(frame, player_->Length(),
+                                            numbered::indexAtTheFront().format.framesPerSecond);
+    }
+};
+
+TEST_P(CutShortWithIndexAhead, CountsOnlyTheFramesItCanShow)
+{
+    const QByteArray whole = bytesOf(numbered::pathOf(numbered::indexAtTheFront()));
+    const QString path = numbered::scratchPath(QStringLiteral("index-ahead-cut-%1.mp4").arg(GetParam()));
+    writeBytes(path, whole.left(whole.size() * GetParam() / 100));
+    open(path);
+    // The end is decoded ahead right after opening: the readout follows
+    // before any press.
+    const int listed = player_->Length();
+    ASSERT_TRUE(waitFor([&] { return player_->Length() < listed && readout() == readoutOf(0); }));
+    press(MediaButton::Next);
+    const int last = player_->Position();
+    EXPECT_EQ(player_->Length(), last + 1);
+    // Only the frames of the packet cut through, and of those that refer to
+    // it, are lost.
+    EXPECT_GE(last + 1, listed - 2);
+    EXPECT_EQ(shownFrame(), last);
+    EXPECT_EQ(readout(), readoutOf(last));
+    press(MediaButton::Step);
+    EXPECT_EQ(player_->Position(), last);
+    press(MediaButton::Back);
+    EXPECT_EQ(shownFrame(), last - 1);
+    EXPECT_EQ(readout(), readoutOf(last - 1));
+    press(MediaButton::Next);
+    EXPECT_EQ(shownFrame(), last);
+    EXPECT_EQ(readout(), readoutOf(last));
+}
+
+INSTANTIATE_TEST_SUITE_P(PercentKept, CutShortWithIndexAhead, testing::Values(50, 99));
+
 TEST_F(PlayerOnPanel, ReadoutStandsBelowTheRowWithinThePanel)
 {
     open(numbered::pathOf(numbered::intraOnly()));

@@ -69,13 +69,18 @@ FrameSource::FrameSource(const QString& path, std::size_t cacheLimit) : cache_(c
     if (index_->isWhole() && index_->frameCount() == 0)
         throw Error(QStringLiteral("no video frames"));
     worker_ = std::make_unique<DecodingWorker>(std::move(demuxer), cache_);
+    worker_->setWhenEndFound([this] {
+        QMetaObject::invokeMethod(
+            &indexRead_, [this] { tellCountCorrected(); }, Qt::QueuedConnection);
+    });
     if (!index_->isWhole())
         startReadingWholeIndex(path);
     else
         whole_ = true;
 }
 
-FrameSource::~FrameSource() = default;
+// The worker, which posts to indexRead_, stops before any member goes.
+FrameSource::~FrameSource() { worker_.reset(); }
 
 void FrameSource::startReadingWholeIndex(const QString& path)
 {
@@ -104,18 +109,28 @@ void FrameSource::takeWholeIndex()
         // The recording could not be read again: the next press says so.
         return;
     }
-    if (recounted_ && countCorrected_)
-        countCorrected_();
+    if (recounted_)
+        tellCountCorrected();
     recounted_ = false;
+}
+
+void FrameSource::tellCountCorrected() const
+{
+    if (countCorrected_)
+        countCorrected_();
 }
 
 int FrameSource::frameCount() const
 {
     // Where the container lists every packet the count is known from the
     // start; else it waits for the whole index.
-    if (index_->knowsFrameCount() && !wholeIndexRead())
-        return index_->frameCount();
-    return index().frameCount();
+    return framesIn(index_->knowsFrameCount() && !wholeIndexRead() ? *index_ : index());
+}
+
+int FrameSource::framesIn(const FrameIndex& index) const
+{
+    // Decoding may find the stream's end short of the index's last frame.
+    return std::min(index.frameCount(), std::max(worker_->framesFound(), 1));
 }
 
 const FrameIndex& FrameSource::index() const { return *wholeIndex(); }
@@ -194,7 +209,7 @@ int FrameSource::framesWithinTheCache() const
 
 std::vector<FrameCache::Span> FrameSource::spansWanted(int number, const FrameIndex& index) const
 {
-    const int last = index.frameCount() - 1;
+    const int last = framesIn(index) - 1;
     const int ahead = std::min(kMostFramesAhead, framesWithinTheCache() / 3);
     // From the last frame (next) there is no way but back; from the first
     // (previous, opening) none but on.

@@ -68,7 +68,8 @@ public:
     int lastError() const;
 
     // Called on the interface thread where the whole index, once read,
-    // counts other than the number of frames given before it.
+    // counts other than the number of frames given before it, or where
+    // decoding finds the stream's end short of the frames counted.
     void setWhenCountCorrected(std::function<void()> corrected) { countCorrected_ = std::move(corrected); }
 
 private:
@@ -76,6 +77,8 @@ private:
     bool wholeIndexRead() const;
     void adoptWholeIndex() const;
     void startReadingWholeIndex(const QString& path);
+    int framesIn(const FrameIndex& index) const;
+    void tellCountCorrected() const;
     int framesWithinTheCache() const;
     std::vector<FrameCache::Span> spansWanted(int number, const FrameIndex& index) const;
     void askFor(int number);

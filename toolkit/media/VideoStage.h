@@ -37,7 +37,8 @@ public:
     // The library's text of what left the last frame asked for undecoded.
     virtual QString lastError() const = 0;
     // Called on the interface thread where the count of frames, once the
-    // whole recording has been read, differs from the one given before.
+    // whole recording has been read, differs from the one given before, or
+    // where decoding finds a file cut short to hold fewer frames.
     virtual void setWhenCountCorrected(std::function<void()> corrected) = 0;
 };
 
