@@ -143,6 +143,13 @@ Recording highDefinition()
     return {"hd", "high-definition.mp4", format, 25};
 }
 
+Recording indexAtTheFront()
+{
+    media_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 24, 2);
+    format.containerOptions = {{QStringLiteral("movflags"), QStringLiteral("+faststart")}};
+    return {"index_ahead", "index-ahead.mp4", format, 100};
+}
+
 Recording rawH264() { return {"h264_raw", "raw.h264", smallFormat({QStringLiteral("libx264")}, 24, 2), 60}; }
 
 Recording rawHevc() { return {"hevc_raw", "raw.hevc", smallFormat({QStringLiteral("libx265")}, 24, 2), 60}; }

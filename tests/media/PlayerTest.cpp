@@ -31,6 +31,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 using toolkit::MediaButton;
 using toolkit::TMediaPlayer;
 
@@ -682,6 +686,67 @@ TEST_F(PlayerOnPanel, ReadoutFollowsEveryMove)
     openFailure(numbered::scratchPath(QStringLiteral("missing.avi")));
     EXPECT_EQ(readout(), QString());
 }
+
+// An MP4 cut short with its index ahead of the data lists frames whose data
+// is gone. Once decoding finds the real end, the count and the readout follow
+// it, and that end behaves as any end.
+class CutShortWithIndexAhead : public PlayerOnPanel, public testing::WithParamInterface<int> {
+protected:
+    QString readoutOf(int frame) const
+    {
+        return toolkit::media::positionText(frame, player_->Length(),
+                                            numbered::indexAtTheFront().format.framesPerSecond);
+    }
+};
+
+// The packets of the file that the library can still read, as the player's
+// index counts them before decoding finds how many of them it can show.
+int packetsReadable(const QString& path)
+{
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return -1;
+    int packets = 0;
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(input, packet) >= 0) {
+        packets += packet->stream_index == 0;
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&input);
+    return packets;
+}
+
+TEST_P(CutShortWithIndexAhead, CountsOnlyTheFramesItCanShow)
+{
+    const QByteArray whole = bytesOf(numbered::pathOf(numbered::indexAtTheFront()));
+    const QString path = numbered::scratchPath(QStringLiteral("index-ahead-cut-%1.mp4").arg(GetParam()));
+    writeBytes(path, whole.left(whole.size() * GetParam() / 100));
+    open(path);
+    // The end is decoded ahead right after opening, maybe before the open
+    // is done: the readout follows before any press.
+    const int listed = packetsReadable(path);
+    ASSERT_GT(listed, 0);
+    ASSERT_TRUE(waitFor([&] { return player_->Length() < listed && readout() == readoutOf(0); }));
+    press(MediaButton::Next);
+    const int last = player_->Position();
+    EXPECT_EQ(player_->Length(), last + 1);
+    // Only the frames of the packet cut through, and of those that refer to
+    // it, are lost.
+    EXPECT_GE(last + 1, listed - 2);
+    EXPECT_EQ(shownFrame(), last);
+    EXPECT_EQ(readout(), readoutOf(last));
+    press(MediaButton::Step);
+    EXPECT_EQ(player_->Position(), last);
+    press(MediaButton::Back);
+    EXPECT_EQ(shownFrame(), last - 1);
+    EXPECT_EQ(readout(), readoutOf(last - 1));
+    press(MediaButton::Next);
+    EXPECT_EQ(shownFrame(), last);
+    EXPECT_EQ(readout(), readoutOf(last));
+}
+
+INSTANTIATE_TEST_SUITE_P(PercentKept, CutShortWithIndexAhead, testing::Values(50, 99));
 
 TEST_F(PlayerOnPanel, ReadoutStandsBelowTheRowWithinThePanel)
 {

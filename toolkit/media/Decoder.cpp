@@ -11,6 +11,10 @@ namespace {
 // Frame threads decode several frames at once; more than a handful only
 // lengthen the delay before the first frame of a step comes out.
 constexpr int kMostDecodingThreads = 8;
+// Frame threads hand out the error of one frame and then the frames after
+// it; more errors in a row than frames in flight are a decoder that has
+// nothing else to give.
+constexpr int kMostErrorsInARow = kMostDecodingThreads + 1;
 
 // Where passing over pictures nothing refers to is exact: an H.264 picture
 // that no other one refers to says so in its header. HEVC's non-reference
@@ -76,17 +80,23 @@ void Decoder::send(const AVPacket* packet, const FrameSink& sink)
 bool Decoder::receiveAll(const FrameSink& sink)
 {
     bool received = false;
-    for (;;) {
+    for (int errorsInARow = 0; errorsInARow < kMostErrorsInARow;) {
         FramePtr frame = allocateFrame();
         const int result = avcodec_receive_frame(context_.get(), frame.get());
-        if (result < 0) {
-            if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
-                lastError_ = result;
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
             return received;
+        if (result < 0) {
+            // A damaged frame: the frames decoded after it still come out
+            // (at the end of a file cut short, the last good ones).
+            lastError_ = result;
+            ++errorsInARow;
+            continue;
         }
+        errorsInARow = 0;
         received = true;
         sink(std::move(frame));
     }
+    return received;
 }
 
 }  // namespace toolkit::media

@@ -97,6 +97,10 @@ void DecodingRun::decodeUntil(int number, const Interrupted& interrupted)
         if (!hasPending_ && !readNext()) {
             decoder_.drain(keep);
             running_ = false;
+            // Decoding went on from a keyframe to the end of the stream: no
+            // frame after the last that came out (or was passed over) is
+            // there to show.
+            framesFound_ = std::min(framesFound_, std::max(lastDecoded_, lastPassedOver_) + 1);
             return;
         }
         hasPending_ = false;

@@ -6,6 +6,7 @@
 #include "FrameIndex.h"
 #include "FrameScaler.h"
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +41,10 @@ public:
     void decodeFromTo(int first, int number, std::vector<FrameCache::Span> wanted, const Interrupted& interrupted);
     // The error that left a frame undecoded, 0 if none.
     int lastError() const { return decoder_.lastError(); }
+    // The frames the stream turned out to hold where decoding met its end
+    // short of the index's last frame (a file cut short lists frames whose
+    // data is gone), else INT_MAX.
+    int framesFound() const { return framesFound_; }
 
 private:
     bool reachableByDecodingOn(int number) const;
@@ -73,6 +78,7 @@ private:
     int keptFrom_ = 0;  // frames before it are kept only where wanted
     std::vector<FrameCache::Span> wanted_;
     bool running_ = false;
+    int framesFound_ = INT_MAX;
 };
 
 }  // namespace toolkit::media

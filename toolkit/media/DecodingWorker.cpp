@@ -50,6 +50,18 @@ int DecodingWorker::lastError() const
     return lastError_;
 }
 
+int DecodingWorker::framesFound() const
+{
+    const std::lock_guard lock(mutex_);
+    return framesFound_;
+}
+
+void DecodingWorker::setWhenEndFound(std::function<void()> found)
+{
+    const std::lock_guard lock(mutex_);
+    endFound_ = std::move(found);
+}
+
 bool DecodingWorker::isComing(int frame) const
 {
     return std::any_of(asked_.spans.begin(), asked_.spans.end(),
@@ -63,14 +75,20 @@ void DecodingWorker::work(std::stop_token stop)
         FrameCache::Span span;
         while (nextSpan(stop, request, span)) {
             fill(request, span, stop);
+            std::function<void()> endFound;
             {
                 const std::lock_guard lock(mutex_);
                 if (!fresh_)
                     asked_.spans.erase(asked_.spans.begin());
                 filling_.reset();
                 lastError_ = run_->lastError();
+                if (run_->framesFound() < framesFound_)
+                    endFound = endFound_;
+                framesFound_ = run_->framesFound();
             }
             changed_.notify_all();
+            if (endFound)
+                endFound();
         }
     } catch (const std::bad_alloc&) {
         // Out of memory for frames: the frames asked for do not come, and

@@ -5,7 +5,9 @@
 
 #include <QSize>
 
+#include <climits>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,6 +47,10 @@ public:
     FrameCache::Frame waitFor(int frame);
     // The error that left the last frame asked for undecoded, 0 if none.
     int lastError() const;
+    // See DecodingRun::framesFound; the function given is called, on the
+    // worker's thread, each time that number goes down.
+    int framesFound() const;
+    void setWhenEndFound(std::function<void()> found);
 
 private:
     void work(std::stop_token stop);
@@ -63,6 +69,8 @@ private:
     std::optional<FrameCache::Span> filling_;  // the span the worker is at
     bool broken_ = false;                      // the worker has stopped for want of memory
     int lastError_ = 0;
+    int framesFound_ = INT_MAX;
+    std::function<void()> endFound_;
 
     std::jthread thread_;  // last: it starts once everything else is there
 };

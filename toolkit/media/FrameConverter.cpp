@@ -27,6 +27,24 @@ AVPixelFormat plainFormatOf(AVPixelFormat format)
     }
 }
 
+// Standard definition has at most 576 rows; more is high definition.
+constexpr int kStandardDefinitionRows = 576;
+
+// The scaler's table of the matrix; SMPTE 170M and BT.470BG are both BT.601.
+int scalerMatrixOf(AVColorSpace matrix)
+{
+    switch (matrix) {
+    case AVCOL_SPC_BT709: return SWS_CS_ITU709;
+    case AVCOL_SPC_FCC: return SWS_CS_FCC;
+    case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
+    // Constant luminance is no matrix at all; the non-constant one of the
+    // same primaries is the nearest the scaler has.
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
+    default: return SWS_CS_ITU601;
+    }
+}
+
 // The scaler's vector code converts a row in whole blocks of 16 pixels and
 // stores each block whole: up to 60 bytes past a row's last pixel. Rows
 // padded to whole blocks take that spill, the last row's included.
@@ -43,13 +61,32 @@ QImage scalerTarget(int width, int height)
 
 }  // namespace
 
+AVColorSpace colourMatrixOf(const AVFrame& frame)
+{
+    switch (frame.colorspace) {
+    case AVCOL_SPC_BT709:
+    case AVCOL_SPC_FCC:
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE170M:
+    case AVCOL_SPC_SMPTE240M:
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL: return frame.colorspace;
+    default: return frame.height > kStandardDefinitionRows ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+    }
+}
+
+bool isFullRange(const AVFrame& frame)
+{
+    const auto format = static_cast<AVPixelFormat>(frame.format);
+    return frame.color_range == AVCOL_RANGE_JPEG || plainFormatOf(format) != format;
+}
+
 QImage FrameConverter::convert(const AVFrame& frame, QSize size, int quarterTurns)
 {
     if (size.isEmpty() || frame.width <= 0 || frame.height <= 0)
         return {};
     const auto format = static_cast<AVPixelFormat>(frame.format);
-    const AVPixelFormat plain = plainFormatOf(format);
-    prepareFor({frame.width, frame.height, plain, plain != format || frame.color_range == AVCOL_RANGE_JPEG});
+    prepareFor({frame.width, frame.height, plainFormatOf(format), isFullRange(frame), colourMatrixOf(frame)});
     if (!scaler_)
         return {};
     QImage image = scalerTarget(frame.width, frame.height);
@@ -72,7 +109,7 @@ void FrameConverter::prepareFor(const Source& source)
                                  source.height, AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!scaler_)
         return;
-    const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+    const int* coefficients = sws_getCoefficients(scalerMatrixOf(source.matrix));
     sws_setColorspaceDetails(scaler_.get(), coefficients, source.fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16,
                              1 << 16);
 }

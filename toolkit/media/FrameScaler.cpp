@@ -1,5 +1,7 @@
 #include "FrameScaler.h"
 
+#include "FrameConverter.h"
+
 extern "C" {
 #include <libswscale/swscale.h>
 }
@@ -25,6 +27,8 @@ FramePtr FrameScaler::shrunk(FramePtr frame)
     kept->height = keptSize_.height();
     if (av_frame_get_buffer(kept.get(), 0) < 0 || av_frame_copy_props(kept.get(), frame.get()) < 0)
         return frame;
+    // The matrix of an untagged frame goes by its rows, which shrinking loses.
+    kept->colorspace = colourMatrixOf(*frame);
     sws_scale(scaler_.get(), frame->data, frame->linesize, 0, frame->height, kept->data, kept->linesize);
     return kept;
 }

@@ -73,13 +73,18 @@ FrameSource::FrameSource(const QString& path, std::size_t cacheLimit) : cache_(c
     worker_ = std::make_unique<DecodingWorker>(std::move(demuxer), cache_);
     if (const QCoreApplication* application = QCoreApplication::instance())
         indexRead_.moveToThread(application->thread());
+    worker_->setWhenEndFound([this] {
+        QMetaObject::invokeMethod(
+            &indexRead_, [this] { tellCountSettled(); }, Qt::QueuedConnection);
+    });
     if (!index_->isWhole())
         startReadingWholeIndex(path);
     else
         whole_ = true;
 }
 
-FrameSource::~FrameSource() = default;
+// The worker, which posts to indexRead_, stops before any member goes.
+FrameSource::~FrameSource() { worker_.reset(); }
 
 void FrameSource::startReadingWholeIndex(const QString& path)
 {
@@ -109,21 +114,33 @@ void FrameSource::takeWholeIndex()
         // hears of it when asking for it, and so does the next press.
         countNews_ = true;
     }
-    if (countNews_ && countSettled_)
-        countSettled_();
+    if (countNews_)
+        tellCountSettled();
     countNews_ = false;
+}
+
+void FrameSource::tellCountSettled() const
+{
+    if (countSettled_)
+        countSettled_();
 }
 
 int FrameSource::frameCount() const
 {
     // Where the container lists every packet the count is known from the
     // start; else it waits for the whole index.
-    return knowsFrameCount() ? framesKnown() : index().frameCount();
+    return knowsFrameCount() ? framesKnown() : framesIn(index());
+}
+
+int FrameSource::framesIn(const FrameIndex& index) const
+{
+    // Decoding may find the stream's end short of the index's last frame.
+    return std::min(index.frameCount(), std::max(worker_->framesFound(), 1));
 }
 
 bool FrameSource::knowsFrameCount() const { return index_->knowsFrameCount() || wholeIndexRead(); }
 
-int FrameSource::framesKnown() const { return wholeIndexRead() ? index().frameCount() : index_->frameCount(); }
+int FrameSource::framesKnown() const { return framesIn(wholeIndexRead() ? index() : *index_); }
 
 const FrameIndex& FrameSource::index() const { return *wholeIndex(); }
 
@@ -203,7 +220,7 @@ int FrameSource::framesWithinTheCache() const
 
 std::vector<FrameCache::Span> FrameSource::spansWanted(int number, const FrameIndex& index) const
 {
-    const int last = index.frameCount() - 1;
+    const int last = framesIn(index) - 1;
     const int ahead = std::min(kMostFramesAhead, framesWithinTheCache() / 3);
     // From the last frame (next) there is no way but back; from the first
     // (previous, opening) none but on.

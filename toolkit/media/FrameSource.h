@@ -76,7 +76,8 @@ public:
 
     // Called on the interface thread once the whole index has been read,
     // where the number of frames was not known before it or the whole index
-    // counts otherwise.
+    // counts otherwise, and where decoding finds the stream's end short of
+    // the frames counted.
     void setWhenCountSettled(std::function<void()> settled) { countSettled_ = std::move(settled); }
 
 private:
@@ -84,6 +85,8 @@ private:
     bool wholeIndexRead() const;
     void adoptWholeIndex() const;
     void startReadingWholeIndex(const QString& path);
+    int framesIn(const FrameIndex& index) const;
+    void tellCountSettled() const;
     int framesWithinTheCache() const;
     std::vector<FrameCache::Span> spansWanted(int number, const FrameIndex& index) const;
     void askFor(int number);

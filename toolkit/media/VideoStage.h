@@ -42,7 +42,8 @@ public:
     virtual QString lastError() const = 0;
     // Called on the interface thread once the whole recording has been read,
     // where the count of frames was not known before or differs from the one
-    // given before.
+    // given before, and where decoding finds a file cut short to hold fewer
+    // frames than counted.
     virtual void setWhenCountSettled(std::function<void()> settled) = 0;
 };
 

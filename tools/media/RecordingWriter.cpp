@@ -13,6 +13,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -49,6 +50,25 @@ AVPixelFormat pixelFormatFor(const AVCodec& codec, const QString& name)
     return codec.pix_fmts ? codec.pix_fmts[0] : AV_PIX_FMT_YUV420P;
 }
 
+// A colour matrix or range by the library's name; none for an empty one.
+template <typename Value>
+Value colourProperty(const QString& name, Value none, int (*fromName)(const char*))
+{
+    if (name.isEmpty())
+        return none;
+    const int value = fromName(name.toUtf8().constData());
+    check(value);
+    return static_cast<Value>(value);
+}
+
+AVDictionary* dictionaryOf(const QList<QPair<QString, QString>>& options)
+{
+    AVDictionary* dictionary = nullptr;
+    for (const auto& [name, value] : options)
+        av_dict_set(&dictionary, name.toUtf8().constData(), value.toUtf8().constData(), 0);
+    return dictionary;
+}
+
 void declareRotation(AVStream& stream, double rotation)
 {
     if (rotation == 0)
@@ -69,6 +89,8 @@ struct RecordingWriter::State {
     SwsContext* scaler = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
+    const int* coefficients = nullptr;  // of the matrix the pictures are encoded with
+    bool fullRange = false;
     std::int64_t nextPts = 0;
     bool finished = false;
 
@@ -95,14 +117,26 @@ struct RecordingWriter::State {
         encoder->max_b_frames = format.bFrames;
         encoder->bit_rate = format.bitRate;
         encoder->pix_fmt = pixelFormatFor(*codec, format.pixelFormat);
+        chooseColours(format);
         if (output->oformat->flags & AVFMT_GLOBALHEADER)
             encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        AVDictionary* options = nullptr;
-        for (const auto& [name, value] : format.options)
-            av_dict_set(&options, name.toUtf8().constData(), value.toUtf8().constData(), 0);
+        AVDictionary* options = dictionaryOf(format.options);
         const int opened = avcodec_open2(encoder, codec, &options);
         av_dict_free(&options);
         check(opened);
+    }
+
+    // The library's table of matrices is indexed by the stream's own matrix
+    // numbers; a JPEG pixel format is full range whatever is declared.
+    void chooseColours(const RecordingFormat& format)
+    {
+        const auto matrix = colourProperty(format.colourMatrix, AVCOL_SPC_UNSPECIFIED, av_color_space_from_name);
+        encoder->color_range = colourProperty(format.colourRange, AVCOL_RANGE_UNSPECIFIED, av_color_range_from_name);
+        if (format.declaresMatrix)
+            encoder->colorspace = matrix;
+        coefficients = sws_getCoefficients(matrix == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : static_cast<int>(matrix));
+        fullRange = encoder->color_range == AVCOL_RANGE_JPEG ||
+                    std::strncmp(av_get_pix_fmt_name(encoder->pix_fmt), "yuvj", 4) == 0;
     }
 
     void encode(const AVFrame* input)
@@ -136,7 +170,10 @@ RecordingWriter::RecordingWriter(const QString& path, const RecordingFormat& for
     declareRotation(*state_->stream, format.rotation);
     if (!(state_->output->oformat->flags & AVFMT_NOFILE))
         check(avio_open(&state_->output->pb, fileName.constData(), AVIO_FLAG_WRITE));
-    check(avformat_write_header(state_->output, nullptr));
+    AVDictionary* containerOptions = dictionaryOf(format.containerOptions);
+    const int written = avformat_write_header(state_->output, &containerOptions);
+    av_dict_free(&containerOptions);
+    check(written);
 
     state_->frame = av_frame_alloc();
     state_->packet = av_packet_alloc();
@@ -157,6 +194,10 @@ void RecordingWriter::write(const QImage& image)
     state_->scaler =
         sws_getCachedContext(state_->scaler, source.width(), source.height(), AV_PIX_FMT_RGB32, encoder.width,
                              encoder.height, encoder.pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!state_->scaler)
+        fail(AVERROR(EINVAL));
+    sws_setColorspaceDetails(state_->scaler, state_->coefficients, 1, state_->coefficients, state_->fullRange ? 1 : 0,
+                             0, 1 << 16, 1 << 16);
     check(av_frame_make_writable(state_->frame));
     const std::uint8_t* const planes[] = {source.constBits()};
     const int strides[] = {static_cast<int>(source.bytesPerLine())};

@@ -22,11 +22,20 @@ struct RecordingFormat {
     int bFrames = 2;
     std::int64_t bitRate = 0;  // 0: the encoder's own quality setting
     QString pixelFormat;       // e.g. "yuv444p"; empty: the encoder's first
+    // The YUV matrix and range the pictures are encoded with, by the
+    // library's names ("bt709", "bt2020nc"; "tv", "pc"); empty: as the
+    // library does unasked (BT.601, at the range of the pixel format). The
+    // stream declares them, or, as many encoders write, no matrix at all.
+    QString colourMatrix;
+    QString colourRange;
+    bool declaresMatrix = true;
     // The display matrix the stream declares, as an angle in degrees
     // counterclockwise; 0 writes none.
     double rotation = 0;
     // Encoder options by name (e.g. a preset), passed as they are.
     QList<QPair<QString, QString>> options;
+    // The container's options by name (e.g. "movflags" "+faststart").
+    QList<QPair<QString, QString>> containerOptions;
 };
 
 // Encodes colour images as a video recording with FFmpeg's libraries.
