@@ -266,15 +266,19 @@ TEST(DecodingRun, DecodesAgainAFramePassedOverBeforeBreakingOff)
     const auto index = std::make_shared<const FrameIndex>(FrameIndex::scan(reader));
     // The last B-frame of a run of them (shown before a frame decoded before
     // it, and the packet after it not), halfway into the first group: no
-    // other picture refers to it.
+    // other picture refers to it. The search ends before the packets the run
+    // below starts from, found or not.
     const auto frameOf = [&](int packet) { return index->frameOfPacket(packet).value_or(-1); };
+    const int searchEnd = index->packetOfFrame(240);
     int packet = index->packetOfFrame(120);
     int latestShown = frameOf(packet);
-    for (bool lastBFrame = false; !lastBFrame;) {
-        const bool bFrame = frameOf(++packet) < latestShown;
+    bool lastBFrame = false;
+    while (!lastBFrame && ++packet < searchEnd) {
+        const bool bFrame = frameOf(packet) < latestShown;
         latestShown = std::max(latestShown, frameOf(packet));
         lastBFrame = bFrame && frameOf(packet + 1) > latestShown;
     }
+    ASSERT_TRUE(lastBFrame) << "no B-frame between frames 120 and 240: the frames come in decoding order";
     const int passedOver = frameOf(packet);
     ASSERT_LT(passedOver, 240);
     FrameCache cache;
