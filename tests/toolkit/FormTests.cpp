@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <utility>
+
+#include <langinfo.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -33,6 +36,14 @@ private:
 };
 
 }  // namespace
+
+// These tests run under the C locale, which knows ASCII only: the C library
+// then encodes as Qt does, so the window system gets the captions readable.
+TEST(Application, EncodesCharactersInUtf8WhateverTheLocale)
+{
+    EXPECT_STREQ(nl_langinfo(CODESET), "UTF-8");
+    EXPECT_EQ(std::mbstowcs(nullptr, "Открыть", 0), 7u);
+}
 
 TEST(ErrorHandling, AnErrorThrownInAHandlerEndsItThenReachesTheErrorBoxAndTheProgramGoesOn)
 {
