@@ -63,8 +63,9 @@ build_everything() {
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer,
 # in its own build; any report fails the run. Leaks that libraries keep on
 # purpose are listed in tests/sanitizers/lsan.supp. The build runs sanitized
-# programs as well (the asset renderers, the test lists), so the options hold
-# for it too. The benchmarks are not run here, so they are not built.
+# programs as well (the asset renderers), and so does ctest before the tests
+# (the test lists), so the options hold for both. The benchmarks are not run
+# here, so they are not built.
 sanitized_test() {
     local -x ASAN_OPTIONS=halt_on_error=1:print_stacktrace=1:detect_leaks=1
     local -x LSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions="$PWD/tests/sanitizers/lsan.supp"

@@ -10,15 +10,31 @@
 #include <QSettings>
 #include <QTranslator>
 
+#include <clocale>
+#include <cstring>
 #include <exception>
+
+#include <langinfo.h>
 
 namespace toolkit {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    useUtf8Characters();
     installFontSubstitutes();
     installQtsOwnRussian(*this);
     keepNoSettings();
+}
+
+void useUtf8Characters()
+{
+    // Qt takes every 8-bit text of the system (file names, the old-style
+    // window title) as UTF-8, but the C library encodes by the locale: with
+    // none set (LANG unset, as on a minimal install) it knows ASCII only, and
+    // the window system gets the Russian captions garbled. Only the character
+    // type changes; the rest of the user's locale stays.
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 void keepNoSettings()

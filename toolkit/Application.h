@@ -27,6 +27,8 @@ public:
 
 // The designs name Windows fonts; Liberation's metric-compatible faces stand in.
 void installFontSubstitutes();
+// Characters in UTF-8, as Qt takes them, whatever the locale's own set.
+void useUtf8Characters();
 // Qt keeps no settings of its own for the program in the user's files.
 void keepNoSettings();
 // Qt's own texts in Russian, from Qt's translations.

@@ -5,7 +5,8 @@
 # picture by typing its name into the open dialog, opens the sample recording
 # and works the player from the keyboard, then chooses "Файл" / "Выход" and
 # expects exit code 0. With "openbox" first, all of it under that window
-# manager, as on a desktop; with "bare", in the X server alone.
+# manager, as on a desktop; with "bare", in the X server alone and with no
+# locale set, as on a minimal install.
 #   real_window_test.sh bare|openbox PROGRAM RECORDING
 set -euo pipefail
 
@@ -87,7 +88,6 @@ open_file_menu() {
     done
     fail "the click on \"Файл\" did not open the menu"
 }
-dialog_shown() { xdotool search --onlyvisible --name '^Открыть$' >/dev/null; }
 
 # Opens "Файл", then presses the keys given: Right goes on to the next entry
 # of the menu bar, Down to the next item of an open menu.
@@ -103,14 +103,23 @@ shown_captions() {
         printf '"%s" ' "$(xdotool getwindowname "$id")"
     done
 }
+# Prints the id of a visible window of the program with exactly this caption,
+# if there is one. The caption is read as xdotool reads it, from the UTF-8
+# _NET_WM_NAME, never from the old-style WM_NAME, which is in the encoding of
+# the program's locale.
+shown_window_captioned() {
+    local id
+    for id in $(xdotool search --onlyvisible --class image-workbench 2>/dev/null); do
+        [[ "$(xdotool getwindowname "$id")" == "$1" ]] && { echo "$id"; return 0; }
+    done
+    return 1
+}
+dialog_shown() { shown_window_captioned Открыть >/dev/null; }
 # Waits for a visible window of the program with exactly this caption and
 # prints its id.
 window_captioned() {
-    local id
     for _ in $(seq 50); do
-        for id in $(xdotool search --onlyvisible --class image-workbench 2>/dev/null); do
-            [[ "$(xdotool getwindowname "$id")" == "$1" ]] && { echo "$id"; return; }
-        done
+        shown_window_captioned "$1" && return
         sleep 0.2
     done
     fail "no window captioned \"$1\"; shown: $(shown_captions)"
@@ -164,6 +173,10 @@ expect_caption() {
 main_caption="Исследование видеосигнала и методов цифровой обработки изображений — Учебное пособие"
 [[ "$(xdotool getwindowname "$window")" == "$main_caption" ]] ||
     fail "the main window's caption is \"$(xdotool getwindowname "$window")\""
+# The old-style title as well, for the window managers and tools that read
+# only that one: readable whatever the program's locale.
+old_style_title=$(LC_ALL=C.UTF-8 xprop -id "$window" WM_NAME | sed -n 's/^WM_NAME([A-Z_]*) = "\(.*\)"$/\1/p')
+[[ "$old_style_title" == "$main_caption" ]] || fail "the main window's WM_NAME is \"$old_style_title\""
 # The five region dialogs, each item of "Обработка изображения".
 downs=()
 for _ in 1 2 3 4 5; do

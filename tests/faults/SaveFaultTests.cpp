@@ -27,9 +27,6 @@
 
 using toolkit::Bitmap;
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace {
 
 // The two ways the main window saves: "Сохранить изображение" and the

@@ -9,6 +9,7 @@
 #include "toolkit/media/FrameSource.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTest>
 #include <QThread>
 
@@ -233,6 +234,24 @@ TEST(FrameCache, EvictsTheFramesFarthestFromTheOneShown)
     EXPECT_NE(cache.find(5), nullptr);
 }
 
+// Where a frame cannot be decoded the nearest one cached is shown instead; of
+// two as near, the later.
+TEST(FrameCache, GivesTheNearestFrameCachedForOneThatIsNot)
+{
+    FrameCache cache;
+    int number = -1;
+    EXPECT_EQ(cache.nearest(3, &number), nullptr);
+    for (const int frame : {2, 6, 10})
+        cache.insert(frame, frameOfBytes(100));
+    const struct {
+        int asked, given;
+    } cases[] = {{0, 2}, {2, 2}, {3, 2}, {4, 6}, {5, 6}, {6, 6}, {7, 6}, {8, 10}, {9, 10}, {11, 10}, {400, 10}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(cache.nearest(c.asked, &number) == cache.find(c.given)) << "asked for frame " << c.asked;
+        EXPECT_EQ(number, c.given) << "asked for frame " << c.asked;
+    }
+}
+
 // The scaler stores whole blocks of 16 pixels, past the last pixel of a row of
 // any other width; the converted picture's rows have room for that.
 class ConvertedWidth : public testing::TestWithParam<int> {};
@@ -270,15 +289,19 @@ TEST(DecodingRun, DecodesAgainAFramePassedOverBeforeBreakingOff)
     const auto index = std::make_shared<const FrameIndex>(FrameIndex::scan(reader));
     // The last B-frame of a run of them (shown before a frame decoded before
     // it, and the packet after it not), halfway into the first group: no
-    // other picture refers to it.
+    // other picture refers to it. The search ends before the packets the run
+    // below starts from, found or not.
     const auto frameOf = [&](int packet) { return index->frameOfPacket(packet).value_or(-1); };
+    const int searchEnd = index->packetOfFrame(240);
     int packet = index->packetOfFrame(120);
     int latestShown = frameOf(packet);
-    for (bool lastBFrame = false; !lastBFrame;) {
-        const bool bFrame = frameOf(++packet) < latestShown;
+    bool lastBFrame = false;
+    while (!lastBFrame && ++packet < searchEnd) {
+        const bool bFrame = frameOf(packet) < latestShown;
         latestShown = std::max(latestShown, frameOf(packet));
         lastBFrame = bFrame && frameOf(packet + 1) > latestShown;
     }
+    ASSERT_TRUE(lastBFrame) << "no B-frame between frames 120 and 240: the frames come in decoding order";
     const int passedOver = frameOf(packet);
     ASSERT_LT(passedOver, 240);
     FrameCache cache;
@@ -289,6 +312,50 @@ TEST(DecodingRun, DecodesAgainAFramePassedOverBeforeBreakingOff)
     ASSERT_EQ(cache.find(passedOver), nullptr);
     run.decodeFromTo(passedOver, passedOver, {}, [] { return false; });
     EXPECT_EQ(numberShownBy(cache.find(passedOver)), passedOver);
+}
+
+namespace {
+
+// A copy of the recording in which the packet of one frame is wiped out, so
+// that this frame alone cannot be decoded.
+QString withFrameWipedOut(const numbered::Recording& recording, int frame)
+{
+    const QString path = numbered::pathOf(recording);
+    Demuxer reader(path);
+    const FrameIndex index = FrameIndex::scan(reader);
+    const int wanted = index.packetOfFrame(frame);
+    reader.seekToStart();
+    const toolkit::media::PacketPtr packet = toolkit::media::allocatePacket();
+    for (int read = 0; read < wanted; ++read) {
+        reader.read(*packet);
+        av_packet_unref(packet.get());
+    }
+    EXPECT_TRUE(reader.read(*packet));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    bytes.replace(packet->pos, packet->size, QByteArray(packet->size, '\0'));
+    const QString copy = numbered::scratchPath(QStringLiteral("wiped-out-") + QString::fromLatin1(recording.fileName));
+    QFile out(copy);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    return copy;
+}
+
+}  // namespace
+
+// Every frame its own keyframe: the frames either side of the one that cannot
+// be decoded are, and the later of them is shown in its place.
+TEST(FrameSource, ShowsTheNearestFrameDecodedWhereAFrameCannotBe)
+{
+    FrameSource source(withFrameWipedOut(numbered::intraOnly(), 30));
+    for (int frame = 0; frame < 30; ++frame)
+        ASSERT_EQ(numberDecodedAt(source, frame), frame);
+    ASSERT_TRUE(eventually([&] { return source.cache().find(31) != nullptr; }));
+    const FrameSource::Shown shown = source.frame(30);
+    EXPECT_EQ(shown.number, 31);
+    EXPECT_EQ(numberShownBy(shown.frame), 31);
+    EXPECT_NE(source.lastError(), 0);
+    EXPECT_EQ(numberDecodedAt(source, 32), 32);
 }
 
 // Opening reads the start of the recording only; the whole index comes from

@@ -1,8 +1,14 @@
 #include "NumberedRecordings.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QPainter>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTransform>
 
@@ -13,7 +19,9 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 namespace numbered {
@@ -91,6 +99,79 @@ void write(const Recording& recording, const QString& path)
         writer.write(image);
     }
     writer.finish();
+}
+
+// Everything the file of a recording follows from, in one line.
+QString recipeOf(const Recording& recording)
+{
+    const media_tools::RecordingFormat& format = recording.format;
+    QStringList options;
+    for (const auto& [name, value] : format.options)
+        options << name + QLatin1Char('=') + value;
+    return QStringLiteral("%1 %2 frames%3 %4 %5x%6 %7 fps gop %8 b %9 rate %10 %11 turned %12 %13")
+        .arg(QString::fromLatin1(recording.fileName))
+        .arg(recording.frames)
+        .arg(recording.markedCorner ? QStringLiteral(" marked") : QString())
+        .arg(format.encoders.join(QLatin1Char(',')))
+        .arg(format.width)
+        .arg(format.height)
+        .arg(format.framesPerSecond)
+        .arg(format.groupOfPictures)
+        .arg(format.bFrames)
+        .arg(format.bitRate)
+        .arg(format.pixelFormat)
+        .arg(format.rotation)
+        .arg(options.join(QLatin1Char(',')));
+}
+
+// Every case runs in a process of its own, and most ask for the same few
+// recordings: each is made once for a build of the test program and kept in
+// the build tree, in a folder named after the program's build (a rebuilt
+// program may draw or encode them differently, so it makes them afresh) and
+// under a name that carries a digest of its recipe. The folder of an earlier
+// build is removed when a new one is made.
+QString cacheFolder()
+{
+    static const QString path = [] {
+        const QFileInfo program(QCoreApplication::applicationFilePath());
+        const QString build =
+            QStringLiteral("build-%1-%2").arg(program.lastModified().toMSecsSinceEpoch()).arg(program.size());
+        QDir cache(QStringLiteral(RECORDING_CACHE));
+        if (!cache.exists(build))
+            for (const QString& earlier : cache.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                if (earlier != build)  // another process of this build may have made it meanwhile
+                    QDir(cache.filePath(earlier)).removeRecursively();
+        if (!cache.mkpath(build))
+            throw std::runtime_error("cannot make the folder of recordings " + cache.filePath(build).toStdString());
+        return cache.filePath(build);
+    }();
+    return path;
+}
+
+// Several processes may ask for the same recording at once: one makes it
+// under a lock while the others wait, and it comes into place whole, so a
+// process that stops halfway leaves nothing that looks made.
+QString madeOnce(const Recording& recording)
+{
+    const QDir folder(cacheFolder());
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(recipeOf(recording).toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+    const QString path = folder.filePath(digest + QLatin1Char('-') + QString::fromLatin1(recording.fileName));
+    QLockFile lock(path + QStringLiteral(".lock"));
+    // Only a lock whose process has ended is stale: making a long recording
+    // under the sanitizers takes a while.
+    lock.setStaleLockTime(0);
+    if (!lock.lock())
+        throw std::runtime_error("cannot lock " + path.toStdString());
+    if (!QFileInfo::exists(path)) {
+        // The extension picks the container, so the file being made keeps it.
+        const QString making = folder.filePath(QStringLiteral("making-%1-").arg(QCoreApplication::applicationPid()) +
+                                               QString::fromLatin1(recording.fileName));
+        write(recording, making);
+        if (std::rename(QFile::encodeName(making).constData(), QFile::encodeName(path).constData()) != 0)
+            throw std::runtime_error("cannot move " + making.toStdString() + " into place");
+    }
+    return path;
 }
 
 }  // namespace
@@ -235,12 +316,10 @@ void PrintTo(const Recording& recording, std::ostream* out) { *out << recording.
 
 QString pathOf(const Recording& recording)
 {
-    static std::map<std::string, QString> written;
-    auto& path = written[recording.name];
-    if (path.isEmpty()) {
-        path = scratchPath(QString::fromLatin1(recording.fileName));
-        write(recording, path);
-    }
+    static std::map<QString, QString> made;
+    auto& path = made[recipeOf(recording)];
+    if (path.isEmpty())
+        path = madeOnce(recording);
     return path;
 }
 

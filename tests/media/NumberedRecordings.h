@@ -84,10 +84,11 @@ QImage turnedBack(const QImage& image, int quarterTurns);
 std::string nameOf(const testing::TestParamInfo<Recording>& tested);
 void PrintTo(const Recording& recording, std::ostream* out);
 
-// The recording's file, written on first use into a folder that lasts for
-// the test program's run.
+// The recording's file, made on first use by any process of this build of
+// the test program and kept in the build tree for the others.
 QString pathOf(const Recording& recording);
-// A fresh file name in that folder, for files a test makes itself.
+// A fresh file name in a folder that lasts for the test program's run, for
+// files a test makes itself.
 QString scratchPath(const QString& name);
 
 QImage frameShowing(int number, QSize size);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 using toolkit::metafile::PlayBudget;
 
 namespace {
@@ -53,6 +56,27 @@ TEST(MetafileBudget, TheLastRecordWithinTheBudgetStillPlays)
         EXPECT_EQ(refusal(format, metafileOfRecords(format.kind, 20), budget).toStdString(), "") << format.name;
         EXPECT_EQ(refusal(format, metafileOfRecords(format.kind, 21), budget).toStdString(),
                   std::string(format.subject) + " содержит более 20 записей");
+    }
+}
+
+// A clock that reads 0 when playing starts and the time given at every later
+// reading, as if each record took that long.
+std::function<qint64()> clockAfter(qint64 milliseconds)
+{
+    return [started = false, milliseconds]() mutable {
+        const qint64 now = started ? milliseconds : 0;
+        started = true;
+        return now;
+    };
+}
+
+TEST(MetafileBudget, DrawingMayTakeTwoSecondsAndNoMore)
+{
+    for (const Format& format : kFormats) {
+        const QByteArray file = metafileOfRecords(format.kind, 20);
+        EXPECT_EQ(refusal(format, file, {.clock = clockAfter(1999)}).toStdString(), "") << format.name;
+        EXPECT_EQ(refusal(format, file, {.clock = clockAfter(2001)}).toStdString(),
+                  std::string(format.subject) + " рисуется слишком долго");
     }
 }
 

@@ -26,7 +26,6 @@ namespace {
 
 using toolkit::Bitmap;
 using toolkit::picture::DibLayout;
-using toolkit::picture::dibRowBytes;
 using toolkit::picture::RowConverter;
 
 constexpr int kOddWidths[] = {1, 2, 3, 5, 7, 33};
@@ -72,6 +71,17 @@ DibLayout layoutOf(const RowFormat& format, int width, std::mt19937& random)
     return layout;
 }
 
+// The bytes of a stored row, counted without the reader's own rule: the
+// row's pixels, then the padding that brings it to whole 4-byte words. The
+// odd widths need padding at every depth but 32 bits.
+std::size_t paddedRowBytes(int width, int bitCount)
+{
+    std::size_t bytes = (static_cast<std::size_t>(width) * static_cast<std::size_t>(bitCount) + 7) / 8;
+    while (bytes % 4 != 0)
+        ++bytes;
+    return bytes;
+}
+
 // The row as the plain rule reads it, pixel by pixel.
 std::vector<std::uint32_t> plainRow(const DibLayout& layout, const std::uint8_t* stored)
 {
@@ -88,7 +98,7 @@ TEST_P(FastRows, MatchThePlainRuleOnOddWidths)
     for (int width : kOddWidths) {
         const DibLayout layout = layoutOf(GetParam(), width, random);
         for (int trial = 0; trial < 20; ++trial) {
-            const QByteArray stored = randomBytes(dibRowBytes(width, layout.bitCount), random);
+            const QByteArray stored = randomBytes(paddedRowBytes(width, layout.bitCount), random);
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(stored.constData());
             // One word more than the row, to see that nothing is written past it.
             std::vector<std::uint32_t> fast(static_cast<std::size_t>(width) + 1, 0x12345678u);
@@ -113,7 +123,7 @@ TEST_P(BitmapRows, AreReadInEitherOrderAsThePlainRuleReadsThem)
     for (int width : kOddWidths) {
         for (const bool topDown : {false, true}) {
             DibLayout layout = layoutOf(GetParam(), width, random);
-            const std::size_t rowBytes = dibRowBytes(width, layout.bitCount);
+            const std::size_t rowBytes = paddedRowBytes(width, layout.bitCount);
             const QByteArray rows = randomBytes(rowBytes * kRows, random);
             std::vector<toolkit::TColor> palette;
             if (layout.bitCount <= 8)
@@ -157,7 +167,7 @@ Bitmap patternedPicture()
 // The same file with its rows stored from the top.
 QByteArray topDownOf(const QByteArray& bottomUp, int width, int height)
 {
-    const int rowBytes = static_cast<int>(dibRowBytes(width, 24));
+    const int rowBytes = static_cast<int>(paddedRowBytes(width, 24));
     const int pixelsAt = static_cast<int>(u32At(bottomUp, 10));
     QByteArray topDown = bottomUp.left(pixelsAt);
     for (int row = height - 1; row >= 0; --row)

@@ -354,8 +354,11 @@ void addRowPathsPerInstructionSet(std::vector<RowPaths>& paths, const std::strin
     using processing::kernels::InstructionSet;
     for (const auto& [set, setName] : {std::pair{InstructionSet::Sse2, "Sse2"}, {InstructionSet::Avx2, "Avx2"}})
         paths.push_back({name + setName,
-                         [operation, set](const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from,
-                                          int to) { operation.computeRowWith(set, source, target, y, from, to); },
+                         // A structured binding is captured by copying it: clang before 16 cannot capture one.
+                         [operation, instructionSet = set](const toolkit::Bitmap& source, toolkit::Bitmap& target,
+                                                           int y, int from, int to) {
+                             operation.computeRowWith(instructionSet, source, target, y, from, to);
+                         },
                          perPixelRowsOf(operation), set});
 }
 

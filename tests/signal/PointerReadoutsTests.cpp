@@ -93,21 +93,23 @@ TEST_F(PointerReadouts, WhileAButtonIsHeldMovesOutsideTheViewStillReachIt)
     EXPECT_EQ(readout(), QStringLiteral("X=%1 Y=%2 L=254").arg(overTrace.x()).arg(overTrace.y()));
 }
 
+// Points whose x and y differ, so that an x taken for a y shows.
 TEST_F(PointerReadouts, TwoPressesInDifferentViewsMeasureTheDistance)
 {
-    QTest::mousePress(window.Image1, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mousePress(window.Image1, Qt::LeftButton, {}, QPoint(100, 40));
     EXPECT_EQ(window.MeasurePhase, 1);
     EXPECT_EQ(window.FirstPointX, 100);
-    EXPECT_EQ(window.FirstPointY, 100);
+    EXPECT_EQ(window.FirstPointY, 40);
     EXPECT_TRUE(window.Label12->isHidden());
-    EXPECT_EQ(window.Label12->text(), QStringLiteral("D=141"));  // from the view's corner, unseen
-    QTest::mouseRelease(window.Image1, Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_EQ(window.Label12->text(), QStringLiteral("D=107"));  // from the view's corner, unseen
+    QTest::mouseRelease(window.Image1, Qt::LeftButton, {}, QPoint(100, 40));
 
-    QTest::mousePress(window.Image5, Qt::RightButton, {}, QPoint(103, 104));
+    // 3 across and 4 down; from a first point read the wrong way round, 84.
+    QTest::mousePress(window.Image5, Qt::RightButton, {}, QPoint(103, 44));
     EXPECT_TRUE(window.Label12->isVisible());
     EXPECT_EQ(window.Label12->text(), QStringLiteral("D=5"));
     EXPECT_EQ(window.MeasurePhase, 0);
-    QTest::mouseRelease(window.Image5, Qt::RightButton, {}, QPoint(103, 104));
+    QTest::mouseRelease(window.Image5, Qt::RightButton, {}, QPoint(103, 44));
 
     QTest::mousePress(window.Image5, Qt::LeftButton, {}, QPoint(6, 8));
     EXPECT_TRUE(window.Label12->isHidden()) << "a third press starts a new measurement";
@@ -130,10 +132,10 @@ TEST_F(PointerReadouts, ADoubleClickMeasuresNoDistance)
 
 TEST_F(PointerReadouts, OpeningAPictureBetweenThePressesKeepsTheMeasurement)
 {
-    window.Image1MouseDown(window.Image1, 10, 10);
+    window.Image1MouseDown(window.Image1, 10, 30);
     testing_support::cancelFileDialog();
     window.OpenClick(nullptr);
-    window.Image1MouseDown(window.Image1, 16, 18);
+    window.Image1MouseDown(window.Image1, 16, 38);
     EXPECT_TRUE(window.Label12->isVisible());
     EXPECT_EQ(window.Label12->text(), QStringLiteral("D=10"));
 }

@@ -11,11 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace signal_tests {
 
 using toolkit::Bitmap;

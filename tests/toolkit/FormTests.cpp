@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <utility>
+
+#include <langinfo.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -35,6 +38,14 @@ private:
 };
 
 }  // namespace
+
+// These tests run under the C locale, which knows ASCII only: the C library
+// then encodes as Qt does, so the window system gets the captions readable.
+TEST(Application, EncodesCharactersInUtf8WhateverTheLocale)
+{
+    EXPECT_STREQ(nl_langinfo(CODESET), "UTF-8");
+    EXPECT_EQ(std::mbstowcs(nullptr, "Открыть", 0), 7u);
+}
 
 TEST(ErrorHandling, AnErrorThrownInAHandlerEndsItThenReachesTheErrorBoxAndTheProgramGoesOn)
 {

@@ -5,16 +5,28 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <chrono>
+#include <functional>
+
 namespace toolkit::metafile {
 
 inline constexpr long kMaxRecords = 1000000;
 inline constexpr qint64 kMaxPlayMilliseconds = 2000;
 
+// Milliseconds on a clock that never goes back.
+inline qint64 steadyMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 // What playing one metafile may cost at most, so that a hostile file costs
-// bounded time; a file over it is refused, never shown in part.
+// bounded time; a file over it is refused, never shown in part. The drawing
+// time is read from the clock given (the tests give one of their own).
 struct PlayBudget {
     long records = kMaxRecords;
     qint64 milliseconds = kMaxPlayMilliseconds;
+    std::function<qint64()> clock = steadyMilliseconds;
 };
 
 // Plays an enhanced metafile (EMF) or a Windows metafile (WMF) into a bitmap of

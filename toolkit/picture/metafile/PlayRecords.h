@@ -5,7 +5,6 @@
 #include "toolkit/picture/metafile/Metafile.h"
 #include "toolkit/picture/metafile/RecordBytes.h"
 
-#include <QElapsedTimer>
 #include <QSize>
 #include <QString>
 
@@ -36,13 +35,12 @@ Bitmap playRecords(const PaddedBytes& file, const MetafileFrame& frame, RecordFi
 {
     return playIntoPicture(frame.pictureSize, frame.device, frame.objectCount, [&](GdiPlayer& player) {
         Decoder decoder(player);
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 start = budget.clock();
         std::size_t offset = frame.firstRecord;
         for (long played = 0;; ++played) {
             if (played >= budget.records)
                 throw Error(QStringLiteral("%1 содержит более %2 записей").arg(subject).arg(budget.records));
-            if (clock.elapsed() > budget.milliseconds)
+            if (budget.clock() - start > budget.milliseconds)
                 throw Error(QStringLiteral("%1 рисуется слишком долго").arg(subject));
             const std::optional<RecordBytes> record = recordAt(file, offset);
             if (!record)
