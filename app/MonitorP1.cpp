@@ -73,14 +73,26 @@ void TMonitor2::showIdentity()
 
 void TMonitor2::wireHandlers()
 {
-    addOperationsMenu();
-    addCopyAndExport();
+    wireMenu();
+    wireButtons();
+    wirePictureViews();
+    wireLineSelector();
+    setUpFileDialogs();
+}
+
+void TMonitor2::runHandler(Handler handler, QObject* sender)
+{
     // Every handler runs through the application, which shows an error it
     // throws in the error box and goes on.
-    using Handler = void (TMonitor2::*)(QObject*);
+    toolkit::TApplication::runHandler([&] { (this->*handler)(sender); });
+}
+
+void TMonitor2::wireMenu()
+{
+    addOperationsMenu();
+    addCopyAndExport();
     const auto onTriggered = [this](QAction* item, Handler handler) {
-        connect(item, &QAction::triggered, this,
-                [this, item, handler] { toolkit::TApplication::runHandler([&] { (this->*handler)(item); }); });
+        connect(item, &QAction::triggered, this, [this, item, handler] { runHandler(handler, item); });
     };
     onTriggered(Open, &TMonitor2::OpenClick);
     onTriggered(Muve, &TMonitor2::MuveClick);
@@ -90,10 +102,12 @@ void TMonitor2::wireHandlers()
     onTriggered(Kollokmm, &TMonitor2::KollokmmClick);
     onTriggered(Task, &TMonitor2::TaskClick);
     onTriggered(Aboutt, &TMonitor2::AbouttClick);
+}
 
+void TMonitor2::wireButtons()
+{
     const auto onClicked = [this](QAbstractButton* button, Handler handler) {
-        connect(button, &QAbstractButton::clicked, this,
-                [this, button, handler] { toolkit::TApplication::runHandler([&] { (this->*handler)(button); }); });
+        connect(button, &QAbstractButton::clicked, this, [this, button, handler] { runHandler(handler, button); });
     };
     onClicked(Button1, &TMonitor2::Button1Click);
     onClicked(Button2, &TMonitor2::Button2Click);
@@ -102,14 +116,17 @@ void TMonitor2::wireHandlers()
     const auto onChosen = [this](QRadioButton* button, Handler handler) {
         connect(button, &QAbstractButton::toggled, this, [this, button, handler](bool checked) {
             if (checked)
-                toolkit::TApplication::runHandler([&] { (this->*handler)(button); });
+                runHandler(handler, button);
         });
     };
     onChosen(RadioButton1, &TMonitor2::RadioButton1Click);
     onChosen(RadioButton2, &TMonitor2::RadioButton2Click);
     onChosen(RadioButton3, &TMonitor2::RadioButton3Click);
     onChosen(RadioButton4, &TMonitor2::RadioButton4Click);
+}
 
+void TMonitor2::wirePictureViews()
+{
     using PointerHandler = void (TMonitor2::*)(QObject*, int, int);
     const auto onPointer = [this](toolkit::TImage* view, PointerHandler moved, PointerHandler pressed) {
         connect(view, &toolkit::TImage::mouseMoved, this, [this, view, moved](int x, int y) {
@@ -125,7 +142,17 @@ void TMonitor2::wireHandlers()
     // Moves over the Y readout are reported as moves over the trace view.
     Label2->setMouseTracking(true);
     Label2->installEventFilter(this);
+}
 
+void TMonitor2::wireLineSelector()
+{
+    connect(ScrollBar1, &toolkit::TScrollBar::scroll, this, [this](toolkit::TScrollCode code, int position) {
+        toolkit::TApplication::runHandler([&] { ScrollBar1Scroll(ScrollBar1, code, position); });
+    });
+}
+
+void TMonitor2::setUpFileDialogs()
+{
     for (toolkit::TFileDialog* dialog : {&OpenPictureDialog1, &SavePictureDialog1}) {
         dialog->setFilters(toolkit::pictureFileFilters());
         dialog->setPreview(toolkit::loadPicturePreview);
@@ -133,10 +160,6 @@ void TMonitor2::wireHandlers()
     if (const QString samples = samplesFolder(QCoreApplication::applicationDirPath()); !samples.isEmpty())
         for (toolkit::TFileDialog* dialog : {&OpenPictureDialog1, &SavePictureDialog1, &OpenDialog1})
             dialog->addPlace(samples);
-
-    connect(ScrollBar1, &toolkit::TScrollBar::scroll, this, [this](toolkit::TScrollCode code, int position) {
-        toolkit::TApplication::runHandler([&] { ScrollBar1Scroll(ScrollBar1, code, position); });
-    });
 }
 
 bool TMonitor2::eventFilter(QObject* watched, QEvent* event)

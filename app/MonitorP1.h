@@ -156,7 +156,15 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The handlers wired to the window's controls, by area of the window.
     void wireHandlers();
+    void wireMenu();
+    void wireButtons();
+    void wirePictureViews();
+    void wireLineSelector();
+    void setUpFileDialogs();
+    using Handler = void (TMonitor2::*)(QObject*);
+    void runHandler(Handler handler, QObject* sender);
     void addOperationsMenu();
     void addCopyAndExport();
     // The context menu of a view that shows a picture; none for one that does not.
