@@ -150,6 +150,8 @@ void FrameSource::setShownSize(QSize size) { keptSize_ = quarterTurns_ % 2 ? siz
 
 int FrameSource::lastError() const { return worker_->lastError(); }
 
+int FrameSource::timesDecoded(int frame) const { return worker_->timesDecoded(frame); }
+
 FrameSource::Shown FrameSource::frame(int number)
 {
     // The first frame needs only the start of the recording; a frame that

@@ -66,6 +66,8 @@ public:
     Shown frame(int number);
     // The error that left a frame undecoded, 0 if none.
     int lastError() const;
+    // How many times frame N has come out of a decoder.
+    int timesDecoded(int frame) const;
 
     // Called on the interface thread where the whole index, once read,
     // counts other than the number of frames given before it.
