@@ -20,6 +20,12 @@ DecodingWorker::DecodingWorker(std::unique_ptr<Demuxer> demuxer, FrameCache& cac
 {
     runs_.push_back(
         std::make_unique<DecodingRun>(std::move(demuxer), cache, [this](int frame) { countDecoded(frame); }));
+    // The second run is made meanwhile: reading the file's header again and
+    // starting a decoder take longer than a press, and next right after
+    // opening wants it at once.
+    secondRun_ = std::async(std::launch::async, [this, &first = runs_.front()->demuxer()] {
+        return std::make_unique<DecodingRun>(first.openedAgain(), cache_, [this](int frame) { countDecoded(frame); });
+    });
     thread_ = std::jthread([this](std::stop_token stop) { work(stop); });
 }
 
@@ -33,6 +39,10 @@ void DecodingWorker::request(Request request)
         if (broken_)
             return;
         breakOff_ = breaksOff(request);
+        wantedOnTheWay_.reset();
+        if (filling_ && !request.spans.empty() && filling_->contains(request.spans.front().first) &&
+            !cache_.find(request.spans.front().first))
+            wantedOnTheWay_ = request.spans.front().first;
         asked_ = std::move(request);
         fresh_ = true;
     }
@@ -143,6 +153,7 @@ bool DecodingWorker::nextSpan(std::stop_token stop, Request& request, FrameCache
         return false;
     fresh_ = false;
     breakOff_ = false;
+    wantedOnTheWay_.reset();
     request = asked_;
     span = asked_.spans.front();
     filling_ = span;
@@ -163,12 +174,15 @@ void DecodingWorker::fill(const Request& request, FrameCache::Span span, std::st
     run.scaler().setKeptSize(request.keptSize);
     // Before every packet: wake whoever waits for a frame decoded meanwhile
     // (under the lock, so that no wake-up falls between a waiter's look into
-    // the cache and its wait), and give up for a frame wanted at once.
-    const auto interrupted = [this, &stop] {
+    // the cache and its wait), and give up for a frame wanted at once, also
+    // one of this span that the run reaches only through a later keyframe
+    // (next, while the end is decoded from the group before): a seek to
+    // that keyframe brings it sooner.
+    const auto interrupted = [this, &stop, &run] {
         bool urgent = false;
         {
             const std::lock_guard lock(mutex_);
-            urgent = breakOff_;
+            urgent = breakOff_ || (wantedOnTheWay_ && !run.reachesByDecodingOn(*wantedOnTheWay_));
         }
         changed_.notify_all();
         return urgent || stop.stop_requested();
@@ -180,7 +194,7 @@ DecodingRun& DecodingWorker::runFor(int frame)
 {
     // The run that decodes on to the frame; else the one used longest ago
     // starts again at the frame's keyframe, and the other keeps its place.
-    // The second is opened once the first has a place worth keeping.
+    // The second is taken on once the first has a place worth keeping.
     auto chosen = std::find_if(runs_.begin(), runs_.end(), [frame](const std::unique_ptr<DecodingRun>& run) {
         return run->reachesByDecodingOn(frame);
     });
@@ -196,8 +210,7 @@ DecodingRun& DecodingWorker::runFor(int frame)
 void DecodingWorker::openSecondRun()
 {
     try {
-        runs_.push_back(std::make_unique<DecodingRun>(runs_.front()->demuxer().openedAgain(), cache_,
-                                                      [this](int frame) { countDecoded(frame); }));
+        runs_.push_back(secondRun_.get());
     } catch (const Error&) {
         // The file is gone or changed since it was opened: one run goes on.
         const std::lock_guard lock(mutex_);

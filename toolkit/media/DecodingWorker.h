@@ -6,6 +6,7 @@
 #include <QSize>
 
 #include <condition_variable>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,8 +33,9 @@ class Demuxer;
 // opening) leaves the other run where it stands: the walk the student goes on
 // with decodes on from there, and never again from its group's keyframe. A
 // span far away breaks off the one being filled without loss, and so does a
-// span wanted sooner; where the second reader cannot be opened, one run does
-// it all and only a frame wanted at once breaks off.
+// span wanted sooner. The second run is made on a thread of its own while the
+// first frame is decoded; where its reader cannot be opened, one run does it
+// all and only a frame wanted at once breaks off.
 class DecodingWorker {
 public:
     struct Request {
@@ -71,6 +73,8 @@ private:
     FrameCache& cache_;
     // Used on the worker thread only: the run used last first.
     std::vector<std::unique_ptr<DecodingRun>> runs_;
+    std::future<std::unique_ptr<DecodingRun>> secondRun_;  // until taken into runs_
+    bool theFrameAsked_ = false;                           // the span being filled is the first of a request
 
     mutable std::mutex mutex_;
     bool oneRunOnly_ = false;  // the second reader could not be opened
@@ -78,6 +82,7 @@ private:
     Request asked_;                            // the spans still to fill, the current one first
     bool fresh_ = false;                       // asked_ replaced since the worker took its span
     bool breakOff_ = false;                    // ... with a frame wanted at once
+    std::optional<int> wantedOnTheWay_;        // ... of the span being filled
     std::optional<FrameCache::Span> filling_;  // the span the worker is at
     bool broken_ = false;                      // the worker has stopped for want of memory
     int lastError_ = 0;
