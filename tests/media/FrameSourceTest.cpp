@@ -4,6 +4,7 @@
 #include "NumberedRecordings.h"
 
 #include "toolkit/media/DecodingRun.h"
+#include "toolkit/media/DecodingWorker.h"
 #include "toolkit/media/Demuxer.h"
 #include "toolkit/media/FrameConverter.h"
 #include "toolkit/media/FrameSource.h"
@@ -21,6 +22,7 @@
 #include <vector>
 
 using toolkit::media::DecodingRun;
+using toolkit::media::DecodingWorker;
 using toolkit::media::Demuxer;
 using toolkit::media::FrameCache;
 using toolkit::media::FrameConverter;
@@ -324,14 +326,21 @@ TEST(FrameSource, DecodesNoFrameTwiceOnAWalkForward)
 
 // Where the recording cannot be opened a second time (gone since), one run
 // decodes the way ahead and the far end in turns, as exactly.
-TEST(FrameSource, StepsExactlyWhereTheRecordingCannotBeOpenedAgain)
+TEST(DecodingWorker, DecodesExactlyWithOneRunWhereTheRecordingCannotBeOpenedAgain)
 {
+    const QString original = numbered::pathOf(numbered::longGopH264());
     const QString path = numbered::scratchPath(QStringLiteral("opened-once.mp4"));
-    ASSERT_TRUE(QFile::copy(numbered::pathOf(numbered::longGopH264()), path));
-    FrameSource source(path);
+    ASSERT_TRUE(QFile::copy(original, path));
+    auto demuxer = std::make_unique<Demuxer>(path);
     ASSERT_TRUE(QFile::remove(path));
-    for (const int frame : {0, 1, 2, 3, 299, 4, 5, 298, 6, 120, 121, 260, 122})
-        EXPECT_EQ(numberDecodedAt(source, frame), frame) << "asked for frame " << frame;
+    Demuxer reader(original);
+    const auto index = std::make_shared<const FrameIndex>(FrameIndex::scan(reader));
+    FrameCache cache;
+    DecodingWorker worker(std::move(demuxer), cache);
+    for (const int frame : {0, 1, 2, 3, 299, 4, 5, 298, 6, 120, 121, 260, 122}) {
+        worker.request({index, QSize(), {{frame, frame}, {frame, std::min(frame + 12, 299)}}});
+        EXPECT_EQ(numberShownBy(worker.waitFor(frame)), frame) << "asked for frame " << frame;
+    }
 }
 
 // Frames are kept at the size they are shown at: a group of 1080p frames
