@@ -98,30 +98,9 @@ std::size_t residentBytes()
     return fields.size() > 1 ? fields[1].toULongLong() * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
-// A camera's sensor noise, as ffmpeg's noise filter adds it (alls=20:allf=t):
-// every channel of every pixel moved by up to 20 levels, anew in every frame.
-// It is what makes a camera's recording heavy to decode: some 95 Mbit/s at
-// 1080p and 18 at standard definition with x264's veryfast preset at crf 23.
-void addSensorNoise(QImage& frame, std::uint32_t& seed)
-{
-    constexpr int kAmplitude = 20;
-    for (int y = 0; y < frame.height(); ++y) {
-        auto* channel = frame.scanLine(y);
-        for (qsizetype x = 0; x < frame.bytesPerLine(); ++x) {
-            // xorshift32: cheaper than encoding what it makes.
-            seed ^= seed << 13;
-            seed ^= seed >> 17;
-            seed ^= seed << 5;
-            const int moved = channel[x] + static_cast<int>(seed % (2 * kAmplitude + 1)) - kAmplitude;
-            channel[x] = static_cast<uchar>(std::clamp(moved, 0, 255));
-        }
-    }
-}
-
 // Bars moving across the picture, in groups of 250 frames with B-frames:
-// every frame differs from the one before, as in a real recording; with the
-// sensor's noise where asked.
-QString movingBars(const QString& name, media_tools::RecordingFormat format, int frames, bool sensorNoise = false)
+// every frame differs from the one before, as in a real recording.
+QString movingBars(const QString& name, const media_tools::RecordingFormat& format, int frames)
 {
     static QTemporaryDir folder;
     const QString file = QDir(folder.path()).filePath(name);
@@ -129,7 +108,6 @@ QString movingBars(const QString& name, media_tools::RecordingFormat format, int
     const QSize size(format.width, format.height);
     QImage frame(size, QImage::Format_RGB32);
     const int barWidth = std::max(1, size.width() / 24);
-    std::uint32_t seed = 1;
     for (int n = 0; n < frames; ++n) {
         frame.fill(Qt::darkGray);
         QPainter painter(&frame);
@@ -137,8 +115,6 @@ QString movingBars(const QString& name, media_tools::RecordingFormat format, int
             painter.fillRect((n * 3 + bar * size.width() / 8) % size.width(), 0, barWidth, size.height(),
                              QColor::fromHsv(bar * 45, 200, 220));
         painter.end();
-        if (sensorNoise)
-            addSensorNoise(frame, seed);
         writer.write(frame);
     }
     writer.finish();
@@ -154,18 +130,22 @@ QString movingBars(const QString& name, QSize size, int frames)
     return movingBars(name, format, frames);
 }
 
-// 44 s as a camera records it, in groups of 250 with three B-frames: stalls
-// of the walks showed only on recordings longer than the frame cache holds,
-// 30 s and more. Encoding it takes some minutes at 1080p.
+// 44 s as a camera records it, in groups of 250 with three B-frames, under the
+// sensor's noise (ffmpeg's noise=alls=20:allf=t) that makes it heavy to
+// decode: some 95 Mbit/s at 1080p and 18 at standard definition with x264's
+// veryfast preset at crf 23. Stalls of the walks showed only on recordings
+// longer than the frame cache holds, 30 s and more. Encoding it takes some
+// minutes at 1080p.
 QString cameraRecording(const QString& name, QSize size)
 {
     media_tools::RecordingFormat format;
     format.width = size.width();
     format.height = size.height();
     format.bFrames = 3;
+    format.sensorNoise = 20;
     format.options = {{QStringLiteral("preset"), QStringLiteral("veryfast")},
                       {QStringLiteral("crf"), QStringLiteral("23")}};
-    return movingBars(name, format, 44 * format.framesPerSecond, true);
+    return movingBars(name, format, 44 * format.framesPerSecond);
 }
 
 const QString& standardCameraRecording()
