@@ -370,6 +370,9 @@ void reportMemory(benchmark::State& state, const std::string& prefix, std::size_
     state.counters[prefix + "cached_MB"] = static_cast<double>(cached) / kMegabyte;
     state.counters[prefix + "malloc_in_use_MB"] = static_cast<double>(heap.uordblks + heap.hblkhd) / kMegabyte;
     state.counters[prefix + "malloc_free_held_MB"] = static_cast<double>(heap.fordblks) / kMegabyte;
+    // Mostly the decoder's own frames and its threads' state.
+    state.counters[prefix + "in_use_beside_cache_MB"] =
+        (static_cast<double>(heap.uordblks + heap.hblkhd) - static_cast<double>(cached)) / kMegabyte;
 }
 
 // Recordings as a camera makes them, heavy to decode: 1000 presses of step
@@ -385,7 +388,7 @@ void CameraWalk(benchmark::State& state)
     constexpr int kBackPresses = 100;
     constexpr double kSlowMs = 50;
     Workbench bench;
-    state.counters["before_opening_resident_MB"] = static_cast<double>(residentBytes()) / kMegabyte;
+    reportMemory(state, "before_opening_", 0);
     Distribution steps, backs;
     const auto slowPresses = [](const Distribution& presses) {
         return static_cast<double>(

@@ -8,9 +8,11 @@ namespace toolkit::media {
 
 namespace {
 
-// Frame threads decode several frames at once; more than a handful only
-// lengthen the delay before the first frame of a step comes out.
-constexpr int kMostDecodingThreads = 8;
+// Frame threads decode several frames at once, each with frames of its own
+// in hand (3 MB apiece at 1080p) and the delay before the first frame of a
+// step comes out growing with their number; beyond four, they cost more
+// memory than they bring speed to stepping.
+constexpr int kMostDecodingThreads = 4;
 
 // Where passing over pictures nothing refers to is exact: an H.264 picture
 // that no other one refers to says so in its header. HEVC's non-reference
