@@ -282,7 +282,7 @@ TEST(DecodingRun, DecodesAgainAFramePassedOverBeforeBreakingOff)
     const int passedOver = frameOf(packet);
     ASSERT_LT(passedOver, 240);
     FrameCache cache;
-    DecodingRun run(std::make_unique<Demuxer>(path), cache);
+    DecodingRun run(std::make_unique<Demuxer>(path), cache, 4);
     run.setIndex(index);
     int packetsSent = 0;
     run.decodeFromTo(240, 249, {}, [&] { return packetsSent++ > packet; });

@@ -8,12 +8,6 @@ namespace toolkit::media {
 
 namespace {
 
-// Frame threads decode several frames at once, each with frames of its own
-// in hand (3 MB apiece at 1080p) and the delay before the first frame of a
-// step comes out growing with their number; beyond four, they cost more
-// memory than they bring speed to stepping.
-constexpr int kMostDecodingThreads = 4;
-
 // Where passing over pictures nothing refers to is exact: an H.264 picture
 // that no other one refers to says so in its header. HEVC's non-reference
 // pictures may still be referred to from a higher temporal layer, and other
@@ -22,7 +16,7 @@ bool passesOverUnreferencedExactly(AVCodecID codec) { return codec == AV_CODEC_I
 
 }  // namespace
 
-Decoder::Decoder(const AVStream& stream)
+Decoder::Decoder(const AVStream& stream, int mostThreads)
 {
     const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
     if (!codec)
@@ -37,7 +31,7 @@ Decoder::Decoder(const AVStream& stream)
     passesOverUnreferenced_ = passesOverUnreferencedExactly(codec->id);
     // The codec's own data may declare a larger frame than the container did.
     context_->max_pixels = kLargestFramePixels;
-    context_->thread_count = std::clamp(QThread::idealThreadCount(), 1, kMostDecodingThreads);
+    context_->thread_count = std::clamp(QThread::idealThreadCount(), 1, std::max(mostThreads, 1));
     context_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     const int opened = avcodec_open2(context_.get(), codec, nullptr);
     if (opened < 0)

@@ -4,10 +4,10 @@
 
 namespace toolkit::media {
 
-DecodingRun::DecodingRun(std::unique_ptr<Demuxer> demuxer, FrameCache& cache, Decoded decoded)
-    : demuxer_(std::move(demuxer)), cache_(cache), decoded_(std::move(decoded))
+DecodingRun::DecodingRun(std::unique_ptr<Demuxer> demuxer, FrameCache& cache, int decodingThreads, Decoded decoded)
+    : demuxer_(std::move(demuxer)), cache_(cache), decodingThreads_(decodingThreads), decoded_(std::move(decoded))
 {
-    decoder_.emplace(demuxer_->stream());
+    decoder_.emplace(demuxer_->stream(), decodingThreads_);
 }
 
 void DecodingRun::setIndex(std::shared_ptr<const FrameIndex> index)
@@ -75,7 +75,7 @@ void DecodingRun::startDecodingAt(int keyframe)
     if (decoder_)
         decoder_->restart();
     else
-        decoder_.emplace(demuxer_->stream());
+        decoder_.emplace(demuxer_->stream(), decodingThreads_);
     hasPending_ = false;
     running_ = positionAtPacket(index_->decodingStartOf(keyframe));
     runKeyframe_ = keyframe;

@@ -30,8 +30,8 @@ public:
     using Decoded = std::function<void(int frame)>;
 
     // Throws toolkit::Error with the library's text when the stream's codec
-    // cannot be decoded here.
-    DecodingRun(std::unique_ptr<Demuxer> demuxer, FrameCache& cache, Decoded decoded = {});
+    // cannot be decoded here. See Decoder for the threads.
+    DecodingRun(std::unique_ptr<Demuxer> demuxer, FrameCache& cache, int decodingThreads, Decoded decoded = {});
 
     const Demuxer& demuxer() const { return *demuxer_; }
 
@@ -77,6 +77,7 @@ private:
     std::optional<Decoder> decoder_;  // none while the run stands nowhere
     FrameCache& cache_;
     FrameScaler scaler_;
+    const int decodingThreads_;
     Decoded decoded_;
     int lastError_ = 0;
 

@@ -13,18 +13,26 @@ namespace {
 
 // One run for the way the student goes, one for the frames far from it.
 constexpr std::size_t kRuns = 2;
+// The first run, the walk's, decodes with a few frame threads: beyond four,
+// they cost more memory than they bring speed to stepping, and the delay
+// before the first frame of a step comes out grows with their number. The
+// second goes mostly to the last group right after opening, where every
+// thread shortens the wait for next, and lets its decoder go at the end.
+constexpr int kWalkingThreads = 4;
+constexpr int kFarThreads = 8;
 
 }  // namespace
 
 DecodingWorker::DecodingWorker(std::unique_ptr<Demuxer> demuxer, FrameCache& cache) : cache_(cache)
 {
-    runs_.push_back(
-        std::make_unique<DecodingRun>(std::move(demuxer), cache, [this](int frame) { countDecoded(frame); }));
+    runs_.push_back(std::make_unique<DecodingRun>(std::move(demuxer), cache, kWalkingThreads,
+                                                  [this](int frame) { countDecoded(frame); }));
     // The second run is made meanwhile: reading the file's header again and
     // starting a decoder take longer than a press, and next right after
     // opening wants it at once.
     secondRun_ = std::async(std::launch::async, [this, &first = runs_.front()->demuxer()] {
-        return std::make_unique<DecodingRun>(first.openedAgain(), cache_, [this](int frame) { countDecoded(frame); });
+        return std::make_unique<DecodingRun>(first.openedAgain(), cache_, kFarThreads,
+                                             [this](int frame) { countDecoded(frame); });
     });
     thread_ = std::jthread([this](std::stop_token stop) { work(stop); });
 }
