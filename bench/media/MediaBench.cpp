@@ -32,10 +32,13 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -114,16 +117,12 @@ std::size_t residentBytes()
 
 // Bars moving across the picture, in groups of 250 frames with B-frames:
 // every frame differs from the one before, as in a real recording.
-QString movingBars(const QString& name, QSize size, int frames, int framesPerSecond = 25)
+QString movingBars(const QString& name, const media_tools::RecordingFormat& format, int frames)
 {
     static QTemporaryDir folder;
     const QString file = QDir(folder.path()).filePath(name);
-    media_tools::RecordingFormat format;
-    format.width = size.width();
-    format.height = size.height();
-    format.framesPerSecond = framesPerSecond;
-    format.options = {{QStringLiteral("preset"), QStringLiteral("ultrafast")}};
     media_tools::RecordingWriter writer(file, format);
+    const QSize size(format.width, format.height);
     QImage frame(size, QImage::Format_RGB32);
     const int barWidth = std::max(1, size.width() / 24);
     for (int n = 0; n < frames; ++n) {
@@ -137,6 +136,45 @@ QString movingBars(const QString& name, QSize size, int frames, int framesPerSec
     }
     writer.finish();
     return file;
+}
+
+QString movingBars(const QString& name, QSize size, int frames)
+{
+    media_tools::RecordingFormat format;
+    format.width = size.width();
+    format.height = size.height();
+    format.options = {{QStringLiteral("preset"), QStringLiteral("ultrafast")}};
+    return movingBars(name, format, frames);
+}
+
+// 44 s as a camera records it, in groups of 250 with three B-frames, under the
+// sensor's noise (ffmpeg's noise=alls=20:allf=t) that makes it heavy to
+// decode: some 95 Mbit/s at 1080p and 18 at standard definition with x264's
+// veryfast preset at crf 23. Stalls of the walks showed only on recordings
+// longer than the frame cache holds, 30 s and more. Encoding it takes some
+// minutes at 1080p.
+QString cameraRecording(const QString& name, QSize size)
+{
+    media_tools::RecordingFormat format;
+    format.width = size.width();
+    format.height = size.height();
+    format.bFrames = 3;
+    format.sensorNoise = 20;
+    format.options = {{QStringLiteral("preset"), QStringLiteral("veryfast")},
+                      {QStringLiteral("crf"), QStringLiteral("23")}};
+    return movingBars(name, format, 44 * format.framesPerSecond);
+}
+
+const QString& standardCameraRecording()
+{
+    static const QString path = cameraRecording(QStringLiteral("sd-camera.mp4"), QSize(720, 576));
+    return path;
+}
+
+const QString& highDefinitionCameraRecording()
+{
+    static const QString path = cameraRecording(QStringLiteral("hd-camera.mp4"), QSize(1920, 1080));
+    return path;
 }
 
 // 40 s, longer than the frame cache holds at either size.
@@ -166,7 +204,17 @@ const QString& twoHourTinyRecording()
     return path;
 }
 
-const QString& recordingOfSize(int which) { return which == 0 ? standardRecording() : highDefinitionRecording(); }
+// 0 and 1: bars at standard definition and 1080p; 2 and 3: the same as a
+// camera records them.
+const QString& recordingOfSize(int which)
+{
+    switch (which) {
+    case 0: return standardRecording();
+    case 1: return highDefinitionRecording();
+    case 2: return standardCameraRecording();
+    default: return highDefinitionCameraRecording();
+    }
+}
 
 // A student presses no faster than a press takes: between presses the
 // player has that much time of its own, with the event loop running.
@@ -283,7 +331,11 @@ void MemoryWhileStepping(benchmark::State& state)
 }
 BENCHMARK(MemoryWhileStepping)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-const char* sizeName(int which) { return which == 0 ? "720x576" : "1920x1080"; }
+const char* sizeName(int which)
+{
+    const char* const names[] = {"720x576", "1920x1080", "720x576 camera", "1920x1080 camera"};
+    return names[which];
+}
 
 // 500 presses of step from the first frame, or of back from the last (reached
 // with next), across two keyframes either way; each press timed on its own.
@@ -325,6 +377,63 @@ void WalkBack(benchmark::State& state) { Walk(state, MediaButton::Back); }
 BENCHMARK(WalkForward)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(WalkBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// What the process holds beyond the frame cache, by where malloc has it: in
+// use (the decoders' own frames and the rest of the program) and held free
+// in its arenas; the mapped frames are in use too.
+void reportMemory(benchmark::State& state, const std::string& prefix, std::size_t cached)
+{
+    const struct mallinfo2 heap = mallinfo2();
+    state.counters[prefix + "resident_MB"] = static_cast<double>(residentBytes()) / kMegabyte;
+    state.counters[prefix + "cached_MB"] = static_cast<double>(cached) / kMegabyte;
+    state.counters[prefix + "malloc_in_use_MB"] = static_cast<double>(heap.uordblks + heap.hblkhd) / kMegabyte;
+    state.counters[prefix + "malloc_free_held_MB"] = static_cast<double>(heap.fordblks) / kMegabyte;
+    // Mostly the decoder's own frames and its threads' state.
+    state.counters[prefix + "in_use_beside_cache_MB"] =
+        (static_cast<double>(heap.uordblks + heap.hblkhd) - static_cast<double>(cached)) / kMegabyte;
+}
+
+// Recordings as a camera makes them, heavy to decode: 1000 presses of step
+// from the first frame, then next and 100 presses of back, each press the
+// time of a press after the one before. Heavy groups must never be decoded
+// again from their keyframes on the way: the slowest press and the presses
+// over 50 ms tell. The memory is taken after 500 steps.
+void CameraWalk(benchmark::State& state)
+{
+    const QString& path = recordingOfSize(static_cast<int>(state.range(0)));
+    state.SetLabel(sizeName(static_cast<int>(state.range(0))));
+    constexpr int kForwardPresses = 1000;
+    constexpr int kBackPresses = 100;
+    constexpr double kSlowMs = 50;
+    Workbench bench;
+    reportMemory(state, "before_opening_", 0);
+    Distribution steps, backs;
+    const auto slowPresses = [](const Distribution& presses) {
+        return static_cast<double>(
+            std::count_if(presses.ms.begin(), presses.ms.end(), [](double ms) { return ms > kSlowMs; }));
+    };
+    for (auto _ : state) {
+        bench.open(path);
+        prepare();
+        for (int i = 0; i < kForwardPresses; ++i) {
+            steps.add(bench.millisecondsToPress(MediaButton::Step));
+            if (i + 1 == kWalkPresses)
+                reportMemory(state, "after_500_steps_", bench.player->cachedBytes());
+            prepare();
+        }
+        bench.player->button(MediaButton::Next)->click();
+        prepare();
+        for (int i = 0; i < kBackPresses; ++i) {
+            backs.add(bench.millisecondsToPress(MediaButton::Back));
+            prepare();
+        }
+    }
+    steps.report(state, "step_");
+    backs.report(state, "back_");
+    state.counters["steps_over_50ms"] = slowPresses(steps);
+    state.counters["backs_over_50ms"] = slowPresses(backs);
+}
+BENCHMARK(CameraWalk)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // What the frame cache holds at its bound after a walk back from the last
 // frame, with frames kept at the size of the display rectangle.
 void CacheHolds(benchmark::State& state)
@@ -365,7 +474,7 @@ void NextAfterOpening(benchmark::State& state)
     back.report(state, "back_");
 }
 BENCHMARK(NextAfterOpening)
-    ->ArgsProduct({{0, 1}, {kPreparationMs, 1000}})
+    ->ArgsProduct({{0, 1, 2, 3}, {kPreparationMs, 1000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
@@ -450,6 +559,22 @@ void OpenWithLibraryAlone(benchmark::State& state)
 }
 BENCHMARK(OpenWithLibraryAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Sends the stream's packets to the decoder, taking its frames out after each,
+// until the reader ends or the frames taken say enough; then drains it.
+void decodePackets(AVFormatContext& input, int stream, AVCodecContext& context, AVPacket& packet,
+                   const std::function<bool()>& takeFrames)
+{
+    bool enough = false;
+    while (!enough && av_read_frame(&input, &packet) >= 0) {
+        if (packet.stream_index == stream)
+            avcodec_send_packet(&context, &packet);
+        av_packet_unref(&packet);
+        enough = takeFrames();
+    }
+    avcodec_send_packet(&context, nullptr);
+    takeFrames();
+}
+
 // The floor: the library decoding the walk's recording straight through from
 // its first frame, with its own frame threads, nothing converted or shown.
 void PlainDecoding(benchmark::State& state)
@@ -462,24 +587,18 @@ void PlainDecoding(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         Input input = openWithLibraryAlone(path);
+        state.counters["Mbit_per_s"] = static_cast<double>(input->bit_rate) / 1e6;
         int stream = -1;
         const Decoder decoder = openDecoder(*input, &stream);
         AVCodecContext* context = decoder.get();
         AVPacket* packet = av_packet_alloc();
         AVFrame* frame = av_frame_alloc();
         frames = 0;
-        const auto receive = [&] {
+        decodePackets(*input, stream, *context, *packet, [&] {
             while (avcodec_receive_frame(context, frame) == 0)
                 ++frames;
-        };
-        while (av_read_frame(input.get(), packet) >= 0) {
-            if (packet->stream_index == stream)
-                avcodec_send_packet(context, packet);
-            av_packet_unref(packet);
-            receive();
-        }
-        avcodec_send_packet(context, nullptr);
-        receive();
+            return false;
+        });
         av_frame_free(&frame);
         av_packet_free(&packet);
         perFrame.add(static_cast<double>(timer.nsecsElapsed()) / 1e6 / std::max(frames, 1));
@@ -487,7 +606,86 @@ void PlainDecoding(benchmark::State& state)
     state.counters["frames"] = frames;
     perFrame.report(state, "per_frame_");
 }
-BENCHMARK(PlainDecoding)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainDecoding)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The last frame by presentation time, and the keyframe its decoding starts
+// from (by its presentation time, which MP4 seeks by), read from every packet
+// of the recording.
+struct LastFrame {
+    std::int64_t time = AV_NOPTS_VALUE;
+    std::int64_t keyframeTime = AV_NOPTS_VALUE;
+};
+
+LastFrame lastFrameOf(AVFormatContext& input, int stream)
+{
+    LastFrame last;
+    std::int64_t keyframe = AV_NOPTS_VALUE;
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(&input, packet) >= 0) {
+        if (packet->stream_index == stream && packet->pts != AV_NOPTS_VALUE) {
+            if (packet->flags & AV_PKT_FLAG_KEY)
+                keyframe = packet->pts;
+            if (last.time == AV_NOPTS_VALUE || packet->pts > last.time)
+                last = {packet->pts, keyframe};
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    return last;
+}
+
+// Next as a desktop player's exact seek does it, with the library alone on an
+// open recording: from the last keyframe, with the library's frame threads,
+// passing over the pictures nothing refers to (mpv's hr-seek with its frame
+// dropping), until the last frame comes out. Against NextAfterOpening.
+void ExactSeekToTheEndWithLibraryAlone(benchmark::State& state)
+{
+    // Enough to fill every frame thread and bring the first frame out.
+    constexpr int kPacketsToTheFirstFrame = 32;
+    const QString& path = recordingOfSize(static_cast<int>(state.range(0)));
+    state.SetLabel(sizeName(static_cast<int>(state.range(0))));
+    Distribution seek;
+    for (auto _ : state) {
+        Input input = openWithLibraryAlone(path);
+        const AVCodec* codec = nullptr;
+        const int stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+        const LastFrame last = lastFrameOf(*input, stream);
+        AVCodecContext* context = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(context, input->streams[stream]->codecpar);
+        context->thread_count = 0;
+        context->skip_frame = AVDISCARD_NONREF;
+        avcodec_open2(context, codec, nullptr);
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        bool shown = false;
+        const auto receive = [&] {
+            while (!shown && avcodec_receive_frame(context, frame) == 0)
+                shown = frame->pts == last.time;
+        };
+        // The first frame on display, as a player has it when next is pressed.
+        av_seek_frame(input.get(), stream, 0, AVSEEK_FLAG_BACKWARD);
+        for (int packets = 0; packets < kPacketsToTheFirstFrame && av_read_frame(input.get(), packet) >= 0;) {
+            if (packet->stream_index == stream && avcodec_send_packet(context, packet) >= 0)
+                ++packets;
+            av_packet_unref(packet);
+            receive();
+        }
+        avcodec_flush_buffers(context);
+        QElapsedTimer timer;
+        timer.start();
+        av_seek_frame(input.get(), stream, last.keyframeTime, AVSEEK_FLAG_BACKWARD);
+        decodePackets(*input, stream, *context, *packet, [&] {
+            receive();
+            return shown;
+        });
+        seek.add(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&context);
+    }
+    seek.report(state, "seek_");
+}
+BENCHMARK(ExactSeekToTheEndWithLibraryAlone)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Two hours in each container, stream-copied 720 times over from ten seconds
 // of 640 x 360 in groups of 250, as long recordings are made from short ones

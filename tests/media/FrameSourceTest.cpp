@@ -4,6 +4,7 @@
 #include "NumberedRecordings.h"
 
 #include "toolkit/media/DecodingRun.h"
+#include "toolkit/media/DecodingWorker.h"
 #include "toolkit/media/Demuxer.h"
 #include "toolkit/media/FrameConverter.h"
 #include "toolkit/media/FrameSource.h"
@@ -24,6 +25,7 @@
 #include <vector>
 
 using toolkit::media::DecodingRun;
+using toolkit::media::DecodingWorker;
 using toolkit::media::Demuxer;
 using toolkit::media::FrameCache;
 using toolkit::media::FrameConverter;
@@ -305,7 +307,7 @@ TEST(DecodingRun, DecodesAgainAFramePassedOverBeforeBreakingOff)
     const int passedOver = frameOf(packet);
     ASSERT_LT(passedOver, 240);
     FrameCache cache;
-    DecodingRun run(std::make_unique<Demuxer>(path), cache);
+    DecodingRun run(std::make_unique<Demuxer>(path), cache, 4);
     run.setIndex(index);
     int packetsSent = 0;
     run.decodeFromTo(240, 249, {}, [&] { return packetsSent++ > packet; });
@@ -368,6 +370,46 @@ TEST(FrameSource, StepsExactlyFromTheFirstFrameWhileTheIndexIsRead)
         ASSERT_EQ(numberDecodedAt(source, frame), frame);
     EXPECT_EQ(source.frameCount(), 300);
     EXPECT_NE(source.cache().find(0), nullptr);
+}
+
+// Stepping on from the first frame once the worker has gone to the end of the
+// recording, as it does right after opening: every frame of the groups walked
+// comes out of a decoder once, and never again from its group's keyframe.
+TEST(FrameSource, DecodesNoFrameTwiceOnAWalkForward)
+{
+    const numbered::Recording recording = numbered::longRecordings().front();
+    ASSERT_EQ(recording.format.groupOfPictures, 100);
+    FrameSource source(numbered::pathOf(recording));
+    const int last = recording.frames - 1;
+    ASSERT_EQ(source.frame(0).number, 0);
+    ASSERT_TRUE(eventually([&] { return source.cache().find(last) != nullptr; }));
+    // Three groups, past the frames the ends' index numbers.
+    constexpr int walked = 300;
+    for (int frame = 1; frame < walked; ++frame)
+        ASSERT_EQ(source.frame(frame).number, frame);
+    ASSERT_EQ(numberDecodedAt(source, walked - 1), walked - 1);
+    ASSERT_EQ(numberDecodedAt(source, last), last);
+    for (int frame = 0; frame < walked; ++frame)
+        ASSERT_EQ(source.timesDecoded(frame), 1) << "frame " << frame;
+}
+
+// Where the recording cannot be opened a second time (gone since), one run
+// decodes the way ahead and the far end in turns, as exactly.
+TEST(DecodingWorker, DecodesExactlyWithOneRunWhereTheRecordingCannotBeOpenedAgain)
+{
+    const QString original = numbered::pathOf(numbered::longGopH264());
+    const QString path = numbered::scratchPath(QStringLiteral("opened-once.mp4"));
+    ASSERT_TRUE(QFile::copy(original, path));
+    auto demuxer = std::make_unique<Demuxer>(path);
+    ASSERT_TRUE(QFile::remove(path));
+    Demuxer reader(original);
+    const auto index = std::make_shared<const FrameIndex>(FrameIndex::scan(reader));
+    FrameCache cache;
+    DecodingWorker worker(std::move(demuxer), cache);
+    for (const int frame : {0, 1, 2, 3, 299, 4, 5, 298, 6, 120, 121, 260, 122}) {
+        worker.request({index, QSize(), {{frame, frame}, {frame, std::min(frame + 12, 299)}}});
+        EXPECT_EQ(numberShownBy(worker.waitFor(frame)), frame) << "asked for frame " << frame;
+    }
 }
 
 // Frames are kept at the size they are shown at: a group of 1080p frames

@@ -8,14 +8,6 @@ namespace toolkit::media {
 
 namespace {
 
-// Frame threads decode several frames at once; more than a handful only
-// lengthen the delay before the first frame of a step comes out.
-constexpr int kMostDecodingThreads = 8;
-// Frame threads hand out the error of one frame and then the frames after
-// it; more errors in a row than frames in flight are a decoder that has
-// nothing else to give.
-constexpr int kMostErrorsInARow = kMostDecodingThreads + 1;
-
 // Where passing over pictures nothing refers to is exact: an H.264 picture
 // that no other one refers to says so in its header. HEVC's non-reference
 // pictures may still be referred to from a higher temporal layer, and other
@@ -24,7 +16,7 @@ bool passesOverUnreferencedExactly(AVCodecID codec) { return codec == AV_CODEC_I
 
 }  // namespace
 
-Decoder::Decoder(const AVStream& stream)
+Decoder::Decoder(const AVStream& stream, int mostThreads)
 {
     const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
     if (!codec)
@@ -39,7 +31,7 @@ Decoder::Decoder(const AVStream& stream)
     passesOverUnreferenced_ = passesOverUnreferencedExactly(codec->id);
     // The codec's own data may declare a larger frame than the container did.
     context_->max_pixels = kLargestFramePixels;
-    context_->thread_count = std::clamp(QThread::idealThreadCount(), 1, kMostDecodingThreads);
+    context_->thread_count = std::clamp(QThread::idealThreadCount(), 1, std::max(mostThreads, 1));
     context_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     const int opened = avcodec_open2(context_.get(), codec, nullptr);
     if (opened < 0)
@@ -80,7 +72,11 @@ void Decoder::send(const AVPacket* packet, const FrameSink& sink)
 bool Decoder::receiveAll(const FrameSink& sink)
 {
     bool received = false;
-    for (int errorsInARow = 0; errorsInARow < kMostErrorsInARow;) {
+    // Frame threads hand out the error of one frame and then the frames
+    // after it; more errors in a row than frames in flight are a decoder
+    // that has nothing else to give.
+    const int mostErrorsInARow = context_->thread_count + 1;
+    for (int errorsInARow = 0; errorsInARow < mostErrorsInARow;) {
         FramePtr frame = allocateFrame();
         const int result = avcodec_receive_frame(context_.get(), frame.get());
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)

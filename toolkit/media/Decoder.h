@@ -14,8 +14,10 @@ public:
     using FrameSink = std::function<void(FramePtr frame)>;
 
     // Throws toolkit::Error with the library's text when the stream's codec
-    // cannot be decoded here.
-    explicit Decoder(const AVStream& stream);
+    // cannot be decoded here. Frame threads decode several frames at once,
+    // as many as the machine has cores up to the most given, each with
+    // frames of its own in hand (3 MB apiece at 1080p).
+    Decoder(const AVStream& stream, int mostThreads);
 
     // Decodes one packet; every frame that comes out of it goes to the sink.
     // A packet whose frame is not wanted is passed over where the codec says

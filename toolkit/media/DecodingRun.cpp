@@ -4,34 +4,65 @@
 
 namespace toolkit::media {
 
-DecodingRun::DecodingRun(std::unique_ptr<Demuxer> demuxer, FrameCache& cache)
-    : demuxer_(std::move(demuxer)), decoder_(demuxer_->stream()), cache_(cache)
-{}
+DecodingRun::DecodingRun(std::unique_ptr<Demuxer> demuxer, FrameCache& cache, int decodingThreads, Decoded decoded)
+    : demuxer_(std::move(demuxer)), cache_(cache), decodingThreads_(decodingThreads), decoded_(std::move(decoded))
+{
+    decoder_.emplace(demuxer_->stream(), decodingThreads_);
+}
 
 void DecodingRun::setIndex(std::shared_ptr<const FrameIndex> index)
 {
     if (index == index_)
         return;
+    running_ = running_ && numbersAlike(*index);
     index_ = std::move(index);
-    running_ = false;
+}
+
+bool DecodingRun::numbersAlike(const FrameIndex& other) const
+{
+    // Every packet read since the run's keyframe, those still in the decoder
+    // included, carries the same frame in both.
+    if (!pendingNumber_)
+        return false;
+    for (int packet = index_->decodingStartOf(runKeyframe_); packet <= *pendingNumber_; ++packet) {
+        const std::optional<int> frame = index_->frameOfPacket(packet);
+        if (frame != other.frameOfPacket(packet) || (frame && !other.sameFrame(*frame, *index_)))
+            return false;
+    }
+    return true;
 }
 
 void DecodingRun::decodeFromTo(int first, int number, std::vector<FrameCache::Span> wanted,
                                const Interrupted& interrupted)
 {
-    // Decoding on keeps every frame, as the way ahead wants them; a run
-    // started at a keyframe for a span far into its group keeps only what
-    // is wanted.
-    keptFrom_ = 0;
-    if (!reachableByDecodingOn(first)) {
+    // Decoding on keeps every frame from where it was kept before, as the
+    // way ahead wants them; a run started at a keyframe for a span far into
+    // its group keeps only what is wanted, also when it goes on after a
+    // break.
+    if (reachesByDecodingOn(first)) {
+        keptFrom_ = std::min(keptFrom_, first);
+    } else {
         startDecodingAt(index_->keyframeFor(first));
         keptFrom_ = first;
     }
     wanted_ = std::move(wanted);
     decodeUntil(number, interrupted);
+    lastError_ = decoder_->lastError();
+    letDecoderGoAtTheEnd();
 }
 
-bool DecodingRun::reachableByDecodingOn(int number) const
+void DecodingRun::letDecoderGoAtTheEnd()
+{
+    // Where the frames are not all counted yet, the last one known is not
+    // the recording's last.
+    const bool atTheLastFrame = index_->knowsFrameCount() && lastDecoded_ >= index_->frameCount() - 1;
+    if (running_ && !atTheLastFrame)
+        return;
+    running_ = false;
+    decoder_.reset();
+}
+
+bool DecodingRun::reachesByDecodingOn(int number) const
 {
     // Decoding on through a later keyframe would only cost more than a seek;
     // a frame passed over on the way will not come out of decoding on.
@@ -41,7 +72,10 @@ bool DecodingRun::reachableByDecodingOn(int number) const
 
 void DecodingRun::startDecodingAt(int keyframe)
 {
-    decoder_.restart();
+    if (decoder_)
+        decoder_->restart();
+    else
+        decoder_.emplace(demuxer_->stream(), decodingThreads_);
     hasPending_ = false;
     running_ = positionAtPacket(index_->decodingStartOf(keyframe));
     runKeyframe_ = keyframe;
@@ -95,7 +129,7 @@ void DecodingRun::decodeUntil(int number, const Interrupted& interrupted)
     const auto keep = [this](FramePtr decoded) { keepDecoded(std::move(decoded)); };
     while (running_ && lastDecoded_ < number && !interrupted()) {
         if (!hasPending_ && !readNext()) {
-            decoder_.drain(keep);
+            decoder_->drain(keep);
             running_ = false;
             // Decoding went on from a keyframe to the end of the stream: no
             // frame after the last that came out (or was passed over) is
@@ -108,7 +142,7 @@ void DecodingRun::decodeUntil(int number, const Interrupted& interrupted)
         // decoded from, whatever order frames come out in: the packet's own
         // number, put there, tells which frame it is.
         pending_->pts = pendingNumber_.value_or(AV_NOPTS_VALUE);
-        decoder_.decode(*pending_, keep, pendingFrameWanted());
+        decoder_->decode(*pending_, keep, pendingFrameWanted());
     }
 }
 
@@ -141,6 +175,8 @@ void DecodingRun::keepDecoded(FramePtr decoded)
     if (!number || *number < runKeyframe_ || *number >= index_->frameCount())
         return;
     lastDecoded_ = std::max(lastDecoded_, *number);
+    if (decoded_)
+        decoded_(*number);
     // Frames decoded only on the way to those wanted go back to the
     // decoder's own buffers: kept, each would take fresh memory, and
     // touching that costs more than decoding the frame.

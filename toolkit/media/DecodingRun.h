@@ -19,35 +19,53 @@ namespace toolkit::media {
 // decoding on from its keyframe, reached by a seek. Frames are numbered by
 // the index, whatever order the decoder hands them out in, and kept at the
 // scaler's size.
+//
+// A run that has decoded the last frame, or come to the end of the stream,
+// lets its decoder go (the decoder's own frames and threads, tens of
+// megabytes at 1080p) and makes it anew where it next starts at a keyframe.
 class DecodingRun {
 public:
     // Whether to give up before the next packet.
     using Interrupted = std::function<bool()>;
+    // Told the number of every frame that comes out of the decoder.
+    using Decoded = std::function<void(int frame)>;
 
-    DecodingRun(std::unique_ptr<Demuxer> demuxer, FrameCache& cache);
+    // Throws toolkit::Error with the library's text when the stream's codec
+    // cannot be decoded here. See Decoder for the threads.
+    DecodingRun(std::unique_ptr<Demuxer> demuxer, FrameCache& cache, int decodingThreads, Decoded decoded = {});
 
-    // The index frames are numbered by; a new one starts the next run afresh.
+    const Demuxer& demuxer() const { return *demuxer_; }
+
+    // The index frames are numbered by. A new one starts the next run afresh,
+    // unless it numbers what the run has read as the one before did (the
+    // whole index taking over from the ends' one).
     void setIndex(std::shared_ptr<const FrameIndex> index);
     FrameScaler& scaler() { return scaler_; }
 
     // Decodes frames until frame N has come out (or the stream ends, or the
-    // run is interrupted), going on from where the run stands if frame N
+    // run is interrupted), going on from where the run stands if frame first
     // lies ahead within reach, else from frame first's keyframe; N >= first.
     // Frames from first on are kept, and those before it that the spans
-    // wanted hold, or every one where the run goes on. The others, only on
-    // the way, are passed over where no picture refers to them (see
+    // wanted hold; a run that goes on keeps what it kept before. The others,
+    // only on the way, are passed over where no picture refers to them (see
     // Decoder::decode), so that the end of a long group is reached sooner;
-    // one asked for later is decoded again from its keyframe.
+    // one asked for later is decoded again from its keyframe. A run broken
+    // off and asked again for the same frames goes on where it stopped.
     void decodeFromTo(int first, int number, std::vector<FrameCache::Span> wanted, const Interrupted& interrupted);
+    // Whether frame N comes by decoding on from where the run stands, without
+    // a seek: it lies ahead, not past the next keyframe.
+    bool reachesByDecodingOn(int number) const;
+    // Whether the run stands somewhere a later frame can be decoded on from.
+    bool isRunning() const { return running_; }
     // The error that left a frame undecoded, 0 if none.
-    int lastError() const { return decoder_.lastError(); }
+    int lastError() const { return lastError_; }
     // The frames the stream turned out to hold where decoding met its end
     // short of the index's last frame (a file cut short lists frames whose
     // data is gone), else INT_MAX.
     int framesFound() const { return framesFound_; }
 
 private:
-    bool reachableByDecodingOn(int number) const;
+    bool numbersAlike(const FrameIndex& other) const;
     void startDecodingAt(int keyframe);
     bool positionAtPacket(int packet);
     bool readUpTo(int packet, std::optional<int> packetBefore);
@@ -57,12 +75,16 @@ private:
     bool pendingFrameWanted();
     bool isKept(int frame) const;
     void keepDecoded(FramePtr decoded);
+    void letDecoderGoAtTheEnd();
 
     std::unique_ptr<Demuxer> demuxer_;
     std::shared_ptr<const FrameIndex> index_;
-    Decoder decoder_;
+    std::optional<Decoder> decoder_;  // none while the run stands nowhere
     FrameCache& cache_;
     FrameScaler scaler_;
+    const int decodingThreads_;
+    Decoded decoded_;
+    int lastError_ = 0;
 
     // The current run of decoding: the packet read and not yet decoded, with
     // its number in decoding order where known; started at a keyframe, frames

@@ -8,6 +8,8 @@
 #include <climits>
 #include <condition_variable>
 #include <functional>
+#include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,6 +29,15 @@ class Demuxer;
 // before is on screen, the previous group included, with the decoder's own
 // frame threads. Nothing of it touches a widget: the thread that asks gets
 // its frames from the cache.
+//
+// It decodes with two runs, each over a reader and a decoder of its own, so
+// that going to a frame far away (the end of the recording, right after
+// opening) leaves the other run where it stands: the walk the student goes on
+// with decodes on from there, and never again from its group's keyframe. A
+// span far away breaks off the one being filled without loss, and so does a
+// span wanted sooner. The second run is made on a thread of its own while the
+// first frame is decoded; where its reader cannot be opened, one run does it
+// all and only a frame wanted at once breaks off.
 class DecodingWorker {
 public:
     struct Request {
@@ -51,26 +62,39 @@ public:
     // worker's thread, each time that number goes down.
     int framesFound() const;
     void setWhenEndFound(std::function<void()> found);
+    // How many times frame N has come out of a decoder, for what a walk costs.
+    int timesDecoded(int frame) const;
 
 private:
     void work(std::stop_token stop);
     bool nextSpan(std::stop_token stop, Request& request, FrameCache::Span& span);
     void fill(const Request& request, FrameCache::Span span, std::stop_token stop);
+    DecodingRun& runFor(int frame);
+    void openSecondRun();
+    void stopForWantOfMemory();
+    bool breaksOff(const Request& request) const;
     bool isComing(int frame) const;
+    void countDecoded(int frame);
 
     FrameCache& cache_;
-    std::unique_ptr<DecodingRun> run_;  // used on the worker thread only
+    // Used on the worker thread only: the run used last first.
+    std::vector<std::unique_ptr<DecodingRun>> runs_;
+    std::future<std::unique_ptr<DecodingRun>> secondRun_;  // until taken into runs_
+    bool theFrameAsked_ = false;                           // the span being filled is the first of a request
 
     mutable std::mutex mutex_;
+    bool oneRunOnly_ = false;  // the second reader could not be opened
     std::condition_variable_any changed_;
     Request asked_;                            // the spans still to fill, the current one first
     bool fresh_ = false;                       // asked_ replaced since the worker took its span
     bool breakOff_ = false;                    // ... with a frame wanted at once
+    std::optional<int> wantedOnTheWay_;        // ... of the span being filled
     std::optional<FrameCache::Span> filling_;  // the span the worker is at
     bool broken_ = false;                      // the worker has stopped for want of memory
     int lastError_ = 0;
     int framesFound_ = INT_MAX;
     std::function<void()> endFound_;
+    std::map<int, int> timesDecoded_;
 
     std::jthread thread_;  // last: it starts once everything else is there
 };

@@ -3,6 +3,10 @@
 #include "toolkit/Error.h"
 #include "toolkit/picture/RegularFile.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -58,7 +62,7 @@ bool listsEveryPacket(const AVInputFormat& format)
 
 }  // namespace
 
-Demuxer::Demuxer(const QString& path) : input_(openInput(path))
+Demuxer::Demuxer(const QString& path) : path_(path), stamp_(stampOf(path)), input_(openInput(path))
 {
     findStreamInfo(*input_);
     streamIndex_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
@@ -70,6 +74,20 @@ Demuxer::Demuxer(const QString& path) : input_(openInput(path))
     for (unsigned i = 0; i < input_->nb_streams; ++i)
         if (static_cast<int>(i) != streamIndex_)
             input_->streams[i]->discard = AVDISCARD_ALL;
+}
+
+Demuxer::Stamp Demuxer::stampOf(const QString& path)
+{
+    const QFileInfo file(path);
+    return {file.size(), file.lastModified().toMSecsSinceEpoch()};
+}
+
+std::unique_ptr<Demuxer> Demuxer::openedAgain() const
+{
+    // A pipe or a device opened again would wait for data that never comes.
+    if (!QFileInfo(path_).isFile() || stampOf(path_) != stamp_)
+        throw Error(QStringLiteral("the recording cannot be opened again as it was"));
+    return std::make_unique<Demuxer>(path_);
 }
 
 Demuxer::Listing Demuxer::listing() const

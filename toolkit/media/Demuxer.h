@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 namespace toolkit::media {
 
@@ -19,6 +20,11 @@ public:
     explicit Demuxer(const QString& path);
 
     const AVStream& stream() const { return *input_->streams[streamIndex_]; }
+
+    // A reader of its own over the same file, for decoding elsewhere in it
+    // meanwhile. Throws toolkit::Error where the file cannot be opened again,
+    // or has changed since this one opened it.
+    std::unique_ptr<Demuxer> openedAgain() const;
 
     // A packet as the container's own table lists it.
     struct Listed {
@@ -49,6 +55,16 @@ public:
     bool seekToStart();
 
 private:
+    // The file's size and time of change, to know it again.
+    struct Stamp {
+        qint64 size = -1;
+        qint64 changed = -1;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const QString& path);
+
+    QString path_;
+    Stamp stamp_;
     InputPtr input_;
     int streamIndex_ = -1;
 };

@@ -174,6 +174,8 @@ void FrameSource::setShownSize(QSize size) { keptSize_ = quarterTurns_ % 2 ? siz
 
 int FrameSource::lastError() const { return worker_->lastError(); }
 
+int FrameSource::timesDecoded(int frame) const { return worker_->timesDecoded(frame); }
+
 FrameSource::Shown FrameSource::frame(int number)
 {
     // The first frames need only the start of the recording; a frame that

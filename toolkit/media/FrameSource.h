@@ -73,6 +73,8 @@ public:
     Shown frame(int number);
     // The error that left a frame undecoded, 0 if none.
     int lastError() const;
+    // How many times frame N has come out of a decoder.
+    int timesDecoded(int frame) const;
 
     // Called on the interface thread once the whole index has been read,
     // where the number of frames was not known before it or the whole index

@@ -12,6 +12,7 @@ extern "C" {
 #include <QFile>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -80,6 +81,32 @@ void declareRotation(AVStream& stream, double rotation)
     av_display_rotation_set(matrix, rotation);
 }
 
+// xorshift32: noise cheaper than encoding it.
+std::uint32_t nextRandom(std::uint32_t& seed)
+{
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    return seed;
+}
+
+void addNoise(AVFrame& frame, int amplitude, std::uint32_t& seed)
+{
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+    for (int plane = 0; plane < 4 && frame.data[plane]; ++plane) {
+        const bool chroma = plane == 1 || plane == 2;
+        const int width = chroma ? AV_CEIL_RSHIFT(frame.width, format->log2_chroma_w) : frame.width;
+        const int height = chroma ? AV_CEIL_RSHIFT(frame.height, format->log2_chroma_h) : frame.height;
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* sample = frame.data[plane] + static_cast<std::ptrdiff_t>(y) * frame.linesize[plane];
+            for (int x = 0; x < width; ++x) {
+                const int moved = sample[x] + static_cast<int>(nextRandom(seed) % (2 * amplitude + 1)) - amplitude;
+                sample[x] = static_cast<std::uint8_t>(std::clamp(moved, 0, 255));
+            }
+        }
+    }
+}
+
 }  // namespace
 
 struct RecordingWriter::State {
@@ -92,6 +119,8 @@ struct RecordingWriter::State {
     const int* coefficients = nullptr;  // of the matrix the pictures are encoded with
     bool fullRange = false;
     std::int64_t nextPts = 0;
+    int sensorNoise = 0;
+    std::uint32_t noiseSeed = 1;
     bool finished = false;
 
     ~State()
@@ -175,6 +204,7 @@ RecordingWriter::RecordingWriter(const QString& path, const RecordingFormat& for
     av_dict_free(&containerOptions);
     check(written);
 
+    state_->sensorNoise = format.sensorNoise;
     state_->frame = av_frame_alloc();
     state_->packet = av_packet_alloc();
     state_->frame->format = state_->encoder->pix_fmt;
@@ -202,6 +232,8 @@ void RecordingWriter::write(const QImage& image)
     const std::uint8_t* const planes[] = {source.constBits()};
     const int strides[] = {static_cast<int>(source.bytesPerLine())};
     sws_scale(state_->scaler, planes, strides, 0, source.height(), state_->frame->data, state_->frame->linesize);
+    if (state_->sensorNoise > 0)
+        addNoise(*state_->frame, state_->sensorNoise, state_->noiseSeed);
     state_->frame->pts = state_->nextPts++;
     state_->encode(state_->frame);
 }

@@ -32,6 +32,10 @@ struct RecordingFormat {
     // The display matrix the stream declares, as an angle in degrees
     // counterclockwise; 0 writes none.
     double rotation = 0;
+    // A camera sensor's noise: every sample of every plane moved by up to so
+    // many levels, anew in every frame (as ffmpeg's noise filter adds it);
+    // 0 adds none.
+    int sensorNoise = 0;
     // Encoder options by name (e.g. a preset), passed as they are.
     QList<QPair<QString, QString>> options;
     // The container's options by name (e.g. "movflags" "+faststart").
