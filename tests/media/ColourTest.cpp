@@ -94,7 +94,7 @@ QString recordingOf(const Coded& coded)
 FramePtr firstFrameOf(const QString& path)
 {
     toolkit::media::Demuxer demuxer(path);
-    toolkit::media::Decoder decoder(demuxer.stream());
+    toolkit::media::Decoder decoder(demuxer.stream(), 1);
     FramePtr first;
     const auto keepFirst = [&first](FramePtr frame) {
         if (!first)
