@@ -5,7 +5,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/Error.h"
 #include "toolkit/ResourcePicture.h"
-#include "toolkit/picture/Picture.h"
+#include "pictures/Picture.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "MonitorP1.h"
 
-#include "toolkit/media/MediaPlayer.h"
+#include "video/player/MediaPlayer.h"
 
 #include <QPainter>
 

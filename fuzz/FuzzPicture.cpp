@@ -6,7 +6,7 @@
 #include "FuzzSupport.h"
 
 #include "toolkit/Error.h"
-#include "toolkit/picture/Picture.h"
+#include "pictures/Picture.h"
 
 #include <QByteArray>
 

@@ -5,8 +5,8 @@
 #include "FuzzSupport.h"
 
 #include "toolkit/Error.h"
-#include "toolkit/media/FrameConverter.h"
-#include "toolkit/media/FrameSource.h"
+#include "video/ffmpeg/FrameConverter.h"
+#include "video/ffmpeg/FrameSource.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -8,9 +8,9 @@
 
 #include "RecordingWriter.h"
 
-#include "toolkit/media/FrameSource.h"
-#include "toolkit/media/MediaPlayer.h"
-#include "toolkit/media/VideoModule.h"
+#include "video/ffmpeg/FrameSource.h"
+#include "video/player/MediaPlayer.h"
+#include "video/player/VideoModule.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

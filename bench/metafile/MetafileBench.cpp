@@ -2,7 +2,7 @@
 // 32 lines of body text, a ruled table, shapes and a chart line over a ticked
 // axis: some 320 records. The target is at most 30 ms a page.
 
-#include "toolkit/picture/metafile/Metafile.h"
+#include "pictures/metafile/Metafile.h"
 
 #include <QFile>
 

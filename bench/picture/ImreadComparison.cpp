@@ -6,7 +6,7 @@
 // its resident memory (VmHWM) belongs to that one load alone. The first run
 // of each reader warms the page cache and is not counted.
 
-#include "toolkit/picture/Picture.h"
+#include "pictures/Picture.h"
 
 #include <QString>
 

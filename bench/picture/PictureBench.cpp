@@ -1,7 +1,7 @@
 // Opening and saving a picture of the workbench's full size, 720 x 551.
 
-#include "toolkit/picture/BitmapFile.h"
-#include "toolkit/picture/Picture.h"
+#include "pictures/BitmapFile.h"
+#include "pictures/Picture.h"
 
 #include <QTemporaryDir>
 

@@ -2,7 +2,7 @@
 #include "tests/support/Answers.h"
 #include "toolkit/Application.h"
 #include "toolkit/ModalSeam.h"
-#include "toolkit/picture/Picture.h"
+#include "pictures/Picture.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "toolkit/Error.h"
 #include "toolkit/ModalSeam.h"
 #include "toolkit/SystemErrorText.h"
-#include "toolkit/picture/Picture.h"
+#include "pictures/Picture.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,9 +6,9 @@
 
 #include "NumberedRecordings.h"
 
-#include "toolkit/media/Decoder.h"
-#include "toolkit/media/Demuxer.h"
-#include "toolkit/media/FfmpegStage.h"
+#include "video/ffmpeg/Decoder.h"
+#include "video/ffmpeg/Demuxer.h"
+#include "video/ffmpeg/FfmpegStage.h"
 
 #include <QPainter>
 

@@ -3,11 +3,11 @@
 
 #include "NumberedRecordings.h"
 
-#include "toolkit/media/DecodingRun.h"
-#include "toolkit/media/DecodingWorker.h"
-#include "toolkit/media/Demuxer.h"
-#include "toolkit/media/FrameConverter.h"
-#include "toolkit/media/FrameSource.h"
+#include "video/ffmpeg/DecodingRun.h"
+#include "video/ffmpeg/DecodingWorker.h"
+#include "video/ffmpeg/Demuxer.h"
+#include "video/ffmpeg/FrameConverter.h"
+#include "video/ffmpeg/FrameSource.h"
 
 #include <QCoreApplication>
 #include <QFile>

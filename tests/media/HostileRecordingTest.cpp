@@ -5,8 +5,8 @@
 #include "NumberedRecordings.h"
 
 #include "toolkit/Error.h"
-#include "toolkit/media/FrameConverter.h"
-#include "toolkit/media/FrameSource.h"
+#include "video/ffmpeg/FrameConverter.h"
+#include "video/ffmpeg/FrameSource.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "tests/support/Answers.h"
 
 #include "toolkit/ModalSeam.h"
-#include "toolkit/media/MediaPlayer.h"
-#include "toolkit/media/PositionReadout.h"
+#include "video/player/MediaPlayer.h"
+#include "video/player/PositionReadout.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "processing/Dialogc8.h"
 #include "tests/support/Answers.h"
 #include "toolkit/Error.h"
-#include "toolkit/media/MediaPlayer.h"
-#include "toolkit/picture/Picture.h"
+#include "video/player/MediaPlayer.h"
+#include "pictures/Picture.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,7 +1,7 @@
 // The test programs lie apart from the program, so the players they open
 // recordings with load the video module from where the build puts it.
 
-#include "toolkit/media/VideoModule.h"
+#include "video/player/VideoModule.h"
 
 #include <gtest/gtest.h>
 

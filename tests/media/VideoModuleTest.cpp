@@ -6,9 +6,9 @@
 #include "app/MonitorP1.h"
 #include "tests/support/Answers.h"
 #include "toolkit/Error.h"
-#include "toolkit/media/Av.h"
-#include "toolkit/media/MediaPlayer.h"
-#include "toolkit/media/VideoModule.h"
+#include "video/ffmpeg/Av.h"
+#include "video/player/MediaPlayer.h"
+#include "video/player/VideoModule.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "MetafileFixtures.h"
 
 #include "toolkit/Error.h"
-#include "toolkit/picture/metafile/Metafile.h"
+#include "pictures/metafile/Metafile.h"
 
 #include <gtest/gtest.h>
 

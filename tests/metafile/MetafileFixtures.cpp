@@ -1,6 +1,6 @@
 #include "MetafileFixtures.h"
 
-#include "toolkit/picture/metafile/Metafile.h"
+#include "pictures/metafile/Metafile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

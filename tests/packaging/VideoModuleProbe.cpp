@@ -6,7 +6,7 @@
 //   video-module-probe PROGRAM_FOLDER RECORDING
 
 #include "toolkit/Error.h"
-#include "toolkit/media/VideoModule.h"
+#include "video/player/VideoModule.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "FixturePictures.h"
 #include "TestFiles.h"
 
-#include "toolkit/picture/Picture.h"
+#include "pictures/Picture.h"
 
 #include <QDir>
 

@@ -5,7 +5,7 @@
 #include "TestFiles.h"
 
 #include "toolkit/Error.h"
-#include "toolkit/picture/Picture.h"
+#include "pictures/Picture.h"
 
 #include <QDir>
 #include <QProcess>

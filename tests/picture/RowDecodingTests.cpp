@@ -6,10 +6,10 @@
 #include "TestFiles.h"
 
 #include "toolkit/Error.h"
-#include "toolkit/picture/BitmapFile.h"
-#include "toolkit/picture/DibRows.h"
-#include "toolkit/picture/Picture.h"
-#include "toolkit/picture/PictureFile.h"
+#include "pictures/BitmapFile.h"
+#include "pictures/DibRows.h"
+#include "pictures/Picture.h"
+#include "pictures/PictureFile.h"
 
 #include <QFile>
 #include <QProcess>

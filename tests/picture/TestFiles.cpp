@@ -2,7 +2,7 @@
 #include "FixturePictures.h"
 
 #include "toolkit/Error.h"
-#include "toolkit/picture/Picture.h"
+#include "pictures/Picture.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 #include "RecordingWriter.h"
 
 #include "toolkit/Error.h"
-#include "toolkit/picture/Picture.h"
+#include "pictures/Picture.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,8 +9,8 @@
 #include "tests/support/Answers.h"
 #include "tests/support/ScrollBarParts.h"
 #include "toolkit/ModalSeam.h"
-#include "toolkit/media/MediaPlayer.h"
-#include "toolkit/picture/Picture.h"
+#include "video/player/MediaPlayer.h"
+#include "pictures/Picture.h"
 
 #include <QAbstractButton>
 #include <QApplication>

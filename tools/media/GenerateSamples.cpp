@@ -11,7 +11,7 @@
 
 #include "toolkit/Bitmap.h"
 #include "toolkit/Error.h"
-#include "toolkit/picture/Picture.h"
+#include "pictures/Picture.h"
 
 #include <QDir>
 #include <QGuiApplication>

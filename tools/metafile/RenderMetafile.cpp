@@ -2,7 +2,7 @@
 //   render_metafile <picture.emf|picture.wmf> <out.png>
 
 #include "toolkit/Error.h"
-#include "toolkit/picture/metafile/Metafile.h"
+#include "pictures/metafile/Metafile.h"
 
 #include <QFile>
 #include <QGuiApplication>

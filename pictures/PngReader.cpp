@@ -1,6 +1,6 @@
 #include "PngReader.h"
 
-#include "PictureLimits.h"
+#include "toolkit/PictureLimits.h"
 
 #include "toolkit/Error.h"
 

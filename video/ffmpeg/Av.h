@@ -9,7 +9,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "toolkit/picture/PictureLimits.h"
+#include "toolkit/PictureLimits.h"
 
 #include <QString>
 

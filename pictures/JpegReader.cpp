@@ -1,6 +1,6 @@
 #include "JpegReader.h"
 
-#include "PictureLimits.h"
+#include "toolkit/PictureLimits.h"
 
 #include "toolkit/Error.h"
 

@@ -1,8 +1,8 @@
-#include "toolkit/picture/metafile/DeviceIndependentBitmap.h"
+#include "DeviceIndependentBitmap.h"
 
 #include "toolkit/Error.h"
-#include "toolkit/picture/ByteView.h"
-#include "toolkit/picture/DibDecoder.h"
+#include "pictures/ByteView.h"
+#include "pictures/DibDecoder.h"
 
 #include <span>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ByteSource.h"
-#include "RegularFile.h"
+#include "toolkit/RegularFile.h"
 
 #include <QByteArray>
 #include <QString>

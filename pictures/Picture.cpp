@@ -4,9 +4,9 @@
 #include "IconReader.h"
 #include "JpegReader.h"
 #include "PictureFile.h"
-#include "PictureLimits.h"
+#include "toolkit/PictureLimits.h"
 #include "PngReader.h"
-#include "metafile/Metafile.h"
+#include "pictures/metafile/Metafile.h"
 
 #include "toolkit/Error.h"
 #include "toolkit/FileSaving.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VideoStage.h"
+#include "video/VideoStage.h"
 
 #include <QString>
 #include <QStringList>

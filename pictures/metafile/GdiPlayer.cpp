@@ -1,7 +1,7 @@
-#include "toolkit/picture/metafile/GdiPlayer.h"
+#include "GdiPlayer.h"
 
-#include "toolkit/picture/PictureLimits.h"
-#include "toolkit/picture/metafile/RecordBytes.h"
+#include "toolkit/PictureLimits.h"
+#include "RecordBytes.h"
 
 #include <uemf.h>
 

@@ -2,7 +2,7 @@
 
 #include "ByteView.h"
 #include "DibDecoder.h"
-#include "PictureLimits.h"
+#include "toolkit/PictureLimits.h"
 #include "PngReader.h"
 
 #include "toolkit/Error.h"

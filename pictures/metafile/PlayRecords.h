@@ -1,9 +1,9 @@
 #pragma once
 
 #include "toolkit/Error.h"
-#include "toolkit/picture/metafile/GdiPlayer.h"
-#include "toolkit/picture/metafile/Metafile.h"
-#include "toolkit/picture/metafile/RecordBytes.h"
+#include "GdiPlayer.h"
+#include "Metafile.h"
+#include "RecordBytes.h"
 
 #include <QSize>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "toolkit/Bitmap.h"
-#include "toolkit/picture/metafile/RecordBytes.h"
+#include "RecordBytes.h"
 
 namespace toolkit::metafile {
 

@@ -1,7 +1,7 @@
 #include "DibDecoder.h"
 
 #include "DibRows.h"
-#include "PictureLimits.h"
+#include "toolkit/PictureLimits.h"
 #include "RunLength.h"
 
 #include <algorithm>

@@ -1,14 +1,14 @@
 // Enhanced metafiles (EMF): the header gives the picture's frame, and each
 // record becomes a call on the shared GDI player.
 
-#include "toolkit/picture/metafile/Metafile.h"
+#include "Metafile.h"
 
 #include "toolkit/Error.h"
-#include "toolkit/picture/PictureLimits.h"
-#include "toolkit/picture/metafile/DeviceIndependentBitmap.h"
-#include "toolkit/picture/metafile/GdiPlayer.h"
-#include "toolkit/picture/metafile/PlayRecords.h"
-#include "toolkit/picture/metafile/RecordBytes.h"
+#include "toolkit/PictureLimits.h"
+#include "DeviceIndependentBitmap.h"
+#include "GdiPlayer.h"
+#include "PlayRecords.h"
+#include "RecordBytes.h"
 
 #include <uemf.h>
 #include <uemf_safe.h>

@@ -1,7 +1,7 @@
 #include "Demuxer.h"
 
 #include "toolkit/Error.h"
-#include "toolkit/picture/RegularFile.h"
+#include "toolkit/RegularFile.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "PictureFile.h"
 
-#include "PictureLimits.h"
+#include "toolkit/PictureLimits.h"
 
 #include "toolkit/Error.h"
 #include "toolkit/SystemErrorText.h"
