@@ -10,7 +10,7 @@
 set -euo pipefail
 
 if [[ "${1:-}" != --inside ]]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$@"
+    exec "$(dirname "$0")/../support/x-server.sh" 1280x1024x24 "$0" --inside "$@"
 fi
 program=$(realpath "$2")
 entry=$(realpath "$3")

@@ -8,7 +8,7 @@
 set -euo pipefail
 
 if [[ "${1:-}" != --inside ]]; then
-    exec xvfb-run -a -s "-screen 0 ${1}x24" "$0" --inside "$@"
+    exec "$(dirname "$0")/../support/x-server.sh" "${1}x24" "$0" --inside "$@"
 fi
 screen=$2 scale=$3 program=$4
 pid=

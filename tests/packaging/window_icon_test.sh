@@ -4,7 +4,7 @@
 #   window_icon_test.sh PROGRAM
 set -euo pipefail
 if [[ "${1:-}" != --inside ]]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$@"
+    exec "$(dirname "$0")/../support/x-server.sh" 1280x1024x24 "$0" --inside "$@"
 fi
 program=$2
 pid=
