@@ -31,9 +31,8 @@ QIcon programIcon()
     return icon;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// The program's run, from the check for a display to the windows' end.
+int run(int argc, char** argv)
 {
     if (!displayIsNamed()) {
         std::fputs("image-workbench: no display to show the windows on: DISPLAY and WAYLAND_DISPLAY are not set "
@@ -57,4 +56,13 @@ int main(int argc, char** argv)
     }
     destroyWindows();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int status = run(argc, argv);
+    toolkit::awaitQtWorkerThreadsEnded();
+    return status;
 }

@@ -10,9 +10,15 @@
 #include <QSettings>
 #include <QTranslator>
 
+#include <chrono>
 #include <clocale>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <thread>
 
 #include <langinfo.h>
 
@@ -24,6 +30,28 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     installFontSubstitutes();
     installQtsOwnRussian(*this);
     keepNoSettings();
+}
+
+// By the names Qt gives them, as the system keeps them (15 characters). A
+// thread may end while the list is read: it is then no longer there.
+bool qtWorkerThreadsRunning()
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator task("/proc/self/task", error), end; !error && task != end;
+         task.increment(error)) {
+        std::ifstream comm(task->path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && (name == "Thread (pooled)" || name == "QFileInfoGather"))
+            return true;
+    }
+    return false;
+}
+
+void awaitQtWorkerThreadsEnded()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (qtWorkerThreadsRunning() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void useUtf8Characters()

@@ -25,6 +25,18 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Called once the application object has gone, just before the program
+// ends: waits, a few seconds at most, until Qt's own worker threads (its
+// global thread pool's, which scale and draw images, and the file dialogs'
+// reader of file details) have ended. The application's destructor waits
+// for the pool's to finish their work, but they are detached and end on
+// their own a moment later, freeing Qt's data of the thread as they go; a
+// process that ends before them (a loaded machine) leaves that data
+// unfreed, and the sanitized builds' leak check fails.
+void awaitQtWorkerThreadsEnded();
+// Whether any of those threads is still there.
+bool qtWorkerThreadsRunning();
+
 // The designs name Windows fonts; Liberation's metric-compatible faces stand in.
 void installFontSubstitutes();
 // Characters in UTF-8, as Qt takes them, whatever the locale's own set.
