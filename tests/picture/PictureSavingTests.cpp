@@ -140,12 +140,14 @@ TEST_F(PictureSaving, ANameThatIsAFolderIsLeftAlone)
     EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("folder.bmp")});
 }
 
-TEST_F(PictureSaving, AReadOnlyFolderKeepsItsFile)
+TEST_F(PictureSaving, AReadOnlyFolderKeepsItsReadOnlyFile)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into any folder";
     const QByteArray before = "the picture that was there";
     writeFile(QStringLiteral("kept.bmp"), before);
+    // The file may not be written either: a writable one is written in place.
+    ASSERT_EQ(::chmod(QFile::encodeName(pathOf(QStringLiteral("kept.bmp"))).constData(), 0400), 0);
     const QByteArray folder = QFile::encodeName(pathOf(QString()));
     ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
     const QString error = saveError(sevenByThree(), pathOf(QStringLiteral("kept.bmp")));
