@@ -6,6 +6,7 @@
 // memory held for stepping, playing at the recording's rate, and plain
 // decoding with the library alone as the floor of what stepping can cost.
 
+#include "MpvSession.h"
 #include "RecordingWriter.h"
 
 #include "video/ffmpeg/FrameSource.h"
@@ -22,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -36,6 +38,7 @@ extern "C" {
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -105,6 +108,12 @@ struct Workbench {
         return static_cast<double>(timer.nsecsElapsed()) / 1e6;
     }
 };
+
+double loadAverage()
+{
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    return loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').value(0).toDouble() : 0;
+}
 
 std::size_t residentBytes()
 {
@@ -687,6 +696,43 @@ void ExactSeekToTheEndWithLibraryAlone(benchmark::State& state)
 }
 BENCHMARK(ExactSeekToTheEndWithLibraryAlone)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Next as mpv does it right after opening, where it is installed: the file
+// loaded paused, its first frame shown, then, a press's time later, an exact
+// seek to the last frame's presentation time, timed until that frame is
+// shown. Each time on a freshly started mpv, as NextAfterOpening opens the
+// recording afresh; the frame it lands on is checked.
+void ExactSeekToTheEndWithMpv(benchmark::State& state)
+{
+    if (!MpvSession::available()) {
+        state.SkipWithError("mpv is not installed (apt-get install mpv)");
+        return;
+    }
+    const QString& path = recordingOfSize(static_cast<int>(state.range(0)));
+    state.SetLabel(sizeName(static_cast<int>(state.range(0))));
+    Input input = openWithLibraryAlone(path);
+    const int stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const double lastSeconds =
+        static_cast<double>(lastFrameOf(*input, stream).time) * av_q2d(input->streams[stream]->time_base);
+    Distribution seek;
+    for (auto _ : state) {
+        MpvSession mpv;
+        if (!mpv.isConnected() || mpv.millisecondsToLoad(path) < 0) {
+            state.SkipWithError("mpv did not show the recording's first frame");
+            return;
+        }
+        QThread::msleep(kPreparationMs);
+        const double ms = mpv.millisecondsToSeekExactly(lastSeconds);
+        if (ms < 0 || std::abs(mpv.shownTime() - lastSeconds) > 1e-3) {
+            state.SkipWithError("mpv did not land on the last frame");
+            return;
+        }
+        seek.add(ms);
+    }
+    seek.report(state, "seek_");
+    state.counters["load_1min"] = loadAverage();
+}
+BENCHMARK(ExactSeekToTheEndWithMpv)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Two hours in each container, stream-copied 720 times over from ten seconds
 // of 640 x 360 in groups of 250, as long recordings are made from short ones
 // (ffmpeg -stream_loop 719 -i short.mp4 -c copy long.mkv).
@@ -710,11 +756,6 @@ const QString& twoHourLooped(int container)
     return path;
 }
 
-double loadAverage()
-{
-    QFile loadavg(QStringLiteral("/proc/loadavg"));
-    return loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').value(0).toDouble() : 0;
-}
 
 double millisecondsOf(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
 
