@@ -393,6 +393,29 @@ TEST(FrameSource, DecodesNoFrameTwiceOnAWalkForward)
         ASSERT_EQ(source.timesDecoded(frame), 1) << "frame " << frame;
 }
 
+// Right after opening, the last group is decoded beside the first steps;
+// next, pressed at once, waits for it and decodes nothing of it again, nor
+// does the walk back from there over the frames kept at the end. Steps and
+// the walk back on across the last keyframe land exactly.
+TEST(FrameSource, DecodesTheEndOnceBesideTheFirstSteps)
+{
+    const numbered::Recording recording = numbered::longRecordings().front();
+    ASSERT_EQ(recording.format.groupOfPictures, 100);
+    const int last = recording.frames - 1;
+    constexpr int keptAtTheEnd = 50;
+    for (const bool stepsFirst : {false, true}) {
+        SCOPED_TRACE(stepsFirst ? "steps first" : "next at once");
+        FrameSource source(numbered::pathOf(recording));
+        ASSERT_EQ(numberDecodedAt(source, 0), 0);
+        for (int frame = 1; stepsFirst && frame <= 12; ++frame)
+            ASSERT_EQ(numberDecodedAt(source, frame), frame);
+        for (int frame = last; frame > last - 150; --frame)
+            ASSERT_EQ(numberDecodedAt(source, frame), frame);
+        for (int frame = last; frame > last - keptAtTheEnd; --frame)
+            EXPECT_EQ(source.timesDecoded(frame), 1) << "frame " << frame;
+    }
+}
+
 // Where the recording cannot be opened a second time (gone since), one run
 // decodes the way ahead and the far end in turns, as exactly.
 TEST(DecodingWorker, DecodesExactlyWithOneRunWhereTheRecordingCannotBeOpenedAgain)
@@ -407,7 +430,7 @@ TEST(DecodingWorker, DecodesExactlyWithOneRunWhereTheRecordingCannotBeOpenedAgai
     FrameCache cache;
     DecodingWorker worker(std::move(demuxer), cache);
     for (const int frame : {0, 1, 2, 3, 299, 4, 5, 298, 6, 120, 121, 260, 122}) {
-        worker.request({index, QSize(), {{frame, frame}, {frame, std::min(frame + 12, 299)}}});
+        worker.request({index, QSize(), {{frame, frame}, {frame, std::min(frame + 12, 299)}}, {287, 299}});
         EXPECT_EQ(numberShownBy(worker.waitFor(frame)), frame) << "asked for frame " << frame;
     }
 }

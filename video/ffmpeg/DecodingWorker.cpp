@@ -17,9 +17,23 @@ constexpr std::size_t kRuns = 2;
 // they cost more memory than they bring speed to stepping, and the delay
 // before the first frame of a step comes out grows with their number. The
 // second goes mostly to the last group right after opening, where every
-// thread shortens the wait for next, and lets its decoder go at the end.
+// thread shortens the wait for next (a camera's 1080p group: 540 ms with
+// eight, 320 with sixteen on sixteen cores), and lets its decoder go at the
+// end; as a desktop player does, it takes a thread for every core, up to the
+// sixteen H.264's frame threads go to.
 constexpr int kWalkingThreads = 4;
-constexpr int kFarThreads = 8;
+constexpr int kFarThreads = 16;
+
+// The span without the frames of the other where they meet at either of its
+// ends; a span lying within the other is left empty.
+FrameCache::Span outside(FrameCache::Span span, FrameCache::Span other)
+{
+    if (span.last < other.first || span.first > other.last)
+        return span;
+    if (span.first < other.first)
+        return {span.first, other.first - 1};
+    return {other.last + 1, span.last};
+}
 
 }  // namespace
 
@@ -30,15 +44,146 @@ DecodingWorker::DecodingWorker(std::unique_ptr<Demuxer> demuxer, FrameCache& cac
     // The second run is made meanwhile: reading the file's header again and
     // starting a decoder take longer than a press, and next right after
     // opening wants it at once.
-    secondRun_ = std::async(std::launch::async, [this, &first = runs_.front()->demuxer()] {
-        return std::make_unique<DecodingRun>(first.openedAgain(), cache_, kFarThreads,
-                                             [this](int frame) { countDecoded(frame); });
-    });
+    secondRun_ = std::async(std::launch::async,
+                            [this, &first = runs_.front()->demuxer()] { return openSecondRunAndDecodeTheEnd(first); });
     thread_ = std::jthread([this](std::stop_token stop) { work(stop); });
 }
 
-// The thread, the last member, is stopped and joined first.
-DecodingWorker::~DecodingWorker() = default;
+// Both threads end before any member goes: the second run's uses the lock.
+DecodingWorker::~DecodingWorker()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        endDecoding_ = EndDecoding::stopped;
+    }
+    changed_.notify_all();
+    thread_.request_stop();
+    thread_.join();
+    if (secondRun_.valid())
+        secondRun_.wait();
+}
+
+std::unique_ptr<DecodingRun> DecodingWorker::openSecondRunAndDecodeTheEnd(const Demuxer& first)
+{
+    // However the thread ends, the end is no longer on its way: what it left
+    // undecoded (the file gone before it was opened again, or broken off) is
+    // handed to the worker, and whoever waits for a frame of it hears so.
+    struct EndNoLongerComing {
+        DecodingWorker& worker;
+        ~EndNoLongerComing()
+        {
+            {
+                const std::lock_guard lock(worker.mutex_);
+                if (worker.endDecoding_ != EndDecoding::stopped) {
+                    worker.endDecoding_ = EndDecoding::over;
+                    if (worker.endBeingDecoded_)
+                        worker.handOver(*worker.endBeingDecoded_);
+                }
+                worker.endBeingDecoded_.reset();
+            }
+            worker.changed_.notify_all();
+        }
+    } const endNoLongerComing{*this};
+    auto run = std::make_unique<DecodingRun>(first.openedAgain(), cache_, kFarThreads,
+                                             [this](int frame) { countDecoded(frame); });
+    if (waitForTheEndToDecode()) {
+        decodeTheEnd(*run);
+        noteFramesFound(*run);
+    }
+    return run;
+}
+
+void DecodingWorker::handOver(FrameCache::Span end)
+{
+    // Frames past the stream's end, where decoding met it, are not there.
+    end.last = std::min(end.last, framesFound_ - 1);
+    const FrameCache::Span missing = cache_.missingIn(end);
+    if (missing.first <= missing.last && !broken_)
+        asked_.spans.push_back(missing);
+}
+
+bool DecodingWorker::waitForTheEndToDecode()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return endDecoding_ != EndDecoding::waiting; });
+    return endDecoding_ == EndDecoding::wanted;
+}
+
+void DecodingWorker::decodeTheEnd(DecodingRun& run)
+{
+    // The end as the latest request has it (kept at the size it asks for),
+    // taken again whenever a request comes meanwhile; the run goes on where
+    // it stands.
+    for (;;) {
+        Request latest;
+        unsigned seen = 0;
+        FrameCache::Span end;
+        {
+            const std::lock_guard lock(mutex_);
+            if (endDecoding_ == EndDecoding::stopped)
+                return;
+            latest = asked_;
+            seen = requests_;
+            end = *endBeingDecoded_;
+        }
+        const FrameCache::Span missing = cache_.missingIn(end);
+        if (missing.first > missing.last)
+            return;
+        run.setIndex(latest.index);
+        run.scaler().setKeptSize(latest.keptSize);
+        bool requestedMeanwhile = false;
+        // As the worker's own runs do, before every packet: wake whoever
+        // waits for a frame decoded meanwhile.
+        run.decodeFromTo(missing.first, missing.last, {end}, [this, seen, &requestedMeanwhile] {
+            bool stopped = false;
+            {
+                const std::lock_guard lock(mutex_);
+                requestedMeanwhile = requests_ != seen;
+                stopped = endDecoding_ == EndDecoding::stopped;
+            }
+            changed_.notify_all();
+            return requestedMeanwhile || stopped;
+        });
+        if (!requestedMeanwhile)
+            return;
+    }
+}
+
+void DecodingWorker::startDecodingTheEnd()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        if (endDecoding_ != EndDecoding::waiting)
+            return;
+        // Frames the walk decodes on to (the end of a recording of one
+        // group, or of one whose end is not known yet) are left to it.
+        const FrameCache::Span end = asked_.end;
+        const FrameCache::Span missing = cache_.missingIn(end);
+        if (oneRunOnly_ || missing.first > missing.last || runs_.front()->reachesByDecodingOn(missing.first)) {
+            endDecoding_ = EndDecoding::notWanted;
+        } else {
+            endDecoding_ = EndDecoding::wanted;
+            endBeingDecoded_ = end;
+        }
+    }
+    changed_.notify_all();
+}
+
+void DecodingWorker::noteFramesFound(const DecodingRun& run)
+{
+    // Either run may be the one that meets the stream's end.
+    std::function<void()> endFound;
+    {
+        const std::lock_guard lock(mutex_);
+        if (run.framesFound() < framesFound_) {
+            endFound = endFound_;
+            framesFound_ = run.framesFound();
+        }
+    }
+    changed_.notify_all();
+    if (endFound)
+        endFound();
+}
 
 void DecodingWorker::request(Request request)
 {
@@ -51,8 +196,13 @@ void DecodingWorker::request(Request request)
         if (filling_ && !request.spans.empty() && filling_->contains(request.spans.front().first) &&
             !cache_.find(request.spans.front().first))
             wantedOnTheWay_ = request.spans.front().first;
+        // The end being decoded follows the request, as the run decoding it
+        // does at its next packet.
+        if (endBeingDecoded_ && request.end.first <= request.end.last)
+            endBeingDecoded_ = request.end;
         asked_ = std::move(request);
         fresh_ = true;
+        ++requests_;
     }
     changed_.notify_all();
 }
@@ -125,7 +275,8 @@ void DecodingWorker::countDecoded(int frame)
 
 bool DecodingWorker::isComing(int frame) const
 {
-    return std::any_of(asked_.spans.begin(), asked_.spans.end(),
+    return (endBeingDecoded_ && endBeingDecoded_->contains(frame)) ||
+           std::any_of(asked_.spans.begin(), asked_.spans.end(),
                        [frame](const FrameCache::Span& span) { return span.contains(frame); });
 }
 
@@ -136,22 +287,16 @@ void DecodingWorker::work(std::stop_token stop)
         FrameCache::Span span;
         while (nextSpan(stop, request, span)) {
             fill(request, span, stop);
-            std::function<void()> endFound;
             {
                 const std::lock_guard lock(mutex_);
                 if (!fresh_)
                     asked_.spans.erase(asked_.spans.begin());
                 filling_.reset();
                 lastError_ = runs_.front()->lastError();
-                // Either run may be the one that meets the stream's end.
-                if (runs_.front()->framesFound() < framesFound_) {
-                    endFound = endFound_;
-                    framesFound_ = runs_.front()->framesFound();
-                }
             }
-            changed_.notify_all();
-            if (endFound)
-                endFound();
+            noteFramesFound(*runs_.front());
+            // The first frame is out.
+            startDecodingTheEnd();
         }
     } catch (const std::bad_alloc&) {
         stopForWantOfMemory();
@@ -177,7 +322,7 @@ void DecodingWorker::stopForWantOfMemory()
 bool DecodingWorker::nextSpan(std::stop_token stop, Request& request, FrameCache::Span& span)
 {
     std::unique_lock lock(mutex_);
-    if (!changed_.wait(lock, stop, [this] { return !asked_.spans.empty(); }))
+    if (!changed_.wait(lock, stop, [this] { return !asked_.spans.empty() && !waitsForTheEnd(); }))
         return false;
     fresh_ = false;
     breakOff_ = false;
@@ -188,10 +333,26 @@ bool DecodingWorker::nextSpan(std::stop_token stop, Request& request, FrameCache
     return true;
 }
 
+bool DecodingWorker::waitsForTheEnd() const
+{
+    // The spans wanted after the end, once it is passed, wait while it is
+    // decoded: they would only take the machine from it.
+    const auto isTheEnd = [this](FrameCache::Span span) {
+        return span.first == asked_.end.first && span.last == asked_.end.last;
+    };
+    return endBeingDecoded_ && std::none_of(asked_.spans.begin(), asked_.spans.end(), isTheEnd);
+}
+
 void DecodingWorker::fill(const Request& request, FrameCache::Span span, std::stop_token stop)
 {
-    // Frames past the recording's end are not there to decode.
+    // Frames past the recording's end are not there to decode, nor those
+    // the second run's thread is decoding at the end.
     span.last = std::min(span.last, request.index->frameCount() - 1);
+    {
+        const std::lock_guard lock(mutex_);
+        if (endBeingDecoded_)
+            span = outside(span, *endBeingDecoded_);
+    }
     const FrameCache::Span missing = cache_.missingIn(span);
     if (missing.first > missing.last)
         return;
@@ -228,15 +389,25 @@ DecodingRun& DecodingWorker::runFor(int frame)
     });
     if (chosen == runs_.end()) {
         if (runs_.size() < kRuns && !oneRunOnly_ && runs_.front()->isRunning())
-            openSecondRun();
+            takeSecondRun();
         chosen = std::prev(runs_.end());
     }
     std::rotate(runs_.begin(), chosen, std::next(chosen));
     return *runs_.front();
 }
 
-void DecodingWorker::openSecondRun()
+void DecodingWorker::takeSecondRun()
 {
+    {
+        const std::lock_guard lock(mutex_);
+        // The end being decoded keeps the second run until it is done; the
+        // walk's run serves meanwhile.
+        if (endDecoding_ == EndDecoding::wanted)
+            return;
+        if (endDecoding_ == EndDecoding::waiting)
+            endDecoding_ = EndDecoding::notWanted;
+    }
+    changed_.notify_all();
     try {
         runs_.push_back(secondRun_.get());
     } catch (const Error&) {

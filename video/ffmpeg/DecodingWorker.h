@@ -38,12 +38,19 @@ class Demuxer;
 // span wanted sooner. The second run is made on a thread of its own while the
 // first frame is decoded; where its reader cannot be opened, one run does it
 // all and only a frame wanted at once breaks off.
+//
+// Right after the first frame, that thread goes on to decode the recording's
+// last group beside the walk, with the second run, before it hands the run
+// over: next, pressed right after opening, then waits only for what is left
+// of it, and the first steps are decoded meanwhile. Where the walk reaches
+// the last group by decoding on (a recording of one group), the walk does it.
 class DecodingWorker {
 public:
     struct Request {
         std::shared_ptr<const FrameIndex> index;
         QSize keptSize;                       // see FrameScaler
         std::vector<FrameCache::Span> spans;  // the most wanted first
+        FrameCache::Span end;                 // the frames kept at the recording's end
     };
 
     // Takes over the demuxer, positioned anywhere.
@@ -66,11 +73,18 @@ public:
     int timesDecoded(int frame) const;
 
 private:
+    std::unique_ptr<DecodingRun> openSecondRunAndDecodeTheEnd(const Demuxer& first);
+    void handOver(FrameCache::Span end);
+    bool waitForTheEndToDecode();
+    void decodeTheEnd(DecodingRun& run);
+    void startDecodingTheEnd();
+    void noteFramesFound(const DecodingRun& run);
     void work(std::stop_token stop);
     bool nextSpan(std::stop_token stop, Request& request, FrameCache::Span& span);
+    bool waitsForTheEnd() const;
     void fill(const Request& request, FrameCache::Span span, std::stop_token stop);
     DecodingRun& runFor(int frame);
-    void openSecondRun();
+    void takeSecondRun();
     void stopForWantOfMemory();
     bool breaksOff(const Request& request) const;
     bool isComing(int frame) const;
@@ -95,6 +109,13 @@ private:
     int framesFound_ = INT_MAX;
     std::function<void()> endFound_;
     std::map<int, int> timesDecoded_;
+    // The second run's thread: told to decode the end, or to hand the run
+    // over as it is, or to stop; over once it has ended, however; the frames
+    // of the end it is decoding.
+    enum class EndDecoding { waiting, wanted, notWanted, stopped, over };
+    EndDecoding endDecoding_ = EndDecoding::waiting;
+    std::optional<FrameCache::Span> endBeingDecoded_;
+    unsigned requests_ = 0;  // how many requests have come, for a request made meanwhile
 
     std::jthread thread_;  // last: it starts once everything else is there
 };

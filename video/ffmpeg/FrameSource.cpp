@@ -206,7 +206,7 @@ void FrameSource::askFor(int number)
             return missing.first <= missing.last;
         }))
         return;
-    worker_->request({index, keptSize_, std::move(spans)});
+    worker_->request({index, keptSize_, std::move(spans), endOfRecording(*index)});
 }
 
 int FrameSource::framesWithinTheCache() const
@@ -220,10 +220,19 @@ int FrameSource::framesWithinTheCache() const
     return static_cast<int>(std::min<std::int64_t>(cache_.limit() / std::max<std::int64_t>(perFrame, 1), INT_MAX));
 }
 
+int FrameSource::framesAhead() const { return std::min(kMostFramesAhead, framesWithinTheCache() / 3); }
+
+FrameCache::Span FrameSource::endOfRecording(const FrameIndex& index) const
+{
+    const int last = framesIn(index) - 1;
+    const auto [first, numberedLast] = index.numberedWithin(std::max(0, last - framesAhead() / 2), last);
+    return {first, numberedLast};
+}
+
 std::vector<FrameCache::Span> FrameSource::spansWanted(int number, const FrameIndex& index) const
 {
     const int last = framesIn(index) - 1;
-    const int ahead = std::min(kMostFramesAhead, framesWithinTheCache() / 3);
+    const int ahead = framesAhead();
     // From the last frame (next) there is no way but back; from the first
     // (previous, opening) none but on.
     const bool back = number == last || (number != 0 && number < shown_);
@@ -238,7 +247,7 @@ std::vector<FrameCache::Span> FrameSource::spansWanted(int number, const FrameIn
     std::vector<FrameCache::Span> spans;
     for (const FrameCache::Span span :
          {FrameCache::Span{number, number}, heading(std::min(kNextFewPresses, ahead)),
-          FrameCache::Span{std::max(0, last - ahead / 2), last}, heading(ahead / 2), heading(ahead),
+          endOfRecording(index), heading(ahead / 2), heading(ahead),
           FrameCache::Span{0, std::min(last, ahead / 4)}}) {
         const auto [first, numberedLast] = index.numberedWithin(span.first, span.last);
         if (first <= numberedLast)

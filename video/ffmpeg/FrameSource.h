@@ -90,6 +90,8 @@ private:
     int framesIn(const FrameIndex& index) const;
     void tellCountSettled() const;
     int framesWithinTheCache() const;
+    int framesAhead() const;
+    FrameCache::Span endOfRecording(const FrameIndex& index) const;
     std::vector<FrameCache::Span> spansWanted(int number, const FrameIndex& index) const;
     void askFor(int number);
     void takeWholeIndex();
