@@ -115,6 +115,13 @@ void keepFreedFramesFromPilingUp()
 
 }  // namespace
 
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 void startMediaStage()
 {
     static std::once_flag started;

@@ -65,6 +65,11 @@ QString libraryText(int error);
 // The bytes a decoded frame keeps alive, for the frame cache's bound.
 std::size_t bytesHeldBy(const AVFrame& frame);
 
+// Gives the memory freed in malloc's arenas back to the system, after a
+// decoder has gone: its threads' state (tens of megabytes with sixteen frame
+// threads at 1080p) would otherwise stay with the process.
+void returnFreedMemory();
+
 // What the stage sets up for the whole process, once, before its first use;
 // every layer that opens a recording calls it.
 void startMediaStage();

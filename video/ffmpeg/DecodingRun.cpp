@@ -59,7 +59,10 @@ void DecodingRun::letDecoderGoAtTheEnd()
     if (running_ && !atTheLastFrame)
         return;
     running_ = false;
-    decoder_.reset();
+    if (decoder_) {
+        decoder_.reset();
+        returnFreedMemory();
+    }
 }
 
 bool DecodingRun::reachesByDecodingOn(int number) const

@@ -22,8 +22,17 @@ public:
     FramePtr shrunk(FramePtr frame);
 
 private:
+    struct Geometry {
+        int width = 0;
+        int height = 0;
+        AVPixelFormat format = AV_PIX_FMT_NONE;
+        QSize kept;
+        bool operator==(const Geometry&) const = default;
+    };
+
     QSize keptSize_;
-    ScalerPtr scaler_;  // reused while the frames' geometry stays
+    ScalerPtr scaler_;     // reused while the frames' geometry stays
+    Geometry scaledFor_;
 };
 
 }  // namespace toolkit::media

@@ -52,10 +52,11 @@ int quarterTurnsOf(const AVStream& stream)
 // kept at the two ends, take well under the cache's bound, so the frames it
 // decodes beyond them find room too.
 constexpr int kMostFramesAhead = 150;
-// The frames decoded ahead before the end of the recording: the presses a
-// student makes while the end's last group is decoded, a few hundred
-// milliseconds at most, with frames to spare.
-constexpr int kNextFewPresses = 12;
+// The frames decoded ahead before the end of the recording, which is decoded
+// beside them right after opening: the presses of the first moments. Each
+// frame more takes from the end's decoding (at 1080p a camera's frame keeps a
+// core busy for some 40 ms), and a press past them asks for the next few.
+constexpr int kNextFewPresses = 4;
 
 }  // namespace
 
