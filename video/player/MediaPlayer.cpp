@@ -205,7 +205,9 @@ void TMediaPlayer::resizeEvent(QResizeEvent*)
 }
 
 // What the opening thread hands over: the recording at its first frame, or
-// what went wrong.
+// what went wrong. A recording opened is handed over also where its first
+// frame could not be decoded: it is used, and so let go, on the interface
+// thread only, where its notices are received.
 struct TMediaPlayer::Opened {
     std::unique_ptr<media::Recording> recording;
     std::exception_ptr failure;
@@ -213,13 +215,12 @@ struct TMediaPlayer::Opened {
 
 namespace {
 
-std::unique_ptr<media::Recording> openAtFirstFrame(const QString& path)
+void openAtFirstFrame(const QString& path, std::unique_ptr<media::Recording>& recording)
 {
-    std::unique_ptr<media::Recording> recording = media::videoStage().open(path);
+    recording = media::videoStage().open(path);
     // Asked at no size, the first frame is decoded without an image made of it.
     if (recording->frame(0, QSize()).number < 0)
         throw Error(recording->lastError());
-    return recording;
 }
 
 }  // namespace
@@ -233,12 +234,15 @@ void TMediaPlayer::Open(std::function<void()> whenOpened)
     opener_ = std::jthread([this, opening, path = FileName] {
         auto opened = std::make_shared<Opened>();
         try {
-            opened->recording = openAtFirstFrame(path);
+            openAtFirstFrame(path, opened->recording);
         } catch (...) {
             opened->failure = std::current_exception();
         }
+        // Handed over whole: the last hold on the recording goes on the
+        // interface thread.
         QMetaObject::invokeMethod(
-            this, [this, opening, opened] { finishOpening(opening, *opened); }, Qt::QueuedConnection);
+            this, [this, opening, opened = std::move(opened)] { finishOpening(opening, *opened); },
+            Qt::QueuedConnection);
     });
 }
 
