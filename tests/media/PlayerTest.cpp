@@ -6,6 +6,7 @@
 #include "tests/support/Answers.h"
 
 #include "toolkit/ModalSeam.h"
+#include "video/ffmpeg/FrameSource.h"
 #include "video/player/MediaPlayer.h"
 #include "video/player/PositionReadout.h"
 
@@ -747,6 +748,23 @@ TEST_P(CutShortWithIndexAhead, CountsOnlyTheFramesItCanShow)
 }
 
 INSTANTIATE_TEST_SUITE_P(PercentKept, CutShortWithIndexAhead, testing::Values(50, 99));
+
+// The end found while the recording is still opening, before the player
+// listens for it, is told once it does.
+TEST(CountSettled, NewsBeforeAnyoneListensIsToldOnceOneDoes)
+{
+    const QByteArray whole = bytesOf(numbered::pathOf(numbered::indexAtTheFront()));
+    const QString path = numbered::scratchPath(QStringLiteral("index-ahead-cut-unheard.mp4"));
+    writeBytes(path, whole.left(whole.size() / 2));
+    toolkit::media::FrameSource source(path);
+    const int listed = packetsReadable(path);
+    ASSERT_EQ(source.frame(0).number, 0);
+    ASSERT_TRUE(waitFor([&] { return source.framesKnown() < listed; }));
+    QCoreApplication::processEvents();
+    int told = 0;
+    source.setWhenCountSettled([&told] { ++told; });
+    EXPECT_TRUE(waitFor([&] { return told == 1; }));
+}
 
 TEST_F(PlayerOnPanel, ReadoutStandsBelowTheRowWithinThePanel)
 {

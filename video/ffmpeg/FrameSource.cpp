@@ -16,6 +16,7 @@ extern "C" {
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace toolkit::media {
 
@@ -120,10 +121,20 @@ void FrameSource::takeWholeIndex()
     countNews_ = false;
 }
 
+void FrameSource::setWhenCountSettled(std::function<void()> settled)
+{
+    countSettled_ = std::move(settled);
+    if (countSettled_ && std::exchange(untoldCountNews_, false))
+        QMetaObject::invokeMethod(
+            &indexRead_, [this] { tellCountSettled(); }, Qt::QueuedConnection);
+}
+
 void FrameSource::tellCountSettled() const
 {
     if (countSettled_)
         countSettled_();
+    else
+        untoldCountNews_ = true;
 }
 
 int FrameSource::frameCount() const

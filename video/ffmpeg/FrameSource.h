@@ -80,7 +80,10 @@ public:
     // where the number of frames was not known before it or the whole index
     // counts otherwise, and where decoding finds the stream's end short of
     // the frames counted.
-    void setWhenCountSettled(std::function<void()> settled) { countSettled_ = std::move(settled); }
+    // News that came before anyone listened (decoding may meet the end while
+    // the recording is still opening) is told once it is set, after the
+    // caller is done.
+    void setWhenCountSettled(std::function<void()> settled);
 
 private:
     const std::shared_ptr<const FrameIndex>& wholeIndex() const;
@@ -110,6 +113,7 @@ private:
     mutable bool whole_ = false;
     mutable bool countNews_ = false;  // counted first or otherwise by the whole index, and not yet told
     std::function<void()> countSettled_;
+    mutable bool untoldCountNews_ = false;  // settled while nobody listened
     std::unique_ptr<DecodingWorker> worker_;
 
     // Receives, on the interface thread, the news that the whole index has
