@@ -6,6 +6,7 @@
 #include "toolkit/Error.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 extern "C" {
 #include <libavutil/display.h>
@@ -73,8 +74,10 @@ FrameSource::FrameSource(const QString& path, std::size_t cacheLimit) : cache_(c
     if (index_->isWhole() && index_->frameCount() == 0)
         throw Error(QStringLiteral("В видеозаписи нет ни одного кадра"));
     worker_ = std::make_unique<DecodingWorker>(std::move(demuxer), cache_);
-    if (const QCoreApplication* application = QCoreApplication::instance())
+    if (const QCoreApplication* application = QCoreApplication::instance()) {
+        takenOver_ = QThread::currentThread() == application->thread();
         indexRead_.moveToThread(application->thread());
+    }
     worker_->setWhenEndFound([this] {
         QMetaObject::invokeMethod(
             &indexRead_, [this] { tellCountSettled(); }, Qt::QueuedConnection);
@@ -109,6 +112,12 @@ QSize FrameSource::frameSize() const { return quarterTurns_ % 2 ? ownSize_.trans
 
 void FrameSource::takeWholeIndex()
 {
+    // Until the interface thread has taken the source over, the thread that
+    // opened it may still be asking it for frames.
+    if (!takenOver_) {
+        indexNewsHeld_ = true;
+        return;
+    }
     try {
         askFor(shown_);
     } catch (const Error&) {
@@ -124,6 +133,10 @@ void FrameSource::takeWholeIndex()
 void FrameSource::setWhenCountSettled(std::function<void()> settled)
 {
     countSettled_ = std::move(settled);
+    takenOver_ = true;
+    if (std::exchange(indexNewsHeld_, false))
+        QMetaObject::invokeMethod(
+            &indexRead_, [this] { takeWholeIndex(); }, Qt::QueuedConnection);
     if (countSettled_ && std::exchange(untoldCountNews_, false))
         QMetaObject::invokeMethod(
             &indexRead_, [this] { tellCountSettled(); }, Qt::QueuedConnection);
@@ -131,7 +144,7 @@ void FrameSource::setWhenCountSettled(std::function<void()> settled)
 
 void FrameSource::tellCountSettled() const
 {
-    if (countSettled_)
+    if (takenOver_ && countSettled_)
         countSettled_();
     else
         untoldCountNews_ = true;

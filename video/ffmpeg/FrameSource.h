@@ -82,7 +82,9 @@ public:
     // the frames counted.
     // News that came before anyone listened (decoding may meet the end while
     // the recording is still opening) is told once it is set, after the
-    // caller is done.
+    // caller is done. A source opened on another thread is taken over by the
+    // interface thread with it: the news of the whole index waits until then,
+    // as the opening thread may still be asking for frames.
     void setWhenCountSettled(std::function<void()> settled);
 
 private:
@@ -114,6 +116,10 @@ private:
     mutable bool countNews_ = false;  // counted first or otherwise by the whole index, and not yet told
     std::function<void()> countSettled_;
     mutable bool untoldCountNews_ = false;  // settled while nobody listened
+    // Whether the interface thread uses the source (opened there, or taken
+    // over); the whole index read before that. Both on the interface thread.
+    bool takenOver_ = true;
+    bool indexNewsHeld_ = false;
     std::unique_ptr<DecodingWorker> worker_;
 
     // Receives, on the interface thread, the news that the whole index has
