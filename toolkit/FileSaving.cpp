@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 namespace toolkit {
@@ -34,6 +35,20 @@ int writeAt(int descriptor, const QByteArray& bytes, off_t offset)
         written += step;
     }
     return 0;
+}
+
+// Why no file can be made in the folder, in the system's reason (Qt words
+// it in the C library's language): found by making one there, as the save
+// tried to, and removing it; Qt's reason where that works.
+QString whyNoFileIsMadeIn(const QString& folder, const QString& qtReason)
+{
+    QByteArray name = QFile::encodeName(folder + QStringLiteral("/.image-workbench-XXXXXX"));
+    const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
+    if (descriptor < 0)
+        return systemErrorText(errno);
+    ::close(descriptor);
+    ::unlink(name.constData());
+    return qtReason;
 }
 
 // Whether a save into this folder is refused for want of permission, the
@@ -138,8 +153,10 @@ void saveFile(const QString& path, const QByteArray& content)
         // A folder the student may not add files to has no room for the
         // file beside; a file there that they may write is written in place.
         const QFileInfo target(QFileInfo(path).canonicalFilePath());
-        if (!target.isFile() || !folderTakesNoNewFiles(target.path()))
-            failToCreate(path, file.errorString());
+        if (!target.isFile() || !folderTakesNoNewFiles(target.path())) {
+            const QString folder = target.isFile() ? target.path() : QFileInfo(path).absolutePath();
+            failToCreate(path, whyNoFileIsMadeIn(folder, file.errorString()));
+        }
         InPlaceWrite(target.filePath(), path).write(content);
         return;
     }

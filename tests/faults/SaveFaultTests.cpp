@@ -111,8 +111,12 @@ TEST_P(SaveFaults, AFolderWithoutWritePermissionIsReported)
     if (!readOnly.refuses())
         GTEST_SKIP() << "no folder here refuses files: " << readOnly.whyNot().toStdString();
     const QString error = saveOverKeptFile();
-    EXPECT_TRUE(error.startsWith(expectedStart())) << error.toStdString();
-    EXPECT_GT(error.size(), expectedStart().size()) << "the error does not say why";
+    // The system's reason in Russian: permission, an immutable folder, or a
+    // read-only file system, as the place could be made.
+    const QStringList reasons{toolkit::systemErrorText(EACCES), toolkit::systemErrorText(EPERM),
+                              toolkit::systemErrorText(EROFS)};
+    EXPECT_TRUE(reasons.contains(error.mid(expectedStart().size())) && error.startsWith(expectedStart()))
+        << error.toStdString();
     expectKeptFileIntactAndAlone();
 }
 
