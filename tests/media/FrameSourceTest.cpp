@@ -417,7 +417,8 @@ TEST(FrameSource, DecodesTheEndOnceBesideTheFirstSteps)
 }
 
 // Where the recording cannot be opened a second time (gone since), one run
-// decodes the way ahead and the far end in turns, as exactly.
+// decodes the way ahead and the far end in turns, as exactly: the end, which
+// the second run was to decode beside the walk, comes unasked.
 TEST(DecodingWorker, DecodesExactlyWithOneRunWhereTheRecordingCannotBeOpenedAgain)
 {
     const QString original = numbered::pathOf(numbered::longGopH264());
@@ -429,6 +430,9 @@ TEST(DecodingWorker, DecodesExactlyWithOneRunWhereTheRecordingCannotBeOpenedAgai
     const auto index = std::make_shared<const FrameIndex>(FrameIndex::scan(reader));
     FrameCache cache;
     DecodingWorker worker(std::move(demuxer), cache);
+    worker.request({index, QSize(), {{0, 0}, {0, 12}}, {287, 299}});
+    EXPECT_EQ(numberShownBy(worker.waitFor(0)), 0);
+    EXPECT_TRUE(eventually([&] { return cache.find(299) != nullptr; }));
     for (const int frame : {0, 1, 2, 3, 299, 4, 5, 298, 6, 120, 121, 260, 122}) {
         worker.request({index, QSize(), {{frame, frame}, {frame, std::min(frame + 12, 299)}}, {287, 299}});
         EXPECT_EQ(numberShownBy(worker.waitFor(frame)), frame) << "asked for frame " << frame;

@@ -84,8 +84,16 @@ std::unique_ptr<DecodingRun> DecodingWorker::openSecondRunAndDecodeTheEnd(const 
             worker.changed_.notify_all();
         }
     } const endNoLongerComing{*this};
-    auto run = std::make_unique<DecodingRun>(first.openedAgain(), cache_, kFarThreads,
-                                             [this](int frame) { countDecoded(frame); });
+    std::unique_ptr<DecodingRun> run;
+    try {
+        run = std::make_unique<DecodingRun>(first.openedAgain(), cache_, kFarThreads,
+                                            [this](int frame) { countDecoded(frame); });
+    } catch (const Error&) {
+        // The end this thread is told to decode is handed to the worker as
+        // it ends, whenever the telling comes.
+        waitForTheEndToDecode();
+        throw;
+    }
     if (waitForTheEndToDecode()) {
         decodeTheEnd(*run);
         noteFramesFound(*run);
