@@ -224,6 +224,16 @@ Recording highDefinition()
     return {"hd", "high-definition.mp4", format, 25};
 }
 
+Recording highDefinitionInThreeGroups()
+{
+    Recording recording = highDefinition();
+    recording.name = "hd_three_groups";
+    recording.fileName = "high-definition-three-groups.mp4";
+    recording.format.groupOfPictures = 50;
+    recording.frames = 150;
+    return recording;
+}
+
 Recording indexAtTheFront()
 {
     media_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 24, 2);

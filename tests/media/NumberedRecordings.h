@@ -47,6 +47,9 @@ Recording rawHevc();
 
 // A second of 1920 x 1080, one group of pictures: H.264 in MP4.
 Recording highDefinition();
+// 1080p in three groups of 50: its end, past the first group, takes long
+// enough to decode that a press right after opening comes meanwhile.
+Recording highDefinitionInThreeGroups();
 // 100 frames of H.264 with B-frames in MP4 with its index written ahead of
 // the data, as cameras write it (and the ffmpeg tool with +faststart).
 Recording indexAtTheFront();

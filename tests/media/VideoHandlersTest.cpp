@@ -219,6 +219,24 @@ TEST_F(VideoWindow, CaptureIsSavedAsABitmapFileUnderTheNameChosen)
     EXPECT_TRUE(window.Image2->isHidden());
 }
 
+// Next pressed at once after opening a recording heavy to decode, while its
+// end is still being decoded beside the first frame, then back and a capture
+// of what is shown; the same again after opening the recording anew.
+TEST_F(VideoWindow, NextAtOnceAfterOpeningThenBackCapturesTheFrameBeforeTheLast)
+{
+    const numbered::Recording recording = numbered::highDefinitionInThreeGroups();
+    const int last = recording.frames - 1;
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(testing::Message() << "opening " << opening);
+        openVideo(numbered::pathOf(recording));
+        window.MediaPlayer1->button(MediaButton::Next)->click();
+        ASSERT_EQ(window.MediaPlayer1->Position(), last);
+        window.MediaPlayer1->button(MediaButton::Back)->click();
+        ASSERT_EQ(window.MediaPlayer1->Position(), last - 1);
+        EXPECT_EQ(numberInVideoPart(capture()), last - 1);
+    }
+}
+
 TEST_F(VideoWindow, CaptureTakesTheWindowNotWhatLiesOverIt)
 {
     openNumberedVideoAt(0);

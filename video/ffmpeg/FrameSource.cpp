@@ -224,14 +224,15 @@ FrameSource::Shown FrameSource::frame(int number)
 void FrameSource::askFor(int number)
 {
     const std::shared_ptr<const FrameIndex> index = wholeIndexRead() ? wholeIndex() : index_;
-    std::vector<FrameCache::Span> spans = spansWanted(number, *index);
+    const FrameCache::Span end = endOfRecording(*index);
+    std::vector<FrameCache::Span> spans = spansWanted(number, *index, end);
     cache_.keep(number, spans);
     if (std::none_of(spans.begin(), spans.end(), [this](FrameCache::Span span) {
             const FrameCache::Span missing = cache_.missingIn(span);
             return missing.first <= missing.last;
         }))
         return;
-    worker_->request({index, keptSize_, std::move(spans), endOfRecording(*index)});
+    worker_->request({index, keptSize_, std::move(spans), end});
 }
 
 int FrameSource::framesWithinTheCache() const
@@ -254,7 +255,8 @@ FrameCache::Span FrameSource::endOfRecording(const FrameIndex& index) const
     return {first, numberedLast};
 }
 
-std::vector<FrameCache::Span> FrameSource::spansWanted(int number, const FrameIndex& index) const
+std::vector<FrameCache::Span> FrameSource::spansWanted(int number, const FrameIndex& index,
+                                                       FrameCache::Span end) const
 {
     const int last = framesIn(index) - 1;
     const int ahead = framesAhead();
@@ -272,7 +274,7 @@ std::vector<FrameCache::Span> FrameSource::spansWanted(int number, const FrameIn
     std::vector<FrameCache::Span> spans;
     for (const FrameCache::Span span :
          {FrameCache::Span{number, number}, heading(std::min(kNextFewPresses, ahead)),
-          endOfRecording(index), heading(ahead / 2), heading(ahead),
+          end, heading(ahead / 2), heading(ahead),
           FrameCache::Span{0, std::min(last, ahead / 4)}}) {
         const auto [first, numberedLast] = index.numberedWithin(span.first, span.last);
         if (first <= numberedLast)

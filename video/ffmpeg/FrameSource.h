@@ -97,7 +97,7 @@ private:
     int framesWithinTheCache() const;
     int framesAhead() const;
     FrameCache::Span endOfRecording(const FrameIndex& index) const;
-    std::vector<FrameCache::Span> spansWanted(int number, const FrameIndex& index) const;
+    std::vector<FrameCache::Span> spansWanted(int number, const FrameIndex& index, FrameCache::Span end) const;
     void askFor(int number);
     void takeWholeIndex();
 
