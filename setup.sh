@@ -20,7 +20,7 @@ program_packages=(
 # need besides.
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libemf-dev
-    xvfb xauth xdotool x11-utils imagemagick openbox
+    xvfb xauth xdotool x11-utils imagemagick openbox strace
     clang libclang-rt-14-dev
     dpkg-dev file lintian appstream desktop-file-utils
 )
