@@ -6,6 +6,7 @@
 
 #include "toolkit/Error.h"
 #include "pictures/Picture.h"
+#include "tests/faults/UnwritablePlaces.h"
 
 #include <QDir>
 #include <QProcess>
@@ -17,6 +18,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace picture_tests {
@@ -140,20 +142,71 @@ TEST_F(PictureSaving, ANameThatIsAFolderIsLeftAlone)
     EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("folder.bmp")});
 }
 
+// As a student meets it: run as the user nobody where the tests run as root.
 TEST_F(PictureSaving, AReadOnlyFolderKeepsItsReadOnlyFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into any folder";
     const QByteArray before = "the picture that was there";
-    writeFile(QStringLiteral("kept.bmp"), before);
+    const QString kept = writeFile(QStringLiteral("kept.bmp"), before);
     // The file may not be written either: a writable one is written in place.
-    ASSERT_EQ(::chmod(QFile::encodeName(pathOf(QStringLiteral("kept.bmp"))).constData(), 0400), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0444), 0);
     const QByteArray folder = QFile::encodeName(pathOf(QString()));
-    ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
-    const QString error = saveError(sevenByThree(), pathOf(QStringLiteral("kept.bmp")));
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    const QString expected = QStringLiteral("Не удаётся создать файл \"%1\". Доступ запрещён").arg(kept);
+    const faults::OrdinaryUserRun run =
+        faults::runAsOrdinaryUser([&] { return saveError(sevenByThree(), kept) == expected ? 0 : 1; });
     ::chmod(folder.constData(), 0700);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Не удаётся создать файл"))) << error.toStdString();
+    ASSERT_TRUE(run.ran()) << run.whyNot.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << "the error was not " << expected.toStdString();
     EXPECT_EQ(contentOf(QStringLiteral("kept.bmp")), before);
+    EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("kept.bmp")});
+}
+
+// Only a regular file is saved over: a pipe or a device named like a picture
+// is left as it is (saving to /dev/null must not replace it), with the error
+// opening it gives.
+TEST_F(PictureSaving, APipeOrADeviceIsNotReplaced)
+{
+    struct Case {
+        const char* name;
+        const char* kind;
+        mode_t type;
+        bool (*make)(const char* path);
+    };
+    for (const Case& tested : {
+             Case{"pipe.bmp", "именованный канал", S_IFIFO, [](const char* path) { return ::mkfifo(path, 0600) == 0; }},
+             Case{"null.bmp", "устройство", S_IFCHR,
+                  [](const char* path) { return ::mknod(path, S_IFCHR | 0600, makedev(1, 3)) == 0; }},
+             Case{"disk.bmp", "устройство", S_IFBLK,
+                  [](const char* path) { return ::mknod(path, S_IFBLK | 0600, makedev(7, 0)) == 0; }},
+             // The name of a link to the system's own /dev/null.
+             Case{"link.bmp", "устройство", S_IFLNK, [](const char* path) { return ::symlink("/dev/null", path) == 0; }},
+         }) {
+        SCOPED_TRACE(tested.name);
+        const QString path = pathOf(QString::fromLatin1(tested.name));
+        ASSERT_TRUE(tested.make(QFile::encodeName(path).constData())) << "cannot make " << tested.name;
+        EXPECT_EQ(saveError(sevenByThree(), path),
+                  QStringLiteral("Не удаётся создать файл \"%1\". Это %2, а не обычный файл").arg(path, QString::fromUtf8(tested.kind)));
+        struct stat status {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, tested.type);
+        ASSERT_EQ(::unlink(QFile::encodeName(path).constData()), 0);
+        EXPECT_TRUE(filesInFolder().isEmpty()) << "something was left beside it";
+    }
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode));
+}
+
+// A link to a picture is followed: the picture is saved, the link stays.
+TEST_F(PictureSaving, ALinkToAPictureStaysALink)
+{
+    const QString picture = writeFile(QStringLiteral("picture.bmp"), "the picture that was there");
+    const QString link = pathOf(QStringLiteral("link.bmp"));
+    ASSERT_EQ(::symlink("picture.bmp", QFile::encodeName(link).constData()), 0);
+    savePicture(sevenByThree(), link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(toolkit::loadPicture(picture), sevenByThree());
+    EXPECT_EQ(filesInFolder(), (QStringList{QStringLiteral("link.bmp"), QStringLiteral("picture.bmp")}));
 }
 
 // A write that fails halfway (a full disk, here a file size limit) leaves the
