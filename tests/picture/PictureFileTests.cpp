@@ -115,6 +115,13 @@ TEST(PictureDialogs, FilterListsAllFormatsThenEachExtension)
                            QStringLiteral("Изображения PNG (*.png)")}));
 }
 
+// Only the kinds a picture is written in.
+TEST(PictureDialogs, TheSaveFilterListsBitmapAndPng)
+{
+    EXPECT_EQ(toolkit::pictureSaveFilters(),
+              QStringList({QStringLiteral("Точечные рисунки (*.bmp)"), QStringLiteral("Изображения PNG (*.png)")}));
+}
+
 TEST(PictureDialogs, PreviewShowsThePictureAsLoaded)
 {
     const QImage preview = toolkit::loadPicturePreview(fixturePath(QStringLiteral("alpha32.ico")));

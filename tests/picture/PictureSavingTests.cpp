@@ -103,6 +103,33 @@ TEST_F(PictureSaving, AFileIsReplacedWholeNotWrittenInPlace)
     EXPECT_EQ(contentOf(QStringLiteral("other-name.bmp")), before);
 }
 
+// A name ending in .png, in any case, gets a PNG of 8-bit colours: read back
+// by ImageMagick pixel for pixel, and opened again here.
+TEST_F(PictureSaving, APngNameGetsAPng)
+{
+    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    ASSERT_FALSE(convert.isEmpty()) << "ImageMagick's convert is not installed";
+    for (const char* name : {"out.png", "OUT.PNG"}) {
+        SCOPED_TRACE(name);
+        const QString path = pathOf(QString::fromLatin1(name));
+        savePicture(sevenByThree(), path);
+        const QByteArray file = contentOf(QString::fromLatin1(name));
+        ASSERT_TRUE(file.startsWith(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x07\0\0\0\x03\x08\x02", 26)));
+        QProcess process;
+        process.start(convert, {path, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")});
+        ASSERT_TRUE(process.waitForFinished());
+        const QByteArray pixels = process.readAllStandardOutput();
+        ASSERT_EQ(pixels.size(), 7 * 3 * 3) << process.readAllStandardError().toStdString();
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const auto at = [&](int channel) { return static_cast<std::uint8_t>(pixels[(y * 7 + x) * 3 + channel]); };
+                const TColor expected = manyColour(x, y);
+                EXPECT_EQ(toolkit::rgb(at(0), at(1), at(2)), expected) << x << ", " << y;
+            }
+        EXPECT_EQ(toolkit::loadPicture(path), sevenByThree());
+    }
+}
+
 TEST_F(PictureSaving, ImageMagickReadsTheFile)
 {
     const QString identify = QStandardPaths::findExecutable(QStringLiteral("identify"));
