@@ -169,6 +169,33 @@ TEST_F(PictureSaving, ANameThatIsAFolderIsLeftAlone)
     EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("folder.bmp")});
 }
 
+// The system's reason, word for word in Russian, for names that cannot be
+// made: one of 256 bytes, one under a file, one in a missing folder, and a
+// loop of links. Nothing is left in the folder.
+TEST_F(PictureSaving, TheSystemsReasonIsGivenInRussian)
+{
+    writeFile(QStringLiteral("file.bmp"), "a picture");
+    ASSERT_EQ(::symlink("loop-b.bmp", QFile::encodeName(pathOf(QStringLiteral("loop-a.bmp"))).constData()), 0);
+    ASSERT_EQ(::symlink("loop-a.bmp", QFile::encodeName(pathOf(QStringLiteral("loop-b.bmp"))).constData()), 0);
+    struct Case {
+        QString name;
+        const char* reason;
+    };
+    for (const Case& tested : {
+             Case{QString(252, QLatin1Char('n')) + QStringLiteral(".bmp"), "Слишком длинное имя файла"},
+             Case{QStringLiteral("file.bmp/inside.bmp"), "Это не каталог"},
+             Case{QStringLiteral("missing/picture.bmp"), "Нет такого файла или каталога"},
+             Case{QStringLiteral("loop-a.bmp"), "Слишком много уровней символических ссылок"},
+         }) {
+        const QString path = pathOf(tested.name);
+        EXPECT_EQ(saveError(sevenByThree(), path),
+                  QStringLiteral("Не удаётся создать файл \"%1\". %2").arg(path, QString::fromUtf8(tested.reason)));
+    }
+    // The links, which lead nowhere, are not listed.
+    EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("file.bmp")});
+    EXPECT_TRUE(QFileInfo(pathOf(QStringLiteral("loop-a.bmp"))).isSymLink());
+}
+
 // As a student meets it: run as the user nobody where the tests run as root.
 TEST_F(PictureSaving, AReadOnlyFolderKeepsItsReadOnlyFile)
 {
