@@ -56,7 +56,7 @@ build_program() {
 # Everything, with every warning an error.
 build_everything() {
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DWORKBENCH_TESTS=ON -DWORKBENCH_BENCHMARKS=ON -DWORKBENCH_WERROR=ON
+        -DWORKBENCH_TESTS=ON -DWORKBENCH_BENCHMARKS=ON -DWORKBENCH_WERROR=ON -DCMAKE_UNITY_BUILD=ON
     cmake --build build -j"$(nproc)"
 }
 
