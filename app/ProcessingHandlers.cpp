@@ -69,7 +69,11 @@ processing::RunWindow TMonitor2::runWindow()
 
 void TMonitor2::runOperation(const processing::Operation& operation)
 {
+    // The run clears the trace view first and leaves a new processed picture.
+    shownCurves_ = {};
+    lastOperation_ = &operation;
     processing::runProcessing(runWindow(), operation);
+    emit workbenchChanged();
 }
 
 void TMonitor2::GammaClick(QObject*) { runOperation(processing::operationOf("Gamma")); }
