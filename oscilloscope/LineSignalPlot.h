@@ -40,6 +40,8 @@ public:
     // Whether the pointer is read and clicks set cursors.
     void setMeasuring(bool measuring);
 
+    // The point the pointer reads, while it is over the plot.
+    const std::optional<ScopePoint>& pointer() const { return pointer_; }
     const CursorPair& cursors() const { return cursors_; }
     void clearCursors();
     // The point under a position in the widget.

@@ -105,12 +105,7 @@ void TOscilloscope::wireControls()
     const auto onChosen = [this](QRadioButton* button) {
         connect(button, &QAbstractButton::toggled, this, [this](bool checked) {
             if (checked)
-                toolkit::TApplication::runHandler([this] {
-                    LinePlot->setStandard(lineStandard());
-                    showCursors();
-                    showTelevisionLine();
-                    ProfilePlot->setStandard(lineStandard());
-                });
+                toolkit::TApplication::runHandler([this] { showStandardAndContent(); });
         });
     };
     for (QRadioButton* button : {Lines625, Lines525, LuminanceContent, CompositeContent})
@@ -125,7 +120,8 @@ void TOscilloscope::wireControls()
         showStatistics();
     });
     connect(LastRunRegionButton, &QPushButton::clicked, this, [this] {
-        region_ = state_.lastRunRegion;
+        // The run's region as far as it lies in the picture.
+        region_ = state_.lastRunRegion->intersected(QRect(0, 0, state_.source.width(), state_.source.height()));
         RegionPicture->setRegion(region_);
         showStatistics();
     });
@@ -220,6 +216,16 @@ const std::vector<toolkit::TColor>& TOscilloscope::televisionRow() const
 }
 
 // --- The line's signal, its pointer and its cursors.
+
+void TOscilloscope::showStandardAndContent()
+{
+    LinePlot->setStandard(lineStandard());
+    ProfilePlot->setStandard(lineStandard());
+    if (LinePlot->pointer())
+        showPointer(*LinePlot->pointer());
+    showCursors();
+    showTelevisionLine();
+}
 
 void TOscilloscope::showLineSignal()
 {

@@ -68,6 +68,7 @@ private:
     void wireControls();
     void wireCopying();
     void takeState();
+    void showStandardAndContent();
     void showLineSignal();
     void showPointer(oscilloscope::ScopePoint point);
     void showCursors();

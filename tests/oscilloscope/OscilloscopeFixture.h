@@ -11,6 +11,8 @@
 
 namespace oscilloscope_tests {
 
+using oscilloscope::Curve;
+using oscilloscope::ScopePoint;
 using signal_tests::Bitmap;
 using signal_tests::TColor;
 
