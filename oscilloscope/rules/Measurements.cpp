@@ -78,7 +78,8 @@ RegionStatistics regionStatistics(PixelView picture, QRect region)
         for (int x = area.left(); x <= area.right(); ++x)
             for (const Channel channel : {Channel::luminance, Channel::red, Channel::green, Channel::blue})
                 ++counts[static_cast<int>(channel)][valueAt(picture, x, y, channel)];
-    return {statisticsOf(counts[static_cast<int>(Channel::red)]), statisticsOf(counts[static_cast<int>(Channel::green)]),
+    return {statisticsOf(counts[static_cast<int>(Channel::red)]),
+            statisticsOf(counts[static_cast<int>(Channel::green)]),
             statisticsOf(counts[static_cast<int>(Channel::blue)]),
             statisticsOf(counts[static_cast<int>(Channel::luminance)])};
 }
@@ -139,9 +140,12 @@ QString statisticsText(const RegionStatistics& statistics)
                                                                  {Channel::blue, &statistics.blue},
                                                                  {Channel::luminance, &statistics.luminance}};
     for (const auto& [channel, figures] : rows)
-        text += QStringList{QString::fromUtf8(kChannelNames[static_cast<int>(channel)]), decimalText(figures->mean, 2),
-                            decimalText(figures->deviation, 2), QString::number(figures->minimum),
-                            QString::number(figures->maximum), decibelText(figures->snrDecibels)}
+        text += QStringList{QString::fromUtf8(kChannelNames[static_cast<int>(channel)]),
+                            decimalText(figures->mean, 2),
+                            decimalText(figures->deviation, 2),
+                            QString::number(figures->minimum),
+                            QString::number(figures->maximum),
+                            decibelText(figures->snrDecibels)}
                     .join(QLatin1Char('\t')) +
                 QLatin1Char('\n');
     return text;
@@ -152,8 +156,8 @@ QString histogramsText(const Histogram& source, const Histogram& processed, doub
     QString text = QStringLiteral("Уровень\tВход\tВыход\n");
     for (int value = 0; value < 256; ++value)
         text += QStringLiteral("%1\t%2\t%3\n").arg(value).arg(source[value]).arg(processed[value]);
-    text += QStringLiteral("MSE\t%1\n").arg(std::isnan(meanSquaredError) ? QStringLiteral("—")
-                                                                           : decimalText(meanSquaredError, 2));
+    text += QStringLiteral("MSE\t%1\n")
+                .arg(std::isnan(meanSquaredError) ? QStringLiteral("—") : decimalText(meanSquaredError, 2));
     text += QStringLiteral("PSNR, дБ\t%1\n").arg(decibelText(peakSignalToNoise(meanSquaredError)));
     return text;
 }

@@ -14,42 +14,49 @@ namespace {
 // half-amplitude point of the line sync's leading edge), levels in millivolts
 // with blanking at 0 mV.
 struct LineTiming {
-    int samplesPerLine;           // at 13.5 MHz: the line period
-    double syncWidth;             // between the sync edges' half-amplitude points
-    double frontPorch;            // from the end of the active line to 0H
-    double blankingEnd;           // from 0H to the start of the active line
+    int samplesPerLine;  // at 13.5 MHz: the line period
+    double syncWidth;    // between the sync edges' half-amplitude points
+    double frontPorch;   // from the end of the active line to 0H
+    double blankingEnd;  // from 0H to the start of the active line
     double syncLevel;
     double blackLevel;
     double whiteLevel;
     double subcarrierMegahertz;
-    double burstStart;            // the burst envelope's half-amplitude points
+    double burstStart;  // the burst envelope's half-amplitude points
     double burstCycles;
-    double burstAmplitude;        // half the peak-to-peak swing
+    double burstAmplitude;  // half the peak-to-peak swing
 };
 
 // 140 IRE make one volt.
 constexpr double kMillivoltsPerIre = 1000.0 / 140.0;
 
 // 625 lines, 50 fields (BT.470 / BT.1700 B, G, D, K; PAL colour).
-constexpr LineTiming kLines625{
-    864, 4.7, 1.5, 10.5, -300.0, 0.0, 700.0, 4.43361875, 5.6, 10.0, 150.0,
-};
-// 525 lines, 60 fields (SMPTE 170M; NTSC colour): the burst starts 19
-// subcarrier cycles after 0H, black lies 7.5 IRE above blanking.
-constexpr double kNtscSubcarrierMegahertz = 315.0 / 88.0;
-constexpr LineTiming kLines525{
-    858,
-    4.7,
-    1.5,
-    9.2,
-    -40.0 * kMillivoltsPerIre,
-    7.5 * kMillivoltsPerIre,
-    100.0 * kMillivoltsPerIre,
-    kNtscSubcarrierMegahertz,
-    19.0 / kNtscSubcarrierMegahertz,
-    9.0,
-    20.0 * kMillivoltsPerIre,
-};
+constexpr LineTiming kLines625{.samplesPerLine = 864,
+                               .syncWidth = 4.7,
+                               .frontPorch = 1.5,
+                               .blankingEnd = 10.5,
+                               .syncLevel = -300.0,
+                               .blackLevel = 0.0,
+                               .whiteLevel = 700.0,
+                               .subcarrierMegahertz = 4.43361875,
+                               .burstStart = 5.6,
+                               .burstCycles = 10.0,
+                               .burstAmplitude = 150.0};
+// 525 lines, 60 fields (SMPTE 170M; NTSC colour): the subcarrier is 5 MHz x
+// 63 / 88, the burst starts 19 of its cycles after 0H, black lies 7.5 IRE
+// above blanking.
+constexpr double kNtscSubcarrierMegahertz = 5.0 * 63 / 88;
+constexpr LineTiming kLines525{.samplesPerLine = 858,
+                               .syncWidth = 4.7,
+                               .frontPorch = 1.5,
+                               .blankingEnd = 9.2,
+                               .syncLevel = -40.0 * kMillivoltsPerIre,
+                               .blackLevel = 7.5 * kMillivoltsPerIre,
+                               .whiteLevel = 100.0 * kMillivoltsPerIre,
+                               .subcarrierMegahertz = kNtscSubcarrierMegahertz,
+                               .burstStart = 19.0 / kNtscSubcarrierMegahertz,
+                               .burstCycles = 9.0,
+                               .burstAmplitude = 20.0 * kMillivoltsPerIre};
 
 const LineTiming& timingOf(LineStandard standard) { return standard == LineStandard::lines625 ? kLines625 : kLines525; }
 
@@ -130,8 +137,8 @@ ColumnSignal rowSignalAt(const std::vector<ColumnSignal>& row, double column)
 // written in its U/V form, Y + U sin wt + V cos wt with the burst at 180
 // degrees: the I/Q form of SMPTE 170M is the same signal on axes turned by 33
 // degrees when I and Q are given the same bandwidth, as they are here.
-std::vector<double> televisionLine(LineStandard standard, LineContent content,
-                                   const std::vector<toolkit::TColor>& row, int lineNumber, double samplesPerSecond)
+std::vector<double> televisionLine(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
+                                   int lineNumber, double samplesPerSecond)
 {
     const LineTiming& timing = timingOf(standard);
     const double period = timing.samplesPerLine / kSamplesPerMicrosecond;
@@ -141,6 +148,7 @@ std::vector<double> televisionLine(LineStandard standard, LineContent content,
     const double vSign = pal && lineNumber % 2 == 0 ? -1.0 : 1.0;
     const double burstPhase = pal ? vSign * 0.75 * std::numbers::pi : std::numbers::pi;
     const double omega = 2 * std::numbers::pi * timing.subcarrierMegahertz;
+    const double firstColumn = columnMicroseconds(standard, 0);
 
     std::vector<ColumnSignal> columns;
     columns.reserve(row.size());
@@ -159,10 +167,11 @@ std::vector<double> televisionLine(LineStandard standard, LineContent content,
             level += burstGate * timing.burstAmplitude * std::sin(omega * t + burstPhase);
         const double activeGate = pulse(t, timing.blankingEnd, activeEnd, kBlankingEdge);
         if (activeGate > 0) {
-            const double column = t * kSamplesPerMicrosecond - columnMicroseconds(standard, 0) * kSamplesPerMicrosecond;
+            const double column = (t - firstColumn) * kSamplesPerMicrosecond;
             const ColumnSignal signal = rowSignalAt(columns, column);
             const double chroma = signal.u * std::sin(omega * t) + vSign * signal.v * std::cos(omega * t);
-            level += activeGate * (timing.blackLevel + (timing.whiteLevel - timing.blackLevel) * (signal.luma + chroma));
+            level +=
+                activeGate * (timing.blackLevel + (timing.whiteLevel - timing.blackLevel) * (signal.luma + chroma));
         }
         samples[static_cast<std::size_t>(index)] = level;
     }

@@ -14,7 +14,8 @@
 namespace oscilloscope {
 
 // What the active part carries: the row's luminance alone, or the composite
-// colour signal (PAL for 625 lines, NTSC for 525) with the burst.
+// colour signal (PAL for 625 lines, NTSC for 525). The burst stands in the
+// back porch either way, as a colour camera sends it for a grey picture too.
 enum class LineContent { luminance, composite };
 
 // The line's samples taken samplesPerSecond apart from 0H over one line period
@@ -23,8 +24,8 @@ enum class LineContent { luminance, composite };
 // columnMicroseconds); a row of fewer than 720 colours is black after its
 // end, colours past 720 lie outside the line. lineNumber (1..625 or 1..525)
 // chooses the colour subcarrier's alternation from line to line.
-std::vector<double> televisionLine(LineStandard standard, LineContent content,
-                                   const std::vector<toolkit::TColor>& row, int lineNumber, double samplesPerSecond);
+std::vector<double> televisionLine(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
+                                   int lineNumber, double samplesPerSecond);
 
 // The line at 13.5 MHz as a file for a spreadsheet (864 samples for 625 lines,
 // 858 for 525): UTF-8 with the byte order mark, a heading in Russian, then one
