@@ -40,6 +40,7 @@ void TMonitor2::showContextMenu(toolkit::TImage& view, QPoint at)
     if (&view == Image5) {
         addItem(QStringLiteral("Копировать осциллограмму"), [this] { copyPictureOf(*Image5); });
         addItem(QStringLiteral("Сохранить сигнал строки…"), [this] { saveLineSignalAs(); })->setEnabled(lineTraced_);
+        addItem(QStringLiteral("Осциллограф"), [this] { OscilloscopeItemClick(Image5); });
     } else {
         addItem(QStringLiteral("Копировать изображение"), [this, &view] { copyPictureOf(view); });
     }

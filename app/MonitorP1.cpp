@@ -102,6 +102,7 @@ void TMonitor2::wireMenu()
     onTriggered(Kollokmm, &TMonitor2::KollokmmClick);
     onTriggered(Task, &TMonitor2::TaskClick);
     onTriggered(Aboutt, &TMonitor2::AbouttClick);
+    onTriggered(OscilloscopeItem, &TMonitor2::OscilloscopeItemClick);
 }
 
 void TMonitor2::wireButtons()

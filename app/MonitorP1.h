@@ -2,6 +2,7 @@
 
 #include "ui_MonitorP1.h"
 
+#include "oscilloscope/WorkbenchState.h"
 #include "processing/Operations.h"
 #include "signal/LineMarker.h"
 #include "signal/RowPlanes.h"
@@ -47,7 +48,7 @@ class QMimeData;
 //   MainMenu1     the menu: File ("Файл": Open, Muve, N5, N6), Parameters
 //                 ("Обработка изображения": Gamma, Dynamic, Contour, MED, Quant,
 //                 made from processing's operations table), Theory, Kollokmm,
-//                 Task, Aboutt
+//                 Task, Aboutt, Measurements ("Измерения": OscilloscopeItem)
 class TMonitor2 : public QMainWindow, public Ui::TMonitor2 {
     Q_OBJECT
 
@@ -93,6 +94,8 @@ public:
     void KollokmmClick(QObject* Sender);
     void TaskClick(QObject* Sender);
     void AbouttClick(QObject* Sender);
+    // --- Menu "Измерения", and the trace view's context menu.
+    void OscilloscopeItemClick(QObject* Sender);
     // --- Line selection, signal trace, readouts.
     void ScrollBar1Scroll(QObject* Sender, toolkit::TScrollCode ScrollCode, int& ScrollPos);
     void Button1Click(QObject* Sender);
@@ -136,6 +139,14 @@ public:
     // in SaveSignalDialog.
     void saveLineSignalAs();
 
+    // What the oscilloscope shows of the workbench now: the traced row's
+    // curves as the trace view shows them, the pictures without the marker
+    // and the last run's region.
+    oscilloscope::WorkbenchState oscilloscopeState();
+    // The rectangle a run's region covers, its end row and element in it
+    // where the operation visits them.
+    static QRect regionRectangle(const processing::Region& region, processing::RegionEnd end);
+
     // The folder of the sample recording and pictures for a program in the
     // given folder: installed beside it (share/image-workbench/samples), or
     // in its build tree; empty where there is none.
@@ -148,6 +159,11 @@ public:
     toolkit::TFileDialog SavePictureDialog1{toolkit::TFileDialog::Save};
     toolkit::TFileDialog OpenDialog1{toolkit::TFileDialog::Open};
     toolkit::TFileDialog SaveSignalDialog{toolkit::TFileDialog::Save};
+
+signals:
+    // The trace view's curves or the pictures changed: the oscilloscope
+    // follows.
+    void workbenchChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -204,6 +220,15 @@ private:
     // output curve is among them: what the row's signal file holds.
     bool lineTraced_ = false;
     bool outputTraced_ = false;
+    // Which curves of TracedRow the trace view shows now: what the
+    // oscilloscope draws.
+    struct ShownCurves {
+        bool input = false;
+        bool output = false;
+    };
+    ShownCurves shownCurves_;
+    // The operation of the last processing run, whose dialog keeps its region.
+    const processing::Operation* lastOperation_ = nullptr;
 };
 
 extern TMonitor2* Monitor2;

@@ -62,7 +62,11 @@ processing::RunWindow TMonitor2::runWindow()
 
 void TMonitor2::runOperation(const processing::Operation& operation)
 {
+    // The run clears the trace view first and leaves a new processed picture.
+    shownCurves_ = {};
+    lastOperation_ = &operation;
     processing::runProcessing(runWindow(), operation);
+    emit workbenchChanged();
 }
 
 // Each handler runs the operation whose row names it.

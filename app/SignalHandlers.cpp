@@ -34,6 +34,8 @@ void TMonitor2::clearTraceView()
     linesignal::clearTraceView(Image5->canvas());
     lineTraced_ = false;
     outputTraced_ = false;
+    shownCurves_ = {};
+    emit workbenchChanged();
 }
 
 // --- Line selection.
@@ -70,6 +72,7 @@ void TMonitor2::Button1Click(QObject*)
     drawSavedCurve(Planes, RowPlanes::kSourcePlanes, SelectedRow, channel, kInputCurve, trace);
     // An output curve drawn before stays, but is this row's only if the row is.
     outputTraced_ = outputTraced_ && TracedRow == SelectedRow;
+    shownCurves_ = {.input = true, .output = shownCurves_.output && TracedRow == SelectedRow};
     lineTraced_ = true;
     TracedRow = SelectedRow;
     drawGrid(trace);
@@ -81,6 +84,7 @@ void TMonitor2::Button1Click(QObject*)
     Button2->setEnabled(false);
     Button2->hide();
     Label16->setText(QStringLiteral("Исходное изображение"));
+    emit workbenchChanged();
 }
 
 void TMonitor2::Button2Click(QObject*)
@@ -99,6 +103,8 @@ void TMonitor2::Button2Click(QObject*)
     drawSavedCurve(Planes, RowPlanes::kProcessedPlanes, SelectedRow, channel, kOutputCurve, trace);
     lineTraced_ = true;
     outputTraced_ = true;
+    // The erase pass took the earlier input curve away.
+    shownCurves_ = {.input = false, .output = true};
     TracedRow = SelectedRow;
     drawGrid(trace);
 
@@ -107,6 +113,7 @@ void TMonitor2::Button2Click(QObject*)
     Button2->setEnabled(false);
     Button2->hide();
     Label16->setText(QStringLiteral("Обработанное изображение"));
+    emit workbenchChanged();
 }
 
 // A curve is always erased in the channel it was drawn in: a new channel

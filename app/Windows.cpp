@@ -4,6 +4,7 @@
 
 #include "assets/Pictures.h"
 #include "colloquium/Kollokmc.h"
+#include "oscilloscope/OscilloscopeWindow.h"
 #include "reference/Task1.h"
 #include "reference/Teorc1.h"
 #include "reference/UAbout.h"
@@ -46,6 +47,7 @@ std::vector<WindowSlot> windowSlots()
         slotOf(4, toolkit::globalInstance<TAbout, &About>()),
         slotOf(7, toolkit::globalInstance<TTeorybox, &Teorybox>()),
         slotOf(8, toolkit::globalInstance<TTaskBox, &TaskBox>()),
+        slotOf(11, toolkit::globalInstance<TOscilloscope, &Oscilloscope>()),
     };
     for (const processing::Operation& operation : processing::operations())
         windows.push_back(slotOf(operation.windowOrder, operation.dialog));

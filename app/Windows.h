@@ -1,6 +1,7 @@
 #pragma once
 
-// Creates the program's ten windows once, in their order, each stored in its
+// Creates the program's windows once, the workbench's ten and the
+// oscilloscope after them, in their order, each stored in its
 // global instance; the first becomes the main window.
 void createWindows();
 bool windowsCreated();

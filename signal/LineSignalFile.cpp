@@ -1,16 +1,11 @@
 #include "LineSignalFile.h"
 
 #include "SignalLevels.h"
+#include "SpreadsheetText.h"
 #include "TraceView.h"
-
-#include <QString>
-#include <QStringList>
 
 namespace linesignal {
 namespace {
-
-const QLatin1StringView kFieldSeparator(";");
-const QLatin1StringView kLineEnd("\r\n");
 
 // The four fields of one view's colour, under a heading that names the view.
 QStringList headingsOf(const QString& view)
@@ -35,13 +30,13 @@ QByteArray lineSignalFile(const RowPlanes& planes, int row, bool withOutput)
     QStringList headings = QStringList{QStringLiteral("Столбец")} + headingsOf(QStringLiteral("Вход"));
     if (withOutput)
         headings << headingsOf(QStringLiteral("Выход"));
-    QString text = QChar(0xFEFF) + headings.join(kFieldSeparator) + kLineEnd;
+    SpreadsheetText text(headings);
     for (int column = kFirstTracedColumn; column <= kLastTracedColumn; ++column) {
         QStringList fields{QString::number(column)};
         appendChannels(fields, planes.savedColour(RowPlanes::kSourcePlanes, column, row));
         if (withOutput)
             appendChannels(fields, planes.savedColour(RowPlanes::kProcessedPlanes, column, row));
-        text += fields.join(kFieldSeparator) + kLineEnd;
+        text.addLine(fields);
     }
     return text.toUtf8();
 }

@@ -1,23 +1,6 @@
 #include "SignalLevels.h"
 
-#include <limits>
-
 namespace linesignal {
-
-static_assert(std::numeric_limits<long double>::digits >= 64, "Luminance needs extended precision (a 64-bit mantissa)");
-
-int Luminance(int red, int green, int blue)
-{
-    constexpr double kRedWeight = 0.30;
-    constexpr double kGreenWeight = 0.59;
-    constexpr double kBlueWeight = 0.11;
-    // Extended precision keeps every product and both sums exact here, so the
-    // weights' shortfall below 1 survives into the truncation.
-    const long double sum =
-        (static_cast<long double>(kRedWeight) * red + static_cast<long double>(kGreenWeight) * green) +
-        static_cast<long double>(kBlueWeight) * blue;
-    return static_cast<int>(sum);
-}
 
 int channelValue(SignalChannel channel, toolkit::TColor colour)
 {

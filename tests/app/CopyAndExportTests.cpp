@@ -259,7 +259,8 @@ TEST_F(CopyAndExport, OnlyTheViewsThatShowAPictureHaveAContextMenu)
                   {QStringLiteral("Image1"), {QStringLiteral("Копировать изображение")}},
                   {QStringLiteral("Image2"), {QStringLiteral("Копировать изображение")}},
                   {QStringLiteral("Image5"),
-                   {QStringLiteral("Копировать осциллограмму"), QStringLiteral("Сохранить сигнал строки… (disabled)")}},
+                   {QStringLiteral("Копировать осциллограмму"), QStringLiteral("Сохранить сигнал строки… (disabled)"),
+                    QStringLiteral("Осциллограф")}},
               }));
 
     // A fresh window's source view holds no picture until one is opened.

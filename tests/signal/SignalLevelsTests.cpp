@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 using namespace linesignal;
 
@@ -45,6 +46,22 @@ TEST(Luminance, TruncatesTheExactSumOfTheDoubleWeights)
                     red * static_cast<Wide>(r) + green * static_cast<Wide>(g) + blue * static_cast<Wide>(b);
                 ASSERT_EQ(Luminance(r, g, b), static_cast<int>(sum >> 56)) << r << "," << g << "," << b;
             }
+}
+
+// The rule as written: the double weights' products and the two sums in
+// extended precision, (0.30 R + 0.59 G) + 0.11 B, truncated; for every colour.
+TEST(Luminance, EqualsTheExtendedPrecisionSumForEveryColour)
+{
+    static_assert(std::numeric_limits<long double>::digits >= 64, "the route needs a 64-bit mantissa");
+    const long double red = 0.30, green = 0.59, blue = 0.11;
+    int mismatches = 0;
+    for (int r = 0; r <= 255; ++r)
+        for (int g = 0; g <= 255; ++g) {
+            const long double partial = red * r + green * g;
+            for (int b = 0; b <= 255; ++b)
+                mismatches += Luminance(r, g, b) != static_cast<int>(partial + blue * b);
+        }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(ChannelValue, PicksTheChosenChannel)

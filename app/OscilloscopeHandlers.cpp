@@ -1,0 +1,47 @@
+#include "MonitorP1.h"
+
+#include "oscilloscope/OscilloscopeWindow.h"
+
+// The oscilloscope beside the workbench: opened from the menu "Измерения"
+// and from the trace view's context menu, it follows the traced row and the
+// pictures from then on.
+
+void TMonitor2::OscilloscopeItemClick(QObject*)
+{
+    Oscilloscope->follow([this] { return oscilloscopeState(); });
+    connect(this, &TMonitor2::workbenchChanged, Oscilloscope, &TOscilloscope::workbenchChanged, Qt::UniqueConnection);
+    Oscilloscope->show();
+    Oscilloscope->raise();
+    Oscilloscope->activateWindow();
+}
+
+oscilloscope::WorkbenchState TMonitor2::oscilloscopeState()
+{
+    oscilloscope::WorkbenchState state;
+    state.tracedRow = TracedRow;
+    state.channel = chosenChannel();
+    const auto tracedRowOf = [this](int firstPlane) {
+        std::vector<toolkit::TColor> row(RowPlanes::kColumns);
+        for (int column = 0; column < RowPlanes::kColumns; ++column)
+            row[static_cast<std::size_t>(column)] = Planes.savedColour(firstPlane, column, TracedRow);
+        return row;
+    };
+    if (shownCurves_.input)
+        state.input = tracedRowOf(RowPlanes::kSourcePlanes);
+    if (shownCurves_.output)
+        state.output = tracedRowOf(RowPlanes::kProcessedPlanes);
+    if (const toolkit::Bitmap* source = Image1->picture())
+        state.source = Marker.unmarked(*source, linesignal::MarkedView::source);
+    if (const toolkit::Bitmap* processed = Image2->picture())
+        state.processed = Marker.unmarked(*processed, linesignal::MarkedView::processed);
+    if (lastOperation_)
+        state.lastRunRegion = regionRectangle(lastOperation_->dialog.get()->region(), lastOperation_->regionEnd);
+    return state;
+}
+
+QRect TMonitor2::regionRectangle(const processing::Region& region, processing::RegionEnd end)
+{
+    const int pastEnd = end == processing::RegionEnd::Included ? 1 : 0;
+    return {QPoint(region.FirstElement, region.FirstRow),
+            QPoint(region.LastElement + pastEnd - 1, region.LastRow + pastEnd - 1)};
+}

@@ -1,0 +1,60 @@
+#include "HistogramPlot.h"
+
+#include "oscilloscope/rules/Scales.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace oscilloscope {
+namespace {
+
+constexpr double kValueStep = 64;
+
+}  // namespace
+
+HistogramPlot::HistogramPlot(QWidget* parent) : ScopeScreen(parent) {}
+
+void HistogramPlot::setTitle(const QString& title)
+{
+    title_ = title;
+    stillChanged();
+}
+
+void HistogramPlot::setHistogram(const std::optional<Histogram>& histogram, QColor colour)
+{
+    histogram_ = histogram;
+    colour_ = colour;
+    stillChanged();
+}
+
+void HistogramPlot::drawStill(QPainter& painter)
+{
+    const std::uint64_t highest = histogram_ ? std::max<std::uint64_t>(1, *std::ranges::max_element(*histogram_)) : 1;
+    const PlotArea plot(PlotArea::insideScales(size()), {-0.5, 255.5}, {0, static_cast<double>(highest)});
+    ScaleTicks values{ticksBetween(0, 255, kValueStep), [](double value) { return decimalText(value, 0); }};
+    values.at.push_back(255);
+    drawPlotArea(painter, plot, values.at, {});
+    drawBottomScale(painter, plot, values, QString());
+    if (histogram_) {
+        const ScaleTicks counts{{static_cast<double>(highest)}, [](double count) { return decimalText(count, 0); }};
+        drawRightScale(painter, plot, counts, QString());
+        drawBars(painter, plot);
+    }
+    painter.setPen(kScaleText);
+    painter.drawText(plot.frame().topLeft() + QPointF(6, painter.fontMetrics().ascent() + 2), title_);
+}
+
+void HistogramPlot::drawBars(QPainter& painter, const PlotArea& plot) const
+{
+    for (int value = 0; value < 256; ++value) {
+        const double count = static_cast<double>((*histogram_)[static_cast<std::size_t>(value)]);
+        if (count == 0)
+            continue;
+        const QPointF top = plot.at(value - 0.5, count);
+        const QPointF bottom = plot.at(value + 0.5, 0);
+        painter.fillRect(QRectF(top, bottom), colour_);
+    }
+}
+
+}  // namespace oscilloscope

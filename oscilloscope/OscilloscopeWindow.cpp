@@ -1,0 +1,375 @@
+#include "OscilloscopeWindow.h"
+
+#include "signal/SignalLevels.h"
+#include "signal/TraceView.h"
+#include "toolkit/Application.h"
+#include "toolkit/FileSaving.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QShortcut>
+
+#include <cmath>
+#include <limits>
+
+TOscilloscope* Oscilloscope = nullptr;
+
+using namespace oscilloscope;
+
+namespace {
+
+// The whole line is drawn from four samples per 13.5 MHz sample, enough to
+// show the colour subcarrier's cycles.
+constexpr double kDrawnSamplesPerSecond = 54e6;
+const QColor kProfileColour{0x80, 0xFF, 0xFF};
+const QStringList kSpreadsheetFilters{QStringLiteral("Текст с разделителями (*.csv)"), QStringLiteral("Все файлы (*)")};
+
+// A curve of the row's colours as the trace view draws it: one level per
+// traced column, in the channel chosen.
+Curve curveOf(const std::vector<toolkit::TColor>& row, Channel channel, const QColor& colour, const QString& name)
+{
+    Curve curve{std::vector<double>(row.size(), std::numeric_limits<double>::quiet_NaN()), colour, name};
+    for (int column = linesignal::kFirstTracedColumn;
+         column <= linesignal::kLastTracedColumn && column < static_cast<int>(row.size()); ++column)
+        curve.levels[static_cast<std::size_t>(column)] =
+            linesignal::channelValue(channel, row[static_cast<std::size_t>(column)]);
+    return curve;
+}
+
+QColor channelColour(Channel channel)
+{
+    switch (channel) {
+    case Channel::red: return {0xFF, 0x40, 0x40};
+    case Channel::green: return {0x40, 0xFF, 0x40};
+    case Channel::blue: return {0x60, 0x80, 0xFF};
+    case Channel::luminance: break;
+    }
+    return {0xE0, 0xE0, 0xE0};
+}
+
+// The statistics' lines of tab-separated fields as a table on the screen.
+QString tableOf(const QString& text)
+{
+    QString table = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
+    bool heading = true;
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        table += QStringLiteral("<tr>");
+        for (const QString& field : line.split(QLatin1Char('\t')))
+            table += (heading ? QStringLiteral("<th>%1</th>") : QStringLiteral("<td align=\"right\">%1</td>"))
+                         .arg(field.toHtmlEscaped());
+        table += QStringLiteral("</tr>");
+        heading = false;
+    }
+    return table + QStringLiteral("</table>");
+}
+
+void copyText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+void copyPicture(const QImage& picture) { QGuiApplication::clipboard()->setImage(picture); }
+
+// A context menu of "Копировать" items on a widget, each run as a handler.
+using CopyItem = std::pair<QString, std::function<void()>>;
+void offerCopying(QWidget& widget, std::vector<CopyItem> items)
+{
+    widget.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&widget, &QWidget::customContextMenuRequested, &widget, [&widget, items](QPoint at) {
+        auto* menu = new QMenu(&widget);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        for (const auto& [text, copy] : items)
+            QObject::connect(menu->addAction(text), &QAction::triggered, &widget,
+                             [copy] { toolkit::TApplication::runHandler(copy); });
+        menu->popup(widget.mapToGlobal(at));
+    });
+}
+
+}  // namespace
+
+TOscilloscope::TOscilloscope(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setupUi(this);
+    // Closing the workbench ends the program even while this window is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    LinePlot->setMeasuring(true);
+    SourceHistogram->setTitle(QStringLiteral("Исходное изображение"));
+    ProcessedHistogram->setTitle(QStringLiteral("Обработанное изображение"));
+    LineDialog.setFilters(kSpreadsheetFilters);
+    HistogramsDialog.setFilters(kSpreadsheetFilters);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+    wireControls();
+    wireCopying();
+    takeState();
+}
+
+void TOscilloscope::wireControls()
+{
+    const auto onChosen = [this](QRadioButton* button) {
+        connect(button, &QAbstractButton::toggled, this, [this](bool checked) {
+            if (checked)
+                toolkit::TApplication::runHandler([this] { showStandardAndContent(); });
+        });
+    };
+    for (QRadioButton* button : {Lines625, Lines525, LuminanceContent, CompositeContent})
+        onChosen(button);
+    connect(LinePlot, &LineSignalPlot::pointed, this, &TOscilloscope::showPointer);
+    connect(LinePlot, &LineSignalPlot::pointerLeft, this, [this] { showLineSignal(); });
+    connect(LinePlot, &LineSignalPlot::cursorsChanged, this, &TOscilloscope::showCursors);
+    connect(RowCountBox, &QComboBox::currentIndexChanged, this, [this] { showProfile(); });
+    connect(HistogramChannelBox, &QComboBox::currentIndexChanged, this, [this] { showHistograms(); });
+    connect(RegionPicture, &RegionPicker::regionChosen, this, [this](QRect region) {
+        region_ = region;
+        showStatistics();
+    });
+    connect(LastRunRegionButton, &QPushButton::clicked, this, [this] {
+        // The run's region as far as it lies in the picture.
+        region_ = state_.lastRunRegion->intersected(QRect(0, 0, state_.source.width(), state_.source.height()));
+        RegionPicture->setRegion(region_);
+        showStatistics();
+    });
+    connect(SaveLineButton, &QPushButton::clicked, this,
+            [this] { toolkit::TApplication::runHandler([this] { saveTelevisionLineAs(); }); });
+    connect(SaveHistogramsButton, &QPushButton::clicked, this,
+            [this] { toolkit::TApplication::runHandler([this] { saveHistogramsAs(); }); });
+}
+
+void TOscilloscope::wireCopying()
+{
+    const QString copy = QStringLiteral("Копировать");
+    for (ScopeScreen* plot : std::initializer_list<ScopeScreen*>{LinePlot, TelevisionPlot, ProfilePlot})
+        offerCopying(*plot, {{copy, [plot] { copyPicture(plot->picture()); }}});
+    offerCopying(*RegionPicture, {{copy, [this] { copyPicture(RegionPicture->picture()); }}});
+    const auto histogramNumbers = [this] {
+        const PixelView source = pixelsOf(state_.source);
+        const PixelView processed = pixelsOf(state_.processed);
+        const Channel channel = histogramChannel();
+        copyText(histogramsText(histogram(source, channel), histogram(processed, channel),
+                                meanSquaredError(source, processed, channel)));
+    };
+    for (HistogramPlot* plot : {SourceHistogram, ProcessedHistogram})
+        offerCopying(*plot, {{copy, [plot] { copyPicture(plot->picture()); }},
+                             {QStringLiteral("Копировать числа"), histogramNumbers}});
+    for (QLabel* readout : {PointerReadout, CursorReadout, CursorDifference, LineName, ErrorReadout})
+        offerCopying(*readout, {{copy, [readout] { copyText(readout->text()); }}});
+    offerCopying(*RegionStatistics,
+                 {{copy, [this] {
+                       if (region_ && !state_.source.isEmpty())
+                           copyText(statisticsText(regionStatistics(pixelsOf(state_.source), *region_)));
+                   }}});
+}
+
+void TOscilloscope::follow(Source source)
+{
+    source_ = std::move(source);
+    workbenchChanged();
+}
+
+void TOscilloscope::workbenchChanged()
+{
+    stale_ = true;
+    if (isVisible())
+        takeState();
+}
+
+void TOscilloscope::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (stale_)
+        takeState();
+}
+
+void TOscilloscope::takeState()
+{
+    if (source_)
+        state_ = source_();
+    stale_ = false;
+    if (state_.source.isEmpty())
+        region_.reset();
+    LinePlot->clearCursors();
+    showLineSignal();
+    showTelevisionLine();
+    showProfile();
+    showRegionPicture();
+    showStatistics();
+    showHistograms();
+}
+
+LineStandard TOscilloscope::lineStandard() const
+{
+    return Lines525->isChecked() ? LineStandard::lines525 : LineStandard::lines625;
+}
+
+LineContent TOscilloscope::lineContent() const
+{
+    return CompositeContent->isChecked() ? LineContent::composite : LineContent::luminance;
+}
+
+Channel TOscilloscope::histogramChannel() const
+{
+    constexpr Channel kChannels[] = {Channel::luminance, Channel::red, Channel::green, Channel::blue};
+    return kChannels[std::max(0, HistogramChannelBox->currentIndex())];
+}
+
+int TOscilloscope::profileRowCount() const { return 2 * std::max(0, RowCountBox->currentIndex()) + 1; }
+
+const std::vector<toolkit::TColor>& TOscilloscope::televisionRow() const
+{
+    return state_.input.empty() ? state_.output : state_.input;
+}
+
+// --- The line's signal, its pointer and its cursors.
+
+void TOscilloscope::showStandardAndContent()
+{
+    LinePlot->setStandard(lineStandard());
+    ProfilePlot->setStandard(lineStandard());
+    if (LinePlot->pointer())
+        showPointer(*LinePlot->pointer());
+    showCursors();
+    showTelevisionLine();
+}
+
+void TOscilloscope::showLineSignal()
+{
+    std::vector<Curve> curves;
+    // The input curve is drawn last and shows where both meet, as in the trace view.
+    if (!state_.output.empty())
+        curves.push_back(curveOf(state_.output, state_.channel, kOutputColour, QStringLiteral("Выход")));
+    if (!state_.input.empty())
+        curves.push_back(curveOf(state_.input, state_.channel, kInputColour, QStringLiteral("Вход")));
+    LinePlot->setStandard(lineStandard());
+    LinePlot->setCurves(std::move(curves));
+    PointerReadout->setText(LinePlot->curves().empty()
+                                ? QStringLiteral("Нет сигнала: выберите строку и нажмите «Входной сигнал».")
+                                : QStringLiteral("Наведите указатель на сигнал."));
+    showCursors();
+}
+
+void TOscilloscope::showPointer(ScopePoint point)
+{
+    PointerReadout->setText(pointerReadout(lineStandard(), point.column, point.level));
+}
+
+void TOscilloscope::showCursors()
+{
+    const CursorPair& cursors = LinePlot->cursors();
+    if (!cursors.first()) {
+        CursorReadout->setText(QStringLiteral("Курсоры: щелчок по сигналу ставит первый, второй щелчок — второй."));
+        CursorDifference->clear();
+        return;
+    }
+    const ScopePoint first = *cursors.first();
+    QString text = QStringLiteral("Курсор 1: ") + pointerReadout(lineStandard(), first.column, first.level);
+    if (!cursors.second()) {
+        CursorReadout->setText(text);
+        CursorDifference->setText(QStringLiteral("Щёлкните вторую точку."));
+        return;
+    }
+    const ScopePoint second = *cursors.second();
+    CursorReadout->setText(text + QStringLiteral("\nКурсор 2: ") +
+                           pointerReadout(lineStandard(), second.column, second.level));
+    CursorDifference->setText(cursorDifference(lineStandard(), first.column, first.level, second.column, second.level));
+}
+
+// --- The whole television line.
+
+void TOscilloscope::showTelevisionLine()
+{
+    const std::vector<toolkit::TColor>& row = televisionRow();
+    const TelevisionLineName name = televisionLineOf(lineStandard(), state_.tracedRow, state_.source.height());
+    const QColor colour = state_.input.empty() ? kOutputColour : kInputColour;
+    TelevisionPlot->setLine(
+        televisionLine(lineStandard(), lineContent(), row, std::max(1, name.line), kDrawnSamplesPerSecond),
+        kDrawnSamplesPerSecond, colour);
+    SaveLineButton->setEnabled(!row.empty());
+    if (row.empty())
+        LineName->setText(QStringLiteral("Сигнал строки не нарисован: активная часть строки чёрная."));
+    else if (name.line == 0)
+        LineName->setText(
+            QStringLiteral("Строка изображения %1 лежит вне активных строк кадра.").arg(state_.tracedRow));
+    else
+        LineName->setText(QStringLiteral("Строка изображения %1 — строка %2 кадра из %3, поле %4.")
+                              .arg(state_.tracedRow)
+                              .arg(name.line)
+                              .arg(lineStandard() == LineStandard::lines625 ? 625 : 525)
+                              .arg(name.field));
+}
+
+void TOscilloscope::saveTelevisionLineAs()
+{
+    const std::vector<toolkit::TColor>& row = televisionRow();
+    if (row.empty())
+        return;
+    const TelevisionLineName name = televisionLineOf(lineStandard(), state_.tracedRow, state_.source.height());
+    LineDialog.setSuggestedName(QStringLiteral("видеосигнал-строки-%1.csv").arg(state_.tracedRow));
+    if (LineDialog.Execute())
+        toolkit::saveFile(LineDialog.FileName,
+                          televisionLineFile(lineStandard(), lineContent(), row, std::max(1, name.line)));
+}
+
+// --- The measurements.
+
+void TOscilloscope::showProfile()
+{
+    ProfilePlot->setStandard(lineStandard());
+    if (state_.source.isEmpty() || televisionRow().empty()) {
+        ProfilePlot->setCurves({});
+        return;
+    }
+    const int rows = profileRowCount();
+    ProfilePlot->setCurves({{averagedProfile(pixelsOf(state_.source), state_.tracedRow, rows, state_.channel),
+                             kProfileColour, QStringLiteral("Строка %1, N = %2").arg(state_.tracedRow).arg(rows)}});
+}
+
+void TOscilloscope::showRegionPicture()
+{
+    RegionPicture->setPicture(state_.source.isEmpty() ? QImage() : state_.source.image().copy());
+    RegionPicture->setRegion(region_);
+    LastRunRegionButton->setEnabled(state_.lastRunRegion.has_value() && !state_.source.isEmpty());
+}
+
+void TOscilloscope::showStatistics()
+{
+    if (!region_ || state_.source.isEmpty()) {
+        RegionStatistics->setText(QStringLiteral("Область не выбрана."));
+        return;
+    }
+    const QRect& region = *region_;
+    RegionStatistics->setText(QStringLiteral("Область %1 × %2 от (%3, %4)")
+                                  .arg(region.width())
+                                  .arg(region.height())
+                                  .arg(region.x())
+                                  .arg(region.y()) +
+                              tableOf(statisticsText(regionStatistics(pixelsOf(state_.source), region))));
+}
+
+void TOscilloscope::showHistograms()
+{
+    const Channel channel = histogramChannel();
+    const auto histogramOf = [channel](const toolkit::Bitmap& picture) -> std::optional<Histogram> {
+        if (picture.isEmpty())
+            return std::nullopt;
+        return histogram(pixelsOf(picture), channel);
+    };
+    SourceHistogram->setHistogram(histogramOf(state_.source), channelColour(channel));
+    ProcessedHistogram->setHistogram(histogramOf(state_.processed), channelColour(channel));
+    const bool comparable = !state_.source.isEmpty() && !state_.processed.isEmpty();
+    SaveHistogramsButton->setEnabled(comparable);
+    if (!comparable) {
+        ErrorReadout->setText(
+            QStringLiteral("Обработанного изображения ещё нет: MSE и PSNR появятся после обработки."));
+        return;
+    }
+    const double error = meanSquaredError(pixelsOf(state_.source), pixelsOf(state_.processed), channel);
+    ErrorReadout->setText(
+        QStringLiteral("MSE=%1 · PSNR=%2 дБ").arg(decimalText(error, 2), decibelText(peakSignalToNoise(error))));
+}
+
+void TOscilloscope::saveHistogramsAs()
+{
+    if (state_.source.isEmpty() || state_.processed.isEmpty())
+        return;
+    const Channel channel = histogramChannel();
+    HistogramsDialog.setSuggestedName(QStringLiteral("гистограммы.csv"));
+    if (HistogramsDialog.Execute())
+        toolkit::saveFile(HistogramsDialog.FileName, histogramsFile(histogram(pixelsOf(state_.source), channel),
+                                                                    histogram(pixelsOf(state_.processed), channel)));
+}
