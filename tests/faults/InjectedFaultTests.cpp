@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -94,6 +95,12 @@ ProbeRun runProbe(const QStringList& straceOptions, const QStringList& probeArgu
                   const std::optional<Swap>& swap = std::nullopt)
 {
     QProcess strace;
+    // The leak checker of a sanitized build cannot work under ptrace.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString sanitizerOptions = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       sanitizerOptions + (sanitizerOptions.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
+    strace.setProcessEnvironment(environment);
     strace.start(QStringLiteral("strace"), QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
                                                        QStringLiteral("/dev/null")} +
                                                straceOptions + QStringList{QStringLiteral("--"), QStringLiteral(FAULT_PROBE)} +
