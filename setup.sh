@@ -12,7 +12,7 @@ cd "$(dirname "$0")"
 program_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-    libjpeg62-turbo-dev libuemf-dev
+    libjpeg62-turbo-dev libpng-dev libuemf-dev
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
     fonts-liberation2 qt6-translations-l10n
 )

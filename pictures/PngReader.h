@@ -13,6 +13,10 @@ namespace toolkit::picture {
 // toolkit::Error "Изображение PNG повреждено" when the bytes are no such
 // picture or end before it does.
 Bitmap readPng(const QByteArray& bytes);
+// The same from an open file, read a window at a time where the picture is
+// decoded without Qt's reader (opaque colour of eight bits a channel).
+class PictureFile;
+Bitmap readPngFile(PictureFile& file);
 
 // Refuses, from the first bytes of a PNG file, a picture beyond the size
 // limits, before the rest is read. Says nothing when its header is not among
