@@ -46,31 +46,41 @@ TEST_F(StartUp, TheOtherWindowsComeOnceTheMainWindowIsPainted)
     EXPECT_EQ(runs, 1) << "once only";
 }
 
-TEST_F(StartUp, InputBeforeThePaintingFindsTheOtherWindowsMade)
-{
-    leaveTheOtherWindows();
-    // Whatever the input, the windows exist when it is delivered.
-    bool madeBeforeTheKey = false;
-    struct KeyWatch : QObject {
-        bool* made;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::KeyPress)
-                *made = windowsCreated();
-            return false;
+// Records whether the other windows exist when a key or a click reaches the
+// main window.
+struct InputWatch : QObject {
+    bool windowsMade = false;
+    bool seen = false;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
+            seen = true;
+            windowsMade = windowsCreated();
         }
-    } watch;
-    watch.made = &madeBeforeTheKey;
-    Monitor2->installEventFilter(&watch);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_F, Qt::AltModifier);
-    QCoreApplication::sendEvent(Monitor2, &press);
-    EXPECT_TRUE(madeBeforeTheKey);
-    EXPECT_EQ(runs, 1);
-    Monitor2->removeEventFilter(&watch);
+        return false;
+    }
+};
+
+TEST_F(StartUp, AKeyOrAClickBeforeThePaintingFindsTheOtherWindowsMade)
+{
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_F, Qt::AltModifier);
     QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QCoreApplication::sendEvent(Monitor2, &click);
-    EXPECT_EQ(runs, 1) << "once only";
+    for (QEvent* input : std::initializer_list<QEvent*>{&key, &click}) {
+        destroyWindows();
+        createMainWindow();
+        runs = 0;
+        leaveTheOtherWindows();
+        InputWatch watch;
+        Monitor2->installEventFilter(&watch);
+        QCoreApplication::sendEvent(Monitor2, input);
+        EXPECT_TRUE(watch.seen) << input->type();
+        EXPECT_TRUE(watch.windowsMade) << input->type();
+        EXPECT_EQ(runs, 1) << input->type();
+        QCoreApplication::sendEvent(Monitor2, input);
+        EXPECT_EQ(runs, 1) << "once only";
+        Monitor2->removeEventFilter(&watch);
+    }
 }
 
 }  // namespace
