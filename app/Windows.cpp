@@ -128,16 +128,20 @@ void createWindows()
     createOtherWindows();
 }
 
+// Each picture is decoded on a thread of its own while the windows before the
+// one that wants it are made: the title picture is wanted when the main
+// window has its controls, the pages only by the seventh and eighth windows.
+// The pages wait for the main window, so that they do not compete with it
+// for the processor.
 void createMainWindow()
 {
-    // The title picture is wanted when the main window has its controls, the
-    // pages only by the seventh and eighth windows: both are ready by then.
-    toolkit::decodeResourcePicturesAhead({assets::titlePicture, assets::theoryPage, assets::taskPage});
+    toolkit::decodeResourcePicturesAhead({assets::titlePicture});
     windowSlots().front().create();
 }
 
 void createOtherWindows()
 {
+    toolkit::decodeResourcePicturesAhead({assets::theoryPage, assets::taskPage});
     const std::vector<WindowSlot> windows = windowSlots();
     for (auto slot = windows.begin() + 1; slot != windows.end(); ++slot)
         slot->create();
