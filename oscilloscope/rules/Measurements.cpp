@@ -185,51 +185,71 @@ double peakSignalToNoise(double meanSquaredError)
     return 10 * std::log10(255.0 * 255.0 / meanSquaredError);
 }
 
-QString decibelText(double decibels)
+QString profileText(LineStandard standard, const std::vector<double>& levels)
+{
+    linesignal::SpreadsheetText table({QStringLiteral("Столбец"), QStringLiteral("Время, мкс"),
+                                       QStringLiteral("Уровень"), QStringLiteral("Уровень, мВ")});
+    for (std::size_t column = 0; column < levels.size(); ++column) {
+        const double level = levels[column];
+        table.addLine({QString::number(column),
+                       linesignal::decimalCommaText(columnMicroseconds(standard, static_cast<double>(column)), 3),
+                       linesignal::decimalCommaText(level, 2),
+                       linesignal::decimalCommaText(levelMillivolts(level), 2)});
+    }
+    return table.toClipboardText();
+}
+
+QString decibelText(double decibels, QChar minusSign)
 {
     if (std::isnan(decibels))
         return QStringLiteral("—");
     if (std::isinf(decibels))
-        return decibels > 0 ? QStringLiteral("∞") : QStringLiteral("−∞");
-    return decimalText(decibels, 2);
+        return decibels > 0 ? QStringLiteral("∞") : minusSign + QStringLiteral("∞");
+    return linesignal::decimalCommaText(decibels, 2, minusSign);
 }
+
+namespace {
+
+linesignal::SpreadsheetText histogramsTable(const Histogram& source, const Histogram& processed)
+{
+    linesignal::SpreadsheetText table({QStringLiteral("Уровень"), QStringLiteral("Вход"), QStringLiteral("Выход")});
+    for (std::size_t value = 0; value < 256; ++value)
+        table.addLine({QString::number(value), QString::number(source[value]), QString::number(processed[value])});
+    return table;
+}
+
+}  // namespace
 
 QByteArray histogramsFile(const Histogram& source, const Histogram& processed)
 {
-    linesignal::SpreadsheetText text({QStringLiteral("Уровень"), QStringLiteral("Вход"), QStringLiteral("Выход")});
-    for (int value = 0; value < 256; ++value)
-        text.addLine({QString::number(value), QString::number(source[value]), QString::number(processed[value])});
-    return text.toUtf8();
+    return histogramsTable(source, processed).toUtf8();
 }
 
 QString statisticsText(const RegionStatistics& statistics)
 {
-    QString text = QStringLiteral("Канал\tСреднее\tСКО\tМинимум\tМаксимум\tОСШ, дБ\n");
+    linesignal::SpreadsheetText table({QStringLiteral("Канал"), QStringLiteral("Среднее"), QStringLiteral("СКО"),
+                                       QStringLiteral("Минимум"), QStringLiteral("Максимум"),
+                                       QStringLiteral("ОСШ, дБ")});
     const std::pair<Channel, const ChannelStatistics*> rows[] = {{Channel::red, &statistics.red},
                                                                  {Channel::green, &statistics.green},
                                                                  {Channel::blue, &statistics.blue},
                                                                  {Channel::luminance, &statistics.luminance}};
     for (const auto& [channel, figures] : rows)
-        text += QStringList{QString::fromUtf8(kChannelNames[static_cast<int>(channel)]),
-                            decimalText(figures->mean, 2),
-                            decimalText(figures->deviation, 2),
-                            QString::number(figures->minimum),
-                            QString::number(figures->maximum),
-                            decibelText(figures->snrDecibels)}
-                    .join(QLatin1Char('\t')) +
-                QLatin1Char('\n');
-    return text;
+        table.addLine({QString::fromUtf8(kChannelNames[static_cast<int>(channel)]),
+                       linesignal::decimalCommaText(figures->mean, 2),
+                       linesignal::decimalCommaText(figures->deviation, 2), QString::number(figures->minimum),
+                       QString::number(figures->maximum), decibelText(figures->snrDecibels, QLatin1Char('-'))});
+    return table.toClipboardText();
 }
 
 QString histogramsText(const Histogram& source, const Histogram& processed, double meanSquaredError)
 {
-    QString text = QStringLiteral("Уровень\tВход\tВыход\n");
-    for (int value = 0; value < 256; ++value)
-        text += QStringLiteral("%1\t%2\t%3\n").arg(value).arg(source[value]).arg(processed[value]);
-    text += QStringLiteral("MSE\t%1\n")
-                .arg(std::isnan(meanSquaredError) ? QStringLiteral("—") : decimalText(meanSquaredError, 2));
-    text += QStringLiteral("PSNR, дБ\t%1\n").arg(decibelText(peakSignalToNoise(meanSquaredError)));
-    return text;
+    linesignal::SpreadsheetText table = histogramsTable(source, processed);
+    table.addLine({QStringLiteral("MSE"), std::isnan(meanSquaredError)
+                                              ? QStringLiteral("—")
+                                              : linesignal::decimalCommaText(meanSquaredError, 2)});
+    table.addLine({QStringLiteral("PSNR, дБ"), decibelText(peakSignalToNoise(meanSquaredError), QLatin1Char('-'))});
+    return table.toClipboardText();
 }
 
 }  // namespace oscilloscope

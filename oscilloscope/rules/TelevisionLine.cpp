@@ -178,16 +178,32 @@ std::vector<double> televisionLine(LineStandard standard, LineContent content, c
     return samples;
 }
 
-QByteArray televisionLineFile(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
-                              int lineNumber)
+namespace {
+
+linesignal::SpreadsheetText televisionLineTable(LineStandard standard, LineContent content,
+                                                const std::vector<toolkit::TColor>& row, int lineNumber)
 {
     const std::vector<double> samples =
         televisionLine(standard, content, row, lineNumber, kSamplesPerMicrosecond * 1e6);
-    linesignal::SpreadsheetText text({QStringLiteral("Время, мкс"), QStringLiteral("Уровень, мВ")});
+    linesignal::SpreadsheetText table({QStringLiteral("Время, мкс"), QStringLiteral("Уровень, мВ")});
     for (std::size_t index = 0; index < samples.size(); ++index)
-        text.addLine({linesignal::decimalCommaText(static_cast<double>(index) / kSamplesPerMicrosecond, 3),
-                      linesignal::decimalCommaText(samples[index], 3)});
-    return text.toUtf8();
+        table.addLine({linesignal::decimalCommaText(static_cast<double>(index) / kSamplesPerMicrosecond, 3),
+                       linesignal::decimalCommaText(samples[index], 3)});
+    return table;
+}
+
+}  // namespace
+
+QByteArray televisionLineFile(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
+                              int lineNumber)
+{
+    return televisionLineTable(standard, content, row, lineNumber).toUtf8();
+}
+
+QString televisionLineText(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
+                           int lineNumber)
+{
+    return televisionLineTable(standard, content, row, lineNumber).toClipboardText();
 }
 
 TelevisionLineName televisionLineOf(LineStandard standard, int pictureRow, int pictureRows)

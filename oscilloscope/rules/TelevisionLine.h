@@ -35,6 +35,11 @@ std::vector<double> televisionLine(LineStandard standard, LineContent content, c
 QByteArray televisionLineFile(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
                               int lineNumber);
 
+// The same table as text for the clipboard ("Копировать"): tab-separated,
+// lines ending in a line feed.
+QString televisionLineText(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
+                           int lineNumber);
+
 // A picture row named as a television line: field 1 or 2, and the line's
 // number in the frame (1..625 or 1..525).
 struct TelevisionLineName {

@@ -436,6 +436,19 @@ TEST(WholeLineFile, BeginsAtTheSyncsHalfAmplitudeAndEndsOneSampleBeforeTheNextLi
     EXPECT_EQ(lines525.count("\r\n"), 859);
 }
 
+TEST(WholeLineFile, CopiesAsTheSameTableForTheClipboard)
+{
+    const std::vector<toolkit::TColor> grey(720, 0x808080);
+    const QString text = televisionLineText(LineStandard::lines625, LineContent::composite, grey, 2);
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("Время, мкс\tУровень, мВ\n0,000\t-150,000\n0,074\t")));
+    EXPECT_EQ(text.count(QLatin1Char('\n')), 865);
+    EXPECT_FALSE(text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char(';')));
+    QString asFile =
+        QString::fromUtf8(televisionLineFile(LineStandard::lines625, LineContent::composite, grey, 2).mid(3));
+    EXPECT_EQ(asFile.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char(';'), QLatin1Char('\t')),
+              text);
+}
+
 // The edges' 10-90 % times, finely sampled: 0.2 us for the sync, 0.3 us for
 // the blanking.
 TEST(WholeLineEdges, RiseInTheStandardsTimes)
