@@ -61,6 +61,7 @@ constexpr LineTiming kLines525{.samplesPerLine = 858,
 const LineTiming& timingOf(LineStandard standard) { return standard == LineStandard::lines625 ? kLines625 : kLines525; }
 
 constexpr double kSamplesPerMicrosecond = 13.5;
+constexpr double kFinestSamplesPerSecond = 1e12;
 // The 10-90 % times of the edges: the sync's, and the blanking's and the
 // burst envelope's.
 constexpr double kSyncEdge = 0.2;
@@ -155,6 +156,10 @@ std::vector<double> televisionLine(LineStandard standard, LineContent content, c
     for (const toolkit::TColor colour : row)
         columns.push_back(columnSignal(content, colour));
 
+    // A rate the drawing cannot mean (none, or finer than a picosecond) draws
+    // nothing rather than fill the memory.
+    if (!(samplesPerSecond > 0 && samplesPerSecond <= kFinestSamplesPerSecond))
+        return {};
     const double microsecondsPerSample = 1e6 / samplesPerSecond;
     const int count = static_cast<int>(std::ceil(period / microsecondsPerSample - 1e-9));
     std::vector<double> samples(static_cast<std::size_t>(std::max(count, 0)));

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -476,6 +477,29 @@ TEST(WholeLineEdges, RiseInTheStandardsTimes)
         // The next line's sync has nearly reached half its amplitude at the end.
         EXPECT_NEAR(levels.back(), sync / 2, 0.02 * -sync) << standard->name;
     }
+}
+
+TEST(WholeLineRows, AreBlackAfterAShortRowsEndAndOnlyTheirFirst720ColumnsCount)
+{
+    // 625 lines: column n at sample 132 + n; white 700 mV, black 0 mV.
+    const std::vector<double> shortRow = televisionLine(LineStandard::lines625, LineContent::luminance,
+                                                        std::vector<toolkit::TColor>(100, 0xFFFFFF), 1, 13.5e6);
+    ASSERT_EQ(shortRow.size(), 864u);
+    EXPECT_NEAR(shortRow[132 + 50], 254 * 700 / 255.0, 1e-9);
+    EXPECT_NEAR(shortRow[132 + 200], 0, 1e-9);
+    std::vector<toolkit::TColor> longRow(720, 0x000000);
+    longRow.resize(2000, 0xFFFFFF);
+    const std::vector<double> cut = televisionLine(LineStandard::lines625, LineContent::luminance, longRow, 1, 13.5e6);
+    EXPECT_LE(*std::max_element(cut.begin() + 150, cut.end()), 1e-9);
+    EXPECT_TRUE(televisionLine(LineStandard::lines625, LineContent::luminance, {}, 1, 13.5e6).size() == 864u);
+}
+
+TEST(WholeLineRates, ThatMeanNothingDrawNothing)
+{
+    const std::vector<toolkit::TColor> grey(720, 0x808080);
+    for (const double rate : {0.0, -13.5e6, std::nan(""), 1e13, std::numeric_limits<double>::infinity()})
+        EXPECT_TRUE(televisionLine(LineStandard::lines525, LineContent::composite, grey, 1, rate).empty()) << rate;
+    EXPECT_EQ(televisionLine(LineStandard::lines525, LineContent::composite, grey, 1, 1e6).size(), 64u);
 }
 
 TEST(TelevisionLineOf, NamesTheFieldAndLineOfAFullFrameRow)
