@@ -246,21 +246,22 @@ double zeroCrossingMegahertz(const Samples& s, double from, double to)
     return (static_cast<double>(crossings.size()) - 1) / 2 / (crossings.back() - crossings.front());
 }
 
-// Where the burst's envelope passes half its amplitude near a time: each
+// Where the burst's envelope passes a share of its amplitude near a time: each
 // sample divided by the fitted sine where the sine is large enough to divide
-// by, linear between such samples.
-std::optional<double> burstEnvelopeHalf(const Samples& s, const SineFit& fit, double megahertz, double near)
+// by, linear between such samples, within 0.4 us (clear of the sync).
+std::optional<double> burstEnvelopeCrossing(const Samples& s, const SineFit& fit, double megahertz, double near,
+                                            double share = 0.5)
 {
     const double omega = 2 * std::numbers::pi * megahertz;
     std::optional<std::pair<double, double>> previous;
-    for (int k = s.at(near - 0.5); s.time(k) <= near + 0.5; ++k) {
+    for (int k = s.at(near - 0.4); s.time(k) <= near + 0.4; ++k) {
         const double carrier = fit.sine * std::sin(omega * s.time(k)) + fit.cosine * std::cos(omega * s.time(k));
         if (std::abs(carrier) < 0.5 * fit.amplitude())
             continue;
         const double envelope = s.level(k) / carrier;
-        if (previous && (previous->second < 0.5) != (envelope < 0.5))
+        if (previous && (previous->second < share) != (envelope < share))
             return previous->first +
-                   (s.time(k) - previous->first) * (0.5 - previous->second) / (envelope - previous->second);
+                   (s.time(k) - previous->first) * (share - previous->second) / (envelope - previous->second);
         previous = {s.time(k), envelope};
     }
     return std::nullopt;
@@ -332,8 +333,8 @@ public:
         EXPECT_NEAR(std::remainder(fit.phaseDegrees() - phase, 360), 0, 0.1);
 
         const std::optional<double> start =
-            burstEnvelopeHalf(samples, fit, standard.subcarrierMegahertz, standard.burstStart);
-        const std::optional<double> end = burstEnvelopeHalf(samples, fit, standard.subcarrierMegahertz, burstEnd);
+            burstEnvelopeCrossing(samples, fit, standard.subcarrierMegahertz, standard.burstStart);
+        const std::optional<double> end = burstEnvelopeCrossing(samples, fit, standard.subcarrierMegahertz, burstEnd);
         ASSERT_TRUE(start && end);
         EXPECT_NEAR(*start, standard.burstStart, 0.03);
         EXPECT_NEAR(*start, standard.burstStart, standard.burstStartTolerance);
@@ -506,6 +507,16 @@ TEST(WholeLineEdges, RiseInTheStandardsTimes)
         EXPECT_NEAR(riseTime(0.1 * white, 0.9 * white, standard->blankingEnd), 0.3, 0.003) << standard->name;
         const double activeEnd = standard->period - standard->frontPorch;
         EXPECT_NEAR(riseTime(0.9 * white, 0.1 * white, activeEnd), 0.3, 0.003) << standard->name;
+        // The burst's envelope rises and falls like the blanking, in 0.3 us.
+        const double burstEnd = standard->burstStart + standard->burstCycles / standard->subcarrierMegahertz;
+        const SineFit fit = fitSine(s, standard->subcarrierMegahertz, standard->burstStart + 0.35, burstEnd - 0.35);
+        const auto envelopeRise = [&](double low, double high, double near) {
+            const std::optional<double> a = burstEnvelopeCrossing(s, fit, standard->subcarrierMegahertz, near, low);
+            const std::optional<double> b = burstEnvelopeCrossing(s, fit, standard->subcarrierMegahertz, near, high);
+            return a && b ? std::abs(*b - *a) : 0.0;
+        };
+        EXPECT_NEAR(envelopeRise(0.1, 0.9, standard->burstStart), 0.3, 0.005) << standard->name;
+        EXPECT_NEAR(envelopeRise(0.9, 0.1, burstEnd), 0.3, 0.005) << standard->name;
         // The next line's sync has nearly reached half its amplitude at the end.
         EXPECT_NEAR(levels.back(), sync / 2, 0.02 * -sync) << standard->name;
     }
