@@ -529,6 +529,8 @@ TEST(WholeLineRows, AreBlackAfterAShortRowsEndAndOnlyTheirFirst720ColumnsCount)
                                                         std::vector<toolkit::TColor>(100, 0xFFFFFF), 1, 13.5e6);
     ASSERT_EQ(shortRow.size(), 864u);
     EXPECT_NEAR(shortRow[132 + 50], 254 * 700 / 255.0, 1e-9);
+    EXPECT_NEAR(shortRow[132 + 99], 254 * 700 / 255.0, 1e-9);
+    EXPECT_NEAR(shortRow[132 + 100], 0, 1e-9);
     EXPECT_NEAR(shortRow[132 + 200], 0, 1e-9);
     std::vector<toolkit::TColor> longRow(720, 0x000000);
     longRow.resize(2000, 0xFFFFFF);
