@@ -61,6 +61,10 @@ constexpr LineTiming kLines525{.samplesPerLine = 858,
 const LineTiming& timingOf(LineStandard standard) { return standard == LineStandard::lines625 ? kLines625 : kLines525; }
 
 constexpr double kSamplesPerMicrosecond = 13.5;
+// The finest drawing asked for: 640 000 samples over a line.
+constexpr double kFinestSamplesPerSecond = 1e10;
+// The last picture column the active line can show.
+constexpr double kLastColumn = 719;
 // The 10-90 % times of the edges: the sync's, and the blanking's and the
 // burst envelope's.
 constexpr double kSyncEdge = 0.2;
@@ -116,7 +120,7 @@ ColumnSignal columnSignal(LineContent content, toolkit::TColor colour)
 ColumnSignal rowSignalAt(const std::vector<ColumnSignal>& row, double column)
 {
     const auto at = [&](double index) {
-        const int clamped = static_cast<int>(std::clamp(index, 0.0, 719.0));
+        const int clamped = static_cast<int>(std::clamp(index, 0.0, kLastColumn));
         return clamped < static_cast<int>(row.size()) ? row[clamped] : ColumnSignal{0, 0, 0};
     };
     const double left = std::floor(column);
@@ -140,6 +144,10 @@ ColumnSignal rowSignalAt(const std::vector<ColumnSignal>& row, double column)
 std::vector<double> televisionLine(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
                                    int lineNumber, double samplesPerSecond)
 {
+    // A rate the drawing cannot mean (none, or finer than 0.1 ns) draws
+    // nothing rather than fill the memory.
+    if (!(samplesPerSecond > 0 && samplesPerSecond <= kFinestSamplesPerSecond))
+        return {};
     const LineTiming& timing = timingOf(standard);
     const double period = timing.samplesPerLine / kSamplesPerMicrosecond;
     const double activeEnd = period - timing.frontPorch;
@@ -178,16 +186,32 @@ std::vector<double> televisionLine(LineStandard standard, LineContent content, c
     return samples;
 }
 
-QByteArray televisionLineFile(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
-                              int lineNumber)
+namespace {
+
+linesignal::SpreadsheetText televisionLineTable(LineStandard standard, LineContent content,
+                                                const std::vector<toolkit::TColor>& row, int lineNumber)
 {
     const std::vector<double> samples =
         televisionLine(standard, content, row, lineNumber, kSamplesPerMicrosecond * 1e6);
-    linesignal::SpreadsheetText text({QStringLiteral("Время, мкс"), QStringLiteral("Уровень, мВ")});
+    linesignal::SpreadsheetText table({QStringLiteral("Время, мкс"), QStringLiteral("Уровень, мВ")});
     for (std::size_t index = 0; index < samples.size(); ++index)
-        text.addLine({linesignal::decimalCommaText(static_cast<double>(index) / kSamplesPerMicrosecond, 3),
-                      linesignal::decimalCommaText(samples[index], 3)});
-    return text.toUtf8();
+        table.addLine({linesignal::decimalCommaText(static_cast<double>(index) / kSamplesPerMicrosecond, 3),
+                       linesignal::decimalCommaText(samples[index], 3)});
+    return table;
+}
+
+}  // namespace
+
+QByteArray televisionLineFile(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
+                              int lineNumber)
+{
+    return televisionLineTable(standard, content, row, lineNumber).toUtf8();
+}
+
+QString televisionLineText(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
+                           int lineNumber)
+{
+    return televisionLineTable(standard, content, row, lineNumber).toClipboardText();
 }
 
 TelevisionLineName televisionLineOf(LineStandard standard, int pictureRow, int pictureRows)
