@@ -165,6 +165,30 @@ TEST_F(ColloquiumWindow, TheKeyboardAloneAnswersEveryQuestionAndReachesTheVerdic
     });
 }
 
+// The exit button is the window's default button, which the style marks as
+// it marks a focused one: Tab to it has to change what is drawn all the same,
+// in the frame round its caption, and Tab away has to take that back.
+TEST_F(ColloquiumWindow, TheExitButtonShowsTheFocusThatTabBringsToIt)
+{
+    showAnd([&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        const QImage withoutFocus = box.OKButton->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), box.OKButton);
+        const QImage withFocus = box.OKButton->grab().toImage();
+        ASSERT_EQ(withFocus.size(), withoutFocus.size());
+        // Inside the button's border, where no default or focus outline lies.
+        int changed = 0;
+        for (int y = 4; y < withFocus.height() - 4; ++y)
+            for (int x = 4; x < withFocus.width() - 4; ++x)
+                changed += withFocus.pixel(x, y) != withoutFocus.pixel(x, y) ? 1 : 0;
+        EXPECT_GT(changed, 2 * (withFocus.width() - 8)) << "no focus frame inside the button";
+        QTest::keyClick(box.OKButton, Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), box.OKButton);
+        EXPECT_EQ(box.OKButton->grab().toImage(), withoutFocus);
+    });
+}
+
 TEST_F(ColloquiumWindow, AWrongAnswerMovesOnWithoutScoringAndKeepsItsReadingLine)
 {
     showAnd([&] {
