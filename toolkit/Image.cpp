@@ -18,9 +18,6 @@ TImage::TImage(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    // Tab only: a click that measures leaves the focus where it was, on the
-    // line selector whose keys the student may be using.
-    setFocusPolicy(Qt::TabFocus);
 }
 
 Bitmap& TImage::surface()

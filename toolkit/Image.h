@@ -12,8 +12,7 @@ namespace toolkit {
 // at its top-left corner (or centred, where the design says so) and reports
 // pointer moves and presses of the left button in its own coordinates, which
 // are the picture's. The right button is the context menu's, which the
-// keyboard opens too (the Menu key, Shift+F10) once Tab has brought the focus
-// to the view.
+// keyboard opens too (the Menu key, Shift+F10) in a view that takes the focus.
 //
 // A view without a picture is given one on first use, in one of two ways that
 // the workbench relies on: drawing on its surface (canvas()) gives it a white
