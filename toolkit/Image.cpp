@@ -82,8 +82,10 @@ void TImage::paintEvent(QPaintEvent*)
     // The view whose menu the keyboard opens shows it by a frame along its
     // edge: the colour of the style's focus frames, and a white line inside
     // it, so that it shows on a picture of any colour. The style's own frame
-    // would tint the whole picture, the trace's points too.
-    if (hasFocus()) {
+    // would tint the whole picture, the trace's points too. As the style's,
+    // it is drawn once the keyboard has moved the focus, not for the focus a
+    // window gives its first control.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         painter.setPen(
             QPen(palette().color(QPalette::Highlight), kFocusFrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         painter.drawRect(rect().adjusted(1, 1, -1, -1));

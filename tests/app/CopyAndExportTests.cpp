@@ -329,9 +329,13 @@ TEST_F(CopyAndExport, AViewWithTheFocusShowsAFrameAlongItsEdge)
 {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Image5->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(window.Image5->grab().toImage().pixel(0, 56) & 0xFFFFFFu, 0u) << "a frame for a focus Tab did not bring";
     window.Button1->setFocus(Qt::TabFocusReason);
     const QImage unfocused = window.Image5->grab().toImage();
-    window.Image5->setFocus(Qt::TabFocusReason);
+    for (int tab = 0; tab < 10 && !window.Image5->hasFocus(); ++tab)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(window.Image5->hasFocus());
     const QImage focused = window.Image5->grab().toImage();
     const QRgb highlight = window.Image5->palette().color(QPalette::Highlight).rgb();
     const QPoint middle(window.Image5->width() / 2, window.Image5->height() / 2);
