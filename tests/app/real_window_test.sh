@@ -189,9 +189,33 @@ done
 expect_caption Теория Escape Right Right Return
 expect_caption Задание Escape Right Right Right Right Return
 expect_caption "О программе" Escape Right Right Right Right Right Return
-# The colloquium closes only by its exit button (203,372; 193 x 25).
+# The colloquium closes only by its exit button (203,372; 193 x 25). Tab
+# brings the keyboard to it from the top answer, and it shows the focus,
+# although as the window's default button it is marked as such already.
 from_menu Escape Right Right Right Return
 colloquium=$(window_captioned Коллоквиум)
+# The button's face inside its border, on the screen: from the window's client
+# area as the X server places it.
+exit_button() {
+    local info left top
+    info=$(xwininfo -id "$colloquium")
+    left=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    top=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    convert "$work/shot.png" -crop "187x19+$((left + 206))+$((top + 375))" +repage -format '%#' info:
+}
+xdotool mousemove 1270 1010
+xdotool windowfocus --sync "$colloquium" 2>/dev/null || true
+sleep 0.3
+import -window root "$work/shot.png"
+exit_button_unfocused=$(exit_button)
+xdotool key Tab
+exit_button_shows_focus() { [[ "$(exit_button)" != "$exit_button_unfocused" ]]; }
+for _ in $(seq 20); do
+    import -window root "$work/shot.png"
+    exit_button_shows_focus && break
+    sleep 0.2
+done
+exit_button_shows_focus || fail "Tab to \"Выход из коллоквиума\" changed nothing on it"
 xdotool mousemove --window "$colloquium" 300 384 click 1
 closed Коллоквиум
 # "Сохранить изображение" with nothing processed yet: the error box says so,
