@@ -17,6 +17,10 @@ void TMonitor2::addCopyAndExport()
 {
     for (toolkit::TImage* view : {Image1, Image2, Image5}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
+        // For the keyboard's way to the menu; by Tab only, so that a click
+        // that measures leaves the focus where it was, on the line selector
+        // whose keys the student may be using.
+        view->setFocusPolicy(Qt::TabFocus);
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](QPoint at) { showContextMenu(*view, at); });
     }

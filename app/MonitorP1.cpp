@@ -2,10 +2,11 @@
 
 #include "assets/Identity.h"
 #include "assets/Pictures.h"
+#include "pictures/Picture.h"
 #include "toolkit/Application.h"
 #include "toolkit/Error.h"
+#include "toolkit/FileName.h"
 #include "toolkit/ResourcePicture.h"
-#include "pictures/Picture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -327,8 +328,17 @@ QStringList TMonitor2::localFilesOf(const QMimeData& dropped)
     QStringList files;
     for (const QUrl& url : dropped.urls())
         if (url.isLocalFile())
-            files << url.toLocalFile();
+            files << localFileOf(url);
     return files;
+}
+
+QString TMonitor2::localFileOf(const QUrl& url)
+{
+    // By the bytes the URL's path encodes: toLocalFile() decodes them as
+    // UTF-8, and a name that is not would open as another.
+    const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    const QString file = toolkit::fileNameFromBytes(path);
+    return url.host().isEmpty() ? file : QStringLiteral("//") + url.host() + file;
 }
 
 void TMonitor2::N5Click(QObject*) { saveProcessedPictureAs(); }

@@ -18,6 +18,7 @@
 #include <memory>
 
 class QMimeData;
+class QUrl;
 
 // The workbench: the one main window and the owner of all its working state.
 //
@@ -208,6 +209,7 @@ private:
     void showVideoMode();
     void openRecordingInMode(const QString& path);
     static QStringList localFilesOf(const QMimeData& dropped);
+    static QString localFileOf(const QUrl& url);
     // The channel whose radio button is checked.
     linesignal::SignalChannel chosenChannel() const;
     void showCoordinates(int x, int y);

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Error.h"
+#include "FileName.h"
 #include "ModalSeam.h"
 
 #include <QFont>
@@ -120,7 +121,8 @@ void widenForTitle(QMessageBox& box)
 
 void TApplication::showError(const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok);
+    // A name kept by its bytes is shown as a file manager shows it.
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), displayedText(text), QMessageBox::Ok);
     widenForTitle(box);
     runModal(box);
 }

@@ -1,10 +1,18 @@
 #include "Image.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
 
 namespace toolkit {
+namespace {
+
+constexpr int kFocusFrameWidth = 2;
+
+}  // namespace
 
 TImage::TImage(QWidget* parent) : QWidget(parent)
 {
@@ -64,13 +72,27 @@ void TImage::pictureReplaced()
 
 void TImage::paintEvent(QPaintEvent*)
 {
-    if (!picture_ || picture_->isEmpty())
-        return;
     QPainter painter(this);
-    QPoint origin(0, 0);
-    if (center_)
-        origin = QPoint((width() - picture_->width()) / 2, (height() - picture_->height()) / 2);
-    painter.drawImage(origin, picture_->image());
+    if (picture_ && !picture_->isEmpty()) {
+        QPoint origin(0, 0);
+        if (center_)
+            origin = QPoint((width() - picture_->width()) / 2, (height() - picture_->height()) / 2);
+        painter.drawImage(origin, picture_->image());
+    }
+    // The view whose menu the keyboard opens shows it by a frame along its
+    // edge: the colour of the style's focus frames, and a white line inside
+    // it, so that it shows on a picture of any colour. The style's own frame
+    // would tint the whole picture, the trace's points too. As the style's,
+    // it is drawn once the keyboard has moved the focus, not for the focus a
+    // window gives its first control.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        painter.setPen(
+            QPen(palette().color(QPalette::Highlight), kFocusFrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(
+            rect().adjusted(kFocusFrameWidth, kFocusFrameWidth, -kFocusFrameWidth - 1, -kFocusFrameWidth - 1));
+    }
 }
 
 QPoint TImage::pixelAt(QPointF position)
@@ -87,8 +109,25 @@ void TImage::mouseMoveEvent(QMouseEvent* event)
 
 void TImage::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton)
+        return;
     const QPoint at = pixelAt(event->position());
     emit mousePressed(at.x(), at.y());
+}
+
+void TImage::keyPressEvent(QKeyEvent* event)
+{
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (!menuKey && !shiftF10) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // The menu comes up at the middle of the view, as it would for a right
+    // click there.
+    const QPoint at = rect().center();
+    QContextMenuEvent opened(QContextMenuEvent::Keyboard, at, mapToGlobal(at));
+    QApplication::sendEvent(this, &opened);
 }
 
 }  // namespace toolkit

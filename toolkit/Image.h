@@ -10,7 +10,9 @@ namespace toolkit {
 
 // A picture view. It holds at most one picture, always in bitmap form, shows it
 // at its top-left corner (or centred, where the design says so) and reports
-// pointer moves and presses in its own coordinates, which are the picture's.
+// pointer moves and presses of the left button in its own coordinates, which
+// are the picture's. The right button is the context menu's, which the
+// keyboard opens too (the Menu key, Shift+F10) in a view that takes the focus.
 //
 // A view without a picture is given one on first use, in one of two ways that
 // the workbench relies on: drawing on its surface (canvas()) gives it a white
@@ -50,12 +52,14 @@ signals:
     // While a button pressed over the view is held, moves keep coming here,
     // with coordinates outside the view (negative ones too).
     void mouseMoved(int x, int y);
+    // A press of the left button; the others measure nothing.
     void mousePressed(int x, int y);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Bitmap& surface();

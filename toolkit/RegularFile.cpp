@@ -1,8 +1,7 @@
 #include "RegularFile.h"
 
 #include "toolkit/Error.h"
-
-#include <QFile>
+#include "toolkit/FileName.h"
 
 #include <cerrno>
 #include <utility>
@@ -53,7 +52,7 @@ FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
 
 FileDescriptor openRegularFile(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = bytesOfFileName(path);
     struct stat status {};
     // A path the system cannot look at is left to the opening to report.
     if (::stat(name.constData(), &status) == 0)

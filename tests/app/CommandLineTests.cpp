@@ -4,7 +4,6 @@
 #include "app/CommandLine.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,7 +12,20 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
+
+// Names of files from old archives: two bytes of no text, and "Пример" in CP1251.
+constexpr const char* kNotUtf8 = "\xFF\xFE.png";
+constexpr const char* kCp1251 = "\xCF\xF0\xE8\xEC\xE5\xF0.bmp";
+
+// A name of UTF-16 code units.
+QString units(std::initializer_list<char16_t> name)
+{
+    return QString(reinterpret_cast<const QChar*>(name.begin()), static_cast<qsizetype>(name.size()));
+}
 
 struct CommandLineCase {
     const char* name;
@@ -34,9 +46,11 @@ protected:
     {
         previous_ = QDir::currentPath();
         QDir::setCurrent(folder_.path());
-        for (const char* name : {"picture.bmp", "-style=windows", "-reverse", "second.avi"}) {
-            QFile file(QString::fromLatin1(name));
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        // By their bytes: Qt makes files of UTF-8 names only.
+        for (const char* name : {"picture.bmp", "-style=windows", "-reverse", "second.avi", kNotUtf8, kCp1251}) {
+            const int file = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            EXPECT_GE(file, 0) << name;
+            ::close(file);
         }
     }
     ~CommandLine() override { QDir::setCurrent(previous_); }
@@ -92,5 +106,13 @@ INSTANTIATE_TEST_SUITE_P(
                         {"missing.bmp", "second.avi", "-unknown", "also-missing.avi"},
                         {"missing.bmp", "-unknown", "also-missing.avi"},
                         {},
-                        {"missing.bmp", "second.avi", "also-missing.avi"}}),
+                        {"missing.bmp", "second.avi", "also-missing.avi"}},
+        // Each byte that is not UTF-8 kept, so that the name opens the file.
+        CommandLineCase{"names_that_are_not_utf8",
+                        {kNotUtf8, kCp1251, "\xD0\xBA\xFF.missing"},
+                        {"\xD0\xBA\xFF.missing"},
+                        {},
+                        {units({0xDCFF, 0xDCFE, u'.', u'p', u'n', u'g'}),
+                         units({0xDCCF, 0xDCF0, 0xDCE8, 0xDCEC, 0xDCE5, 0xDCF0, u'.', u'b', u'm', u'p'}),
+                         units({u'к', 0xDCFF, u'.', u'm', u'i', u's', u's', u'i', u'n', u'g'})}}),
     [](const testing::TestParamInfo<CommandLineCase>& tested) { return std::string(tested.param.name); });

@@ -6,7 +6,6 @@
 #include "tests/faults/UnwritablePlaces.h"
 #include "tests/signal/WorkbenchFixture.h"
 
-#include "signal/SignalLevels.h"
 #include "toolkit/Application.h"
 #include "toolkit/ModalSeam.h"
 
@@ -21,6 +20,8 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -141,10 +142,21 @@ public:
     // The four fields of a colour in the file: red, green, blue, luminance.
     static QStringList fieldsOf(TColor colour)
     {
-        return {QString::number(toolkit::redOf(colour)), QString::number(toolkit::greenOf(colour)),
-                QString::number(toolkit::blueOf(colour)),
-                QString::number(
-                    linesignal::Luminance(toolkit::redOf(colour), toolkit::greenOf(colour), toolkit::blueOf(colour)))};
+        const int red = toolkit::redOf(colour), green = toolkit::greenOf(colour), blue = toolkit::blueOf(colour);
+        return {QString::number(red), QString::number(green), QString::number(blue),
+                QString::number(luminanceOf(red, green, blue))};
+    }
+
+    // 0.30 R + 0.59 G + 0.11 B truncated, in whole hundredths. The weights a
+    // computer holds are 0.30 - 20u, 0.59 - 56u and 0.11 + u (u = 2^-54 / 100),
+    // so a sum that comes out whole is just short of it where 20 R + 56 G > B
+    // (a grey v gives v - 1). Elsewhere the difference is far too small to
+    // reach the next whole number.
+    static int luminanceOf(int red, int green, int blue)
+    {
+        const int hundredths = 30 * red + 59 * green + 11 * blue;
+        const bool justShort = hundredths % 100 == 0 && 20 * red + 56 * green > blue;
+        return hundredths / 100 - (justShort ? 1 : 0);
     }
 
     QTemporaryDir folder;
@@ -226,6 +238,33 @@ TEST_F(CopyAndExport, TheLinesSignalFileHoldsTheTracedRowsColours)
     }
 }
 
+// The luminance of the file's fields by whole hundredths, on colours whose
+// sums come out whole and not, against values worked out by hand.
+TEST_F(CopyAndExport, TheLuminanceFieldIsWorkedOutAsTheTraceDrawsIt)
+{
+    const struct {
+        int red, green, blue, luminance;
+    } cases[] = {{100, 100, 100, 99}, {255, 255, 255, 254}, {1, 1, 1, 0},  {0, 0, 100, 11}, {100, 0, 0, 29},
+                 {0, 100, 0, 58},     {40, 80, 120, 72},    {10, 0, 0, 2}, {1, 0, 70, 8},   {0, 4, 224, 27}};
+    for (const auto& c : cases)
+        EXPECT_EQ(luminanceOf(c.red, c.green, c.blue), c.luminance) << c.red << "," << c.green << "," << c.blue;
+}
+
+// A row selected after the trace was drawn is not the traced one: the file
+// and its name keep to the row the trace shows. The tell-tale rows differ in
+// every column (in red: 121 against 1).
+TEST_F(CopyAndExport, TheLinesSignalFileHoldsTheTracedRowWhenAnotherIsSelectedSince)
+{
+    window.Button1Click(nullptr);
+    select(250);
+    ASSERT_EQ(window.SelectedRow, 250);
+    const std::vector<QStringList> rows = savedSignal();
+    ASSERT_EQ(rows.size(), 1u + 714u);
+    for (int column = 6; column <= 719; ++column)
+        ASSERT_EQ(rows[column - 5], QStringList{QString::number(column)} + fieldsOf(tellTale(column, kRow)))
+            << "column " << column;
+}
+
 TEST_F(CopyAndExport, TheLinesSignalFileFailsAsEverySaveDoes)
 {
     window.Button1Click(nullptr);
@@ -237,6 +276,78 @@ TEST_F(CopyAndExport, TheLinesSignalFileFailsAsEverySaveDoes)
     EXPECT_EQ(toolkit::pendingModalAnswers(), 0);
     EXPECT_TRUE(error.startsWith(QStringLiteral("Не удаётся создать файл \"%1\". ").arg(path))) << error.toStdString();
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A student without a mouse: Tab reaches the views, which show the focus by
+// a frame along their edge, and the Menu key or Shift+F10 brings up the menu
+// a right click would.
+TEST_F(CopyAndExport, TheKeyboardReachesTheViewsAndOpensTheirMenus)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QStringList pictureItems{QStringLiteral("Копировать изображение")};
+    const QStringList traceItems{QStringLiteral("Копировать осциллограмму"),
+                                 QStringLiteral("Сохранить сигнал строки… (disabled)")};
+    for (const bool processed : {false, true}) {
+        if (processed) {
+            runAndTraceOutput();
+            window.activateWindow();
+        }
+        toolkit::TImage* picture = processed ? window.Image2 : window.Image1;
+        std::vector<QWidget*> reached;
+        for (int tab = 0; tab < 40; ++tab) {
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : &window, Qt::Key_Tab);
+            reached.push_back(QApplication::focusWidget());
+        }
+        for (toolkit::TImage* view : {picture, window.Image5}) {
+            SCOPED_TRACE(view->objectName().toStdString());
+            EXPECT_NE(std::find(reached.begin(), reached.end(), view), reached.end()) << "Tab never reaches it";
+            view->setFocus(Qt::TabFocusReason);
+            for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                                 std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+                QTest::keyClick(view, key, modifiers);
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr) << "no menu for key " << key;
+                const QStringList expected =
+                    view == window.Image5
+                        ? (processed ? QStringList{traceItems[0], QStringLiteral("Сохранить сигнал строки…")}
+                                     : traceItems)
+                        : pictureItems;
+                EXPECT_EQ(itemsOf(*menu), expected);
+                menu->close();
+            }
+        }
+        // F10 alone and the Menu key with Ctrl are other keys.
+        window.Image5->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.Image5, Qt::Key_F10);
+        QTest::keyClick(window.Image5, Qt::Key_Menu, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+}
+
+TEST_F(CopyAndExport, AViewWithTheFocusShowsAFrameAlongItsEdge)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Image5->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(window.Image5->grab().toImage().pixel(0, 56) & 0xFFFFFFu, 0u) << "a frame for a focus Tab did not bring";
+    window.Button1->setFocus(Qt::TabFocusReason);
+    const QImage unfocused = window.Image5->grab().toImage();
+    for (int tab = 0; tab < 10 && !window.Image5->hasFocus(); ++tab)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(window.Image5->hasFocus());
+    const QImage focused = window.Image5->grab().toImage();
+    const QRgb highlight = window.Image5->palette().color(QPalette::Highlight).rgb();
+    const QPoint middle(window.Image5->width() / 2, window.Image5->height() / 2);
+    for (const QPoint edge :
+         {QPoint(0, middle.y()), QPoint(middle.x(), 0), QPoint(window.Image5->width() - 1, middle.y()),
+          QPoint(middle.x(), window.Image5->height() - 1)}) {
+        EXPECT_EQ(unfocused.pixel(edge) & 0xFFFFFFu, 0u) << edge.x() << "," << edge.y();
+        EXPECT_EQ(focused.pixel(edge), highlight) << edge.x() << "," << edge.y();
+    }
+    EXPECT_EQ(focused.pixel(2, middle.y()), qRgb(255, 255, 255)) << "no white line inside";
+    EXPECT_EQ(focused.pixel(middle), unfocused.pixel(middle)) << "the trace itself changed";
 }
 
 // Every widget of the window that can be seen gets a right click: only the

@@ -1,7 +1,8 @@
 // A window that drags the files named on its command line when it is
 // pressed, as a file manager does, for the test that drops files onto the
-// real program in a real X server.
-//   drag-source FILE...
+// real program in a real X server. The URLs carry the names' bytes
+// percent-encoded, also bytes that are not UTF-8, as a file manager's do.
+//   drag-source ABSOLUTE-PATH...
 
 #include <QApplication>
 #include <QDrag>
@@ -34,10 +35,10 @@ private:
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
     QList<QUrl> files;
-    for (const QString& path : QCoreApplication::arguments().mid(1))
-        files << QUrl::fromLocalFile(path);
+    for (int i = 1; i < argc; ++i)
+        files << QUrl::fromEncoded("file://" + QByteArray(argv[i]).toPercentEncoding("/"));
+    QApplication application(argc, argv);
     DragSource source(files);
     source.setWindowTitle(QStringLiteral("drag-source"));
     source.resize(200, 150);

@@ -2,7 +2,9 @@
 # Starts the real program in a real X server, finds the title screen in a
 # screenshot (maroon background, the silver title panel, the title picture),
 # reads the caption of every window it shows as the X server has it, opens a
-# picture by typing its name into the open dialog, opens the sample recording
+# picture by typing its name into the open dialog, measures with the left
+# button and opens the views' menus with the right one and from the keyboard,
+# opens the sample recording
 # and works the player from the keyboard, then chooses "Файл" / "Выход" and
 # expects exit code 0. With "openbox" first, all of it under that window
 # manager, as on a desktop; with "bare", in the X server alone and with no
@@ -61,8 +63,7 @@ title_screen_problem() {
     [[ "$(pixel $((left + 293)) $((top + 100)))" == "srgb(192,192,192)" ]] ||
         { echo "no silver title panel at $left,$top"; return; }
     local colours
-    colours=$(convert "$work/shot.png" -crop "280x355+$((left + 9))+$((top + 8))" +repage \
-        -unique-colors -format '%w' info:)
+    colours=$(convert "$work/shot.png" -crop "280x355+$((left + 9))+$((top + 8))" +repage -format '%k' info:)
     ((colours > 16)) || echo "no title picture in the title panel ($colours colours)"
 }
 for _ in $(seq 20); do
@@ -188,9 +189,33 @@ done
 expect_caption Теория Escape Right Right Return
 expect_caption Задание Escape Right Right Right Right Return
 expect_caption "О программе" Escape Right Right Right Right Right Return
-# The colloquium closes only by its exit button (203,372; 193 x 25).
+# The colloquium closes only by its exit button (203,372; 193 x 25). Tab
+# brings the keyboard to it from the top answer, and it shows the focus,
+# although as the window's default button it is marked as such already.
 from_menu Escape Right Right Right Return
 colloquium=$(window_captioned Коллоквиум)
+# The button's face inside its border, on the screen: from the window's client
+# area as the X server places it.
+exit_button() {
+    local info left top
+    info=$(xwininfo -id "$colloquium")
+    left=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    top=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    convert "$work/shot.png" -crop "187x19+$((left + 206))+$((top + 375))" +repage -format '%#' info:
+}
+xdotool mousemove 1270 1010
+xdotool windowfocus --sync "$colloquium" 2>/dev/null || true
+sleep 0.3
+import -window root "$work/shot.png"
+exit_button_unfocused=$(exit_button)
+xdotool key Tab
+exit_button_shows_focus() { [[ "$(exit_button)" != "$exit_button_unfocused" ]]; }
+for _ in $(seq 20); do
+    import -window root "$work/shot.png"
+    exit_button_shows_focus && break
+    sleep 0.2
+done
+exit_button_shows_focus || fail "Tab to \"Выход из коллоквиума\" changed nothing on it"
 xdotool mousemove --window "$colloquium" 300 384 click 1
 closed Коллоквиум
 # "Сохранить изображение" with nothing processed yet: the error box says so,
@@ -222,6 +247,98 @@ xdotool key Return
 for _ in $(seq 50); do dialog_shown || break; sleep 0.1; done
 dialog_shown && fail "Enter did not close the open dialog"
 
+# Takes screenshots until the check given passes, for a few seconds.
+eventually() {
+    for _ in $(seq 20); do
+        import -window root "$work/shot.png"
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# The pointer and the keyboard over the views: the source view shows the 16 x
+# 12 picture at 13,14 of the client area, the trace view is at 12,580. Only
+# the left button measures: a right click brings up the view's menu, and
+# Escape closing it leaves the readouts as they were and no first point, so
+# that the left click after it completes the distance as if the menu had never
+# been opened. The distance readout is compared with the one of the same two
+# presses made without the menu.
+source_left=13 source_top=$((menu_bottom + 14))
+trace_left=12 trace_top=$((menu_bottom + 580))
+# The readouts on the right-hand panel: coordinates, distance and intensity.
+readouts() { convert "$work/shot.png" -crop "220x140+$((747 + 20))+$((menu_bottom + 11 + 380))" +repage -format '%#' info:; }
+distance_readout() { convert "$work/shot.png" -crop "100x20+$((747 + 140))+$((menu_bottom + 11 + 444))" +repage -format '%#' info:; }
+press_at() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }
+shot() { import -window root "$work/shot.png"; }
+# The readouts once the pointer has come to rest (a move repaints them).
+readouts_at() { xdotool mousemove "$1" "$2"; sleep 0.5; shot; readouts; }
+# A right click at a point, then Escape once the menu is up.
+menu_and_escape_at() {
+    local before
+    before=$(readouts_at "$1" "$2")
+    xdotool click 3
+    sleep 0.5
+    shot
+    local after_click
+    after_click=$(readouts)
+    xdotool key Escape
+    sleep 0.3
+    [[ "$after_click" == "$before" && "$(readouts_at "$1" "$2")" == "$before" ]] ||
+        fail "the right click at $1,$2 changed a readout"
+}
+xdotool windowfocus --sync "$window"
+for view in source trace; do
+    if [[ $view == source ]]; then
+        a=($((source_left + 2)) $((source_top + 2))) b=($((source_left + 14)) $((source_top + 10)))
+        c=($((source_left + 8)) $((source_top + 6)))
+    else
+        a=($((trace_left + 100)) $((trace_top + 20))) b=($((trace_left + 400)) $((trace_top + 90)))
+        c=($((trace_left + 250)) $((trace_top + 50)))
+    fi
+    press_at "${a[@]}"
+    press_at "${b[@]}"
+    shot
+    without_menu=$(distance_readout)
+    press_at "${a[@]}"
+    menu_and_escape_at "${c[@]}"
+    press_at "${b[@]}"
+    shot
+    [[ "$(distance_readout)" == "$without_menu" ]] ||
+        fail "a right click over the $view view counted as a point of the distance"
+done
+
+# From the keyboard: Tab brings the focus to a view, which shows it by a frame
+# along its edge (the highlight colour, not the picture's navy nor the trace's
+# black); Shift+F10 and the Menu key bring up its menu at its middle.
+edge_of() { pixel "$1" $(($2 + 5)); }
+menu_area() { convert "$work/shot.png" -crop "120x20+$(($1 + 10))+$(($2 + 4))" +repage -format '%#' info:; }
+for view in source trace; do
+    if [[ $view == source ]]; then
+        left=$source_left top=$source_top middle=($((source_left + 8)) $((source_top + 6))) unfocused="srgb(0,0,128)"
+    else
+        left=$trace_left top=$trace_top middle=($((trace_left + 362)) $((trace_top + 56))) unfocused="srgb(0,0,0)"
+    fi
+    xdotool mousemove 1100 900
+    for _ in $(seq 12); do
+        xdotool key Tab
+        sleep 0.3
+        shot
+        [[ "$(edge_of "$left" "$top")" != "$unfocused" ]] && break
+    done
+    [[ "$(edge_of "$left" "$top")" != "$unfocused" ]] || fail "Tab did not bring the focus to the $view view"
+    for key in shift+F10 Menu; do
+        shot
+        closed_menu=$(menu_area "${middle[@]}")
+        xdotool key "$key"
+        menu_is_up() { [[ "$(menu_area "${middle[@]}")" != "$closed_menu" ]]; }
+        eventually menu_is_up || fail "$key did not bring up the $view view's menu"
+        xdotool key Escape
+        menu_is_down() { [[ "$(menu_area "${middle[@]}")" == "$closed_menu" ]]; }
+        eventually menu_is_down || fail "Escape did not close the $view view's menu"
+    done
+done
+
 # The player, from the keyboard: its row stands at 4,608 of the right-hand
 # panel (747,11 of the client area), nine buttons of 28 or 29 pixels, the
 # position readout just below it.
@@ -244,15 +361,6 @@ play_down() { [[ "$(corner_of 0)" == "srgb(0,0,0)" ]]; }
 play_up() { [[ "$(corner_of 0)" == "srgb(255,255,255)" ]]; }
 readout() { convert "$work/shot.png" -crop "253x16+$row_left+$((row_top + 33))" +repage -format '%#' info:; }
 readout_is_not() { [[ "$(readout)" != "$1" ]]; }
-# Takes screenshots until the check given passes, for a few seconds.
-eventually() {
-    for _ in $(seq 20); do
-        import -window root "$work/shot.png"
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
 import -window root "$work/shot.png"
 empty_readout=$(convert -size 253x16 xc:"$(pixel $row_left $((row_top + 40)))" -format '%#' info:)
 eventually readout_is_not "$empty_readout" || fail "no position readout below the player's row"
@@ -294,4 +402,5 @@ wait "$pid" || status=$?
 pid=
 ((status == 0)) || fail "exit code $status"
 echo "$desktop: title screen found, every caption as designed, a picture opened by its typed name," \
+    "right clicks measured nothing, the views' menus opened from the keyboard," \
     "the player worked from the keyboard, program ended with exit code 0"

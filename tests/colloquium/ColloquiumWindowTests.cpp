@@ -165,6 +165,39 @@ TEST_F(ColloquiumWindow, TheKeyboardAloneAnswersEveryQuestionAndReachesTheVerdic
     });
 }
 
+// The exit button is the window's default button, which the style marks as
+// it marks a focused one: Tab to it has to draw the focus frame all the same,
+// in the colour of the style's highlight, inside the button's border, and Tab
+// away has to take it back.
+TEST_F(ColloquiumWindow, TheExitButtonShowsTheFocusThatTabBringsToIt)
+{
+    showAnd([&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        // The pixels inside the border (where neither the default nor the
+        // focus outline lies) of the highlight's hue: far bluer than red, as
+        // the button's grey face is not.
+        const QColor highlight = box.OKButton->palette().color(QPalette::Highlight);
+        const auto highlighted = [&](const QImage& button) {
+            int count = 0;
+            for (int y = 3; y < button.height() - 3; ++y)
+                for (int x = 3; x < button.width() - 3; ++x) {
+                    const QColor pixel = button.pixelColor(x, y);
+                    count += pixel.blue() - pixel.red() > (highlight.blue() - highlight.red()) / 6 ? 1 : 0;
+                }
+            return count;
+        };
+        const QImage withoutFocus = box.OKButton->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), box.OKButton);
+        const QImage withFocus = box.OKButton->grab().toImage();
+        EXPECT_EQ(highlighted(withoutFocus), 0);
+        EXPECT_GT(highlighted(withFocus), 2 * (withFocus.width() - 6)) << "no focus frame inside the button";
+        QTest::keyClick(box.OKButton, Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), box.OKButton);
+        EXPECT_EQ(box.OKButton->grab().toImage(), withoutFocus);
+    });
+}
+
 TEST_F(ColloquiumWindow, AWrongAnswerMovesOnWithoutScoringAndKeepsItsReadingLine)
 {
     showAnd([&] {

@@ -384,14 +384,15 @@ TEST_F(SelectorGestures, TabReachesTheSelectorAndItsKeysPickALine)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     window.RadioButton1->setFocus(Qt::TabFocusReason);
     // Two rounds of the chain of Tab stops: each stop is a control that shows
-    // the focus, none a container holding it unseen.
+    // the focus, none a container holding it unseen; the views take it for
+    // their menus.
     std::set<QWidget*> stops;
-    for (int tab = 0; tab < 6; ++tab) {
+    for (int tab = 0; tab < 10; ++tab) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         stops.insert(QApplication::focusWidget());
     }
-    EXPECT_EQ(stops, (std::set<QWidget*>{bar(), window.Button1, window.RadioButton1}));
-    for (int tab = 0; tab < 3 && !bar()->hasFocus(); ++tab)
+    EXPECT_EQ(stops, (std::set<QWidget*>{bar(), window.Button1, window.RadioButton1, window.Image1, window.Image5}));
+    for (int tab = 0; tab < 5 && !bar()->hasFocus(); ++tab)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(bar()->hasFocus());
 

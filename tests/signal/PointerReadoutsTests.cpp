@@ -105,15 +105,48 @@ TEST_F(PointerReadouts, TwoPressesInDifferentViewsMeasureTheDistance)
     QTest::mouseRelease(window.Image1, Qt::LeftButton, {}, QPoint(100, 40));
 
     // 3 across and 4 down; from a first point read the wrong way round, 84.
-    QTest::mousePress(window.Image5, Qt::RightButton, {}, QPoint(103, 44));
+    QTest::mousePress(window.Image5, Qt::LeftButton, {}, QPoint(103, 44));
     EXPECT_TRUE(window.Label12->isVisible());
     EXPECT_EQ(window.Label12->text(), QStringLiteral("D=5"));
     EXPECT_EQ(window.MeasurePhase, 0);
-    QTest::mouseRelease(window.Image5, Qt::RightButton, {}, QPoint(103, 44));
+    QTest::mouseRelease(window.Image5, Qt::LeftButton, {}, QPoint(103, 44));
 
     QTest::mousePress(window.Image5, Qt::LeftButton, {}, QPoint(6, 8));
     EXPECT_TRUE(window.Label12->isHidden()) << "a third press starts a new measurement";
     EXPECT_EQ(window.MeasurePhase, 1);
+}
+
+// The right button brings up the context menu, the middle one nothing: no
+// press of either, single or double, is a point of the measurement, in any
+// view, before its first point or between its two.
+TEST_F(PointerReadouts, OnlyTheLeftButtonMeasures)
+{
+    window.Image2->setPicture(Bitmap(720, 551));
+    const QString readoutBefore = readout();
+    const auto pressOtherButtons = [this] {
+        for (toolkit::TImage* view : {window.Image1, window.Image2, window.Image5})
+            for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+                QTest::mousePress(view, button, {}, QPoint(300, 90));
+                QTest::mouseRelease(view, button, {}, QPoint(300, 90));
+                QTest::mouseDClick(view, button, {}, QPoint(310, 95));
+            }
+    };
+    pressOtherButtons();
+    EXPECT_EQ(window.MeasurePhase, 0);
+    EXPECT_TRUE(window.Label12->isHidden());
+    EXPECT_EQ(readout(), readoutBefore);
+
+    QTest::mouseClick(window.Image1, Qt::LeftButton, {}, QPoint(20, 30));
+    const QString distanceAfterFirstPoint = window.Label12->text();
+    pressOtherButtons();
+    EXPECT_EQ(window.MeasurePhase, 1);
+    EXPECT_EQ(window.Label12->text(), distanceAfterFirstPoint);
+    EXPECT_TRUE(window.Label12->isHidden());
+
+    // 60 across and 80 down from the first point.
+    QTest::mouseClick(window.Image5, Qt::LeftButton, {}, QPoint(80, 110));
+    EXPECT_TRUE(window.Label12->isVisible());
+    EXPECT_EQ(window.Label12->text(), QStringLiteral("D=100"));
 }
 
 TEST_F(PointerReadouts, ADoubleClickMeasuresNoDistance)
