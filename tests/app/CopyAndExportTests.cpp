@@ -287,7 +287,7 @@ TEST_F(CopyAndExport, TheKeyboardReachesTheViewsAndOpensTheirMenus)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     const QStringList pictureItems{QStringLiteral("Копировать изображение")};
     const QStringList traceItems{QStringLiteral("Копировать осциллограмму"),
-                                 QStringLiteral("Сохранить сигнал строки… (disabled)")};
+                                 QStringLiteral("Сохранить сигнал строки… (disabled)"), QStringLiteral("Осциллограф")};
     for (const bool processed : {false, true}) {
         if (processed) {
             runAndTraceOutput();
@@ -311,7 +311,7 @@ TEST_F(CopyAndExport, TheKeyboardReachesTheViewsAndOpensTheirMenus)
                 ASSERT_NE(menu, nullptr) << "no menu for key " << key;
                 const QStringList expected =
                     view == window.Image5
-                        ? (processed ? QStringList{traceItems[0], QStringLiteral("Сохранить сигнал строки…")}
+                        ? (processed ? QStringList{traceItems[0], QStringLiteral("Сохранить сигнал строки…"), traceItems[2]}
                                      : traceItems)
                         : pictureItems;
                 EXPECT_EQ(itemsOf(*menu), expected);
