@@ -11,6 +11,9 @@
 
 #include "processing/rules/RowKernels.h"
 
+#include "bench/support/MachineLoad.h"
+#include "bench/support/Timing.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -31,18 +34,8 @@ using oscilloscope_bench::CameraPicture;
 constexpr int kRounds = 41;
 constexpr double kPixels = static_cast<double>(CameraPicture::kWidth) * CameraPicture::kHeight;
 
-double secondsOf(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
+using bench_support::median;
+using bench_support::secondsOf;
 
 struct Pair {
     std::string name;
@@ -76,17 +69,10 @@ bool compare(const std::vector<Pair>& pairs)
     return allMet;
 }
 
-std::string loadAverage()
-{
-    std::ifstream loadavg("/proc/loadavg");
-    std::string one, five, fifteen;
-    loadavg >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 const char* ourInstructionSet()
 {
-    return processing::kernels::fastestInstructionSet() == processing::kernels::InstructionSet::Avx2 ? "AVX2" : "SSE2";
+    // The measurements have no loops wider than AVX2: an AVX-512 processor runs those.
+    return processing::kernels::fastestInstructionSet() == processing::kernels::InstructionSet::Sse2 ? "SSE2" : "AVX2";
 }
 
 bool near(double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b)); }
@@ -133,7 +119,7 @@ cv::Mat luminancePlane(const cv::Mat& picture)
 int main()
 {
     cv::setNumThreads(1);
-    std::printf("machine load before: %s\n", loadAverage().c_str());
+    std::printf("machine load before: %s\n", bench_support::machineLoad().c_str());
     std::printf("ours on %s (chosen at run time); OpenCV %s with %s\n", ourInstructionSet(), CV_VERSION,
                 cv::getCPUFeaturesLine().c_str());
 
@@ -223,6 +209,6 @@ int main()
                      }});
     const bool met = compare(pairs);
     std::printf("results equal OpenCV's: %s\n", same ? "yes" : "NO");
-    std::printf("machine load after: %s\n", loadAverage().c_str());
+    std::printf("machine load after: %s\n", bench_support::machineLoad().c_str());
     return same && met ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "RunFixtures.h"
 
 #include "bench/support/MachineLoad.h"
+#include "bench/support/Timing.h"
 #include "processing/rules/BrightnessCorrection.h"
 #include "processing/rules/BrightnessQuantization.h"
 #include "processing/rules/ContrastEnhancement.h"
@@ -59,18 +60,8 @@ bool sameChannels(const toolkit::Bitmap& picture, const cv::Mat& mat)
     return true;
 }
 
-double secondsOf(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
+using bench_support::median;
+using bench_support::secondsOf;
 
 struct Pair {
     std::string name;
