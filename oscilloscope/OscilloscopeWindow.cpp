@@ -178,18 +178,27 @@ void TOscilloscope::showEvent(QShowEvent* event)
 
 void TOscilloscope::takeState()
 {
-    if (source_)
-        state_ = source_();
+    // A new row traced leaves the pictures as they were: what is measured
+    // over them whole is measured again only when they change.
+    bool picturesChanged = !picturesMeasured_;
+    if (source_) {
+        WorkbenchState next = source_();
+        picturesChanged = picturesChanged || next.source != state_.source || next.processed != state_.processed;
+        state_ = std::move(next);
+    }
     stale_ = false;
-    if (state_.source.isEmpty())
-        region_.reset();
     LinePlot->clearCursors();
     showLineSignal();
     showTelevisionLine();
     showProfile();
-    showRegionPicture();
-    showStatistics();
-    showHistograms();
+    if (picturesChanged) {
+        if (state_.source.isEmpty())
+            region_.reset();
+        showRegionPicture();
+        showStatistics();
+        showHistograms();
+        picturesMeasured_ = true;
+    }
 }
 
 LineStandard TOscilloscope::lineStandard() const

@@ -82,6 +82,7 @@ private:
 
     Source source_;
     bool stale_ = true;
+    bool picturesMeasured_ = false;
     oscilloscope::WorkbenchState state_;
     std::optional<QRect> region_;
 };
