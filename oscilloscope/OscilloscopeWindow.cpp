@@ -90,8 +90,8 @@ TOscilloscope::TOscilloscope(QWidget* parent) : QWidget(parent, Qt::Window)
     // Closing the workbench ends the program even while this window is open.
     setAttribute(Qt::WA_QuitOnClose, false);
     LinePlot->setMeasuring(true);
-    SourceHistogram->setTitle(QStringLiteral("Исходное изображение"));
-    ProcessedHistogram->setTitle(QStringLiteral("Обработанное изображение"));
+    SourceHistogram->setTitle(QStringLiteral("Исходное"));
+    ProcessedHistogram->setTitle(QStringLiteral("Обработанное"));
     LineDialog.setFilters(kSpreadsheetFilters);
     HistogramsDialog.setFilters(kSpreadsheetFilters);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
@@ -134,7 +134,10 @@ void TOscilloscope::wireControls()
 void TOscilloscope::wireCopying()
 {
     const QString copy = QStringLiteral("Копировать");
-    for (ScopeScreen* plot : std::initializer_list<ScopeScreen*>{LinePlot, TelevisionPlot, ProfilePlot})
+    const QString copyNumbers = QStringLiteral("Копировать числа");
+    offerCopying(*LinePlot, {{copy, [this] { copyPicture(LinePlot->picture()); }},
+                             {copyNumbers, [this] { copyText(cursorsText()); }}});
+    for (ScopeScreen* plot : std::initializer_list<ScopeScreen*>{TelevisionPlot, ProfilePlot})
         offerCopying(*plot, {{copy, [plot] { copyPicture(plot->picture()); }}});
     offerCopying(*RegionPicture, {{copy, [this] { copyPicture(RegionPicture->picture()); }}});
     const auto histogramNumbers = [this] {
@@ -146,7 +149,7 @@ void TOscilloscope::wireCopying()
     };
     for (HistogramPlot* plot : {SourceHistogram, ProcessedHistogram})
         offerCopying(*plot, {{copy, [plot] { copyPicture(plot->picture()); }},
-                             {QStringLiteral("Копировать числа"), histogramNumbers}});
+                             {copyNumbers, histogramNumbers}});
     for (QLabel* readout : {PointerReadout, CursorReadout, CursorDifference, LineName, ErrorReadout})
         offerCopying(*readout, {{copy, [readout] { copyText(readout->text()); }}});
     offerCopying(*RegionStatistics,
@@ -276,6 +279,14 @@ void TOscilloscope::showCursors()
     CursorReadout->setText(text + QStringLiteral("\nКурсор 2: ") +
                            pointerReadout(lineStandard(), second.column, second.level));
     CursorDifference->setText(cursorDifference(lineStandard(), first.column, first.level, second.column, second.level));
+}
+
+QString TOscilloscope::cursorsText() const
+{
+    QString text = CursorReadout->text();
+    if (LinePlot->cursors().complete())
+        text += QLatin1Char('\n') + CursorDifference->text();
+    return text + QLatin1Char('\n');
 }
 
 // --- The whole television line.

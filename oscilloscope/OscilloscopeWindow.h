@@ -72,6 +72,8 @@ private:
     void showLineSignal();
     void showPointer(oscilloscope::ScopePoint point);
     void showCursors();
+    // The cursors' readouts and their difference, as "Копировать числа" copies them.
+    QString cursorsText() const;
     void showTelevisionLine();
     void showProfile();
     void showRegionPicture();

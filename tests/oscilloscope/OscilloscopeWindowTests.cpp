@@ -174,6 +174,10 @@ TEST_F(TracedRow, ReadsThePointerOnTheCurveAndTheCursorsDifference)
     EXPECT_EQ(scope().CursorReadout->text(), QStringLiteral("Курсор 1: x=100 · 17,19 мкс · L=101 · 277,3 мВ\n"
                                                             "Курсор 2: x=200 · 24,59 мкс · L=201 · 551,8 мВ"));
     EXPECT_EQ(scope().CursorDifference->text(), QStringLiteral("Δt=7,41 мкс · ΔU=274,5 мВ"));
+    ASSERT_TRUE(choose(*scope().LinePlot, QStringLiteral("Копировать числа")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Курсор 1: x=100 · 17,19 мкс · L=101 · 277,3 мВ\n"
+                                                                   "Курсор 2: x=200 · 24,59 мкс · L=201 · 551,8 мВ\n"
+                                                                   "Δt=7,41 мкс · ΔU=274,5 мВ\n"));
     // Backwards, the differences are negative.
     clickAt(*scope().LinePlot, onPlot(200, 0));
     clickAt(*scope().LinePlot, onPlot(100, 0));
