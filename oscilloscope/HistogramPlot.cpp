@@ -9,7 +9,8 @@
 namespace oscilloscope {
 namespace {
 
-constexpr double kValueStep = 64;
+// Ticks at least this far apart, in pixels: room for a label of three digits.
+constexpr double kValueTickSpacing = 30;
 
 }  // namespace
 
@@ -32,8 +33,11 @@ void HistogramPlot::drawStill(QPainter& painter)
 {
     const std::uint64_t highest = histogram_ ? std::max<std::uint64_t>(1, *std::ranges::max_element(*histogram_)) : 1;
     const PlotArea plot(PlotArea::insideScales(size()), {-0.5, 255.5}, {0, static_cast<double>(highest)});
-    ScaleTicks values{ticksBetween(0, 255, kValueStep), [](double value) { return decimalText(value, 0); }};
-    values.at.push_back(255);
+    // 0 and 255 always, and between them the finest of the steps that leaves room for the labels.
+    const double step = tickStep(255, plot.frame().width(), kValueTickSpacing, {64, 128, 255});
+    ScaleTicks values{ticksBetween(0, 255, step), [](double value) { return decimalText(value, 0); }};
+    if (values.at.back() < 255)
+        values.at.push_back(255);
     drawPlotArea(painter, plot, values.at, {});
     drawBottomScale(painter, plot, values, QString());
     if (histogram_) {

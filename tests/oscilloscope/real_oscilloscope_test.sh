@@ -125,11 +125,11 @@ sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$scope")"
 left=$X scope_top=$Y width=$WIDTH height=$HEIGHT
 # The design shares the width out 3 : 2 above (the line's signal, the whole
-# line) and 3 : 2 : 3 below (profile, region, the two histograms): each plot
+# line) and in thirds below (profile, region, the two histograms): each plot
 # is found by its green frame within its share.
 line_area="$((width * 3 / 5))x$((height / 2))+$left+$scope_top"
 television_area="$((width * 2 / 5))x$((height / 2))+$((left + width * 3 / 5))+$scope_top"
-source_histogram_area="$((width * 3 / 16))x$((height / 2))+$((left + width * 5 / 8))+$((scope_top + height / 2))"
+source_histogram_area="$((width / 6))x$((height / 2))+$((left + width * 2 / 3))+$((scope_top + height / 2))"
 plotted() { [[ -n "$(box_of scope "$line_area" "rgb(0,128,0)")" ]]; }
 eventually scope plotted || fail "no plot in the oscilloscope"
 read -r line_box line_left line_top <<<"$(box_of scope "$line_area" "rgb(0,128,0)")"
