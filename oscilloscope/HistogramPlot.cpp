@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace oscilloscope {
 namespace {
@@ -55,9 +56,13 @@ void HistogramPlot::drawBars(QPainter& painter, const PlotArea& plot) const
         const double count = static_cast<double>((*histogram_)[static_cast<std::size_t>(value)]);
         if (count == 0)
             continue;
-        const QPointF top = plot.at(value - 0.5, count);
-        const QPointF bottom = plot.at(value + 0.5, 0);
-        painter.fillRect(QRectF(top, bottom), colour_);
+        // A whole pixel at least, so that no value is lost on a plot
+        // narrower than the 256 values.
+        const int left = static_cast<int>(std::floor(plot.screenX(value - 0.5)));
+        const int right = std::max(left + 1, static_cast<int>(std::floor(plot.screenX(value + 0.5))));
+        const int top = static_cast<int>(std::floor(plot.screenY(count)));
+        painter.fillRect(QRect(QPoint(left, top), QPoint(right - 1, static_cast<int>(plot.frame().bottom()))),
+                         colour_);
     }
 }
 
