@@ -19,7 +19,7 @@ program_packages=(
 # What the tests, the benchmarks, the fuzz targets and the package checks
 # need besides.
 test_packages=(
-    libgtest-dev libgmock-dev libbenchmark-dev libemf-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libemf-dev libopencv-dev
     xvfb xauth xdotool x11-utils imagemagick openbox
     clang libclang-rt-14-dev
     dpkg-dev file lintian appstream desktop-file-utils

@@ -4,18 +4,25 @@
 #include <cmath>
 
 namespace linesignal {
-namespace {
 
-const QLatin1StringView kFieldSeparator(";");
-const QLatin1StringView kLineEnd("\r\n");
+SpreadsheetText::SpreadsheetText(const QStringList& headings) : lines_{headings} {}
 
-}  // namespace
+void SpreadsheetText::addLine(const QStringList& fields) { lines_.append(fields); }
 
-SpreadsheetText::SpreadsheetText(const QStringList& headings)
-    : text_(QChar(0xFEFF) + headings.join(kFieldSeparator) + kLineEnd)
-{}
+QByteArray SpreadsheetText::toUtf8() const
+{
+    return (QChar(0xFEFF) + joined(QLatin1StringView(";"), QLatin1StringView("\r\n"))).toUtf8();
+}
 
-void SpreadsheetText::addLine(const QStringList& fields) { text_ += fields.join(kFieldSeparator) + kLineEnd; }
+QString SpreadsheetText::toClipboardText() const { return joined(QLatin1StringView("\t"), QLatin1StringView("\n")); }
+
+QString SpreadsheetText::joined(QLatin1StringView fieldSeparator, QLatin1StringView lineEnd) const
+{
+    QString text;
+    for (const QStringList& fields : lines_)
+        text += fields.join(fieldSeparator) + lineEnd;
+    return text;
+}
 
 QString decimalCommaText(double value, int decimals, QChar minusSign)
 {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-// The text of a file for a spreadsheet, as every table the workbench saves is
-// written: UTF-8 with the byte order mark spreadsheet programs look for, a
-// heading line, fields separated by semicolons, lines ending in CR LF.
+// A table as every table the workbench saves or copies is written: a heading
+// line, then one line of fields per row.
 namespace linesignal {
 
 class SpreadsheetText {
@@ -14,10 +14,18 @@ public:
     explicit SpreadsheetText(const QStringList& headings);
 
     void addLine(const QStringList& fields);
-    QByteArray toUtf8() const { return text_.toUtf8(); }
+
+    // The file for a spreadsheet: UTF-8 with the byte order mark spreadsheet
+    // programs look for, fields separated by semicolons, lines ending in CR LF.
+    QByteArray toUtf8() const;
+    // The text a spreadsheet takes from the clipboard: fields separated by
+    // tabs, each line ending in a line feed.
+    QString toClipboardText() const;
 
 private:
-    QString text_;
+    QString joined(QLatin1StringView fieldSeparator, QLatin1StringView lineEnd) const;
+
+    QList<QStringList> lines_;
 };
 
 // A number with the given decimals and the decimal comma, as a Russian

@@ -1,5 +1,6 @@
 #include "Measurements.h"
 
+#include "MeasurementKernels.h"
 #include "Scales.h"
 
 #include "signal/SpreadsheetText.h"
@@ -11,38 +12,95 @@
 namespace oscilloscope {
 namespace {
 
-int valueAt(PixelView picture, int x, int y, Channel channel)
+const std::uint32_t* rowOf(PixelView picture, int y) { return picture.words + y * picture.stride; }
+
+// The loops of the widest instruction set the processor runs.
+const kernels::Kernels& fastest()
 {
-    const toolkit::TColor colour = picture.words[y * picture.stride + x] & 0x00FFFFFFu;
-    return linesignal::channelValue(channel, colour);
+    static const kernels::Kernels& chosen = kernels::kernelsFor(processing::kernels::fastestInstructionSet());
+    return chosen;
 }
 
-// Mean, deviation, minimum and maximum from a channel's histogram: 256 terms
-// whatever the region's size, the deviation summed about the mean.
-ChannelStatistics statisticsOf(const Histogram& counts)
+// Calls work(from, count) for the runs of at most kernels::kLongestRun words
+// that make up a row of `count` words.
+template <typename Work>
+void forEachRun(int count, Work work)
 {
-    std::uint64_t pixels = 0;
-    std::uint64_t sum = 0;
-    for (int value = 0; value < 256; ++value) {
-        pixels += counts[value];
-        sum += counts[value] * static_cast<std::uint64_t>(value);
-    }
-    if (pixels == 0)
-        return {0, 0, 0, 0, std::numeric_limits<double>::quiet_NaN()};
-    const double mean = static_cast<double>(sum) / static_cast<double>(pixels);
-    double squares = 0;
-    for (int value = 0; value < 256; ++value)
-        squares += static_cast<double>(counts[value]) * (value - mean) * (value - mean);
-    const double deviation = std::sqrt(squares / static_cast<double>(pixels));
-    const auto first = std::find_if(counts.begin(), counts.end(), [](std::uint64_t n) { return n != 0; });
-    const auto last = std::find_if(counts.rbegin(), counts.rend(), [](std::uint64_t n) { return n != 0; });
-    const int minimum = static_cast<int>(first - counts.begin());
-    const int maximum = 255 - static_cast<int>(last - counts.rbegin());
-    double snr = std::numeric_limits<double>::quiet_NaN();
-    if (mean > 0)
-        snr = deviation > 0 ? 20 * std::log10(mean / deviation) : std::numeric_limits<double>::infinity();
-    return {mean, deviation, minimum, maximum, snr};
+    for (int from = 0; from < count; from += kernels::kLongestRun)
+        work(from, std::min(count - from, kernels::kLongestRun));
 }
+
+// A channel's running sums over the rows of a region.
+struct ChannelSums {
+    std::uint64_t pixels = 0, sum = 0, squares = 0;
+    int minimum = 255, maximum = 0;
+
+    void addRow(Channel channel, const std::uint32_t* words, int count)
+    {
+        forEachRun(count, [&](int from, int length) {
+            const kernels::RunSums run = fastest().runSums(channel, words + from, length);
+            pixels += static_cast<std::uint64_t>(length);
+            sum += run.sum;
+            squares += run.squares;
+            minimum = std::min<int>(minimum, run.minimum);
+            maximum = std::max<int>(maximum, run.maximum);
+        });
+    }
+
+    ChannelStatistics statistics() const
+    {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        if (pixels == 0)
+            return {0, 0, 0, 0, nan};
+        // n^2 times the variance, n sum(v^2) - (sum v)^2, is a whole number:
+        // taken in 128 bits it is exact, and never negative.
+        __extension__ using Wide = unsigned __int128;
+        const Wide spread = static_cast<Wide>(pixels) * squares - static_cast<Wide>(sum) * sum;
+        const double n = static_cast<double>(pixels);
+        const double mean = static_cast<double>(sum) / n;
+        const double deviation = std::sqrt(static_cast<double>(spread)) / n;
+        double snr = nan;
+        if (sum > 0)
+            snr = spread > 0 ? 20 * std::log10(mean / deviation) : std::numeric_limits<double>::infinity();
+        return {mean, deviation, minimum, maximum, snr};
+    }
+};
+
+// Counts values into four histograms in turn, so that runs of equal values
+// do not wait on one counter.
+struct HistogramCounter {
+    std::array<std::array<std::uint32_t, 256>, 4> partial{};
+    Histogram counts{};
+    std::uint64_t pending = 0;
+
+    template <typename ValueOf>
+    void addRow(const ValueOf& valueOf, int count)
+    {
+        int x = 0;
+        for (; x + 4 <= count; x += 4) {
+            ++partial[0][valueOf(x)];
+            ++partial[1][valueOf(x + 1)];
+            ++partial[2][valueOf(x + 2)];
+            ++partial[3][valueOf(x + 3)];
+        }
+        for (; x < count; ++x)
+            ++partial[0][valueOf(x)];
+        pending += static_cast<std::uint64_t>(count);
+        if (pending >= (std::uint64_t{1} << 31))
+            flush();
+    }
+
+    // The partial counts into the whole, before one of them could overflow.
+    void flush()
+    {
+        for (std::array<std::uint32_t, 256>& counter : partial) {
+            for (std::size_t value = 0; value < 256; ++value)
+                counts[value] += counter[value];
+            counter.fill(0);
+        }
+        pending = 0;
+    }
+};
 
 QRect clipped(PixelView picture, QRect region)
 {
@@ -50,6 +108,7 @@ QRect clipped(PixelView picture, QRect region)
 }
 
 const char* const kChannelNames[] = {"яркость", "красный", "зеленый", "синий"};
+constexpr Channel kChannels[] = {Channel::luminance, Channel::red, Channel::green, Channel::blue};
 
 }  // namespace
 
@@ -58,39 +117,51 @@ std::vector<double> averagedProfile(PixelView picture, int row, int rowCount, Ch
     const int half = std::max(rowCount, 1) / 2;
     const int top = std::max(row - half, 0);
     const int bottom = std::min(row + half, picture.height - 1);
-    std::vector<double> profile(static_cast<std::size_t>(std::max(picture.width, 0)), 0.0);
+    const std::size_t width = static_cast<std::size_t>(std::max(picture.width, 0));
+    std::vector<double> profile(width, 0.0);
     if (top > bottom)
         return profile;
-    for (int x = 0; x < picture.width; ++x) {
-        int sum = 0;
-        for (int y = top; y <= bottom; ++y)
-            sum += valueAt(picture, x, y, channel);
-        profile[static_cast<std::size_t>(x)] = static_cast<double>(sum) / (bottom - top + 1);
+    std::vector<std::uint32_t> sums(width, 0);
+    std::vector<std::uint8_t> values(width);
+    for (int y = top; y <= bottom; ++y) {
+        fastest().channelRun(channel, rowOf(picture, y), picture.width, values.data());
+        for (std::size_t x = 0; x < width; ++x)
+            sums[x] += values[x];
     }
+    for (std::size_t x = 0; x < width; ++x)
+        profile[x] = static_cast<double>(sums[x]) / (bottom - top + 1);
     return profile;
 }
 
 RegionStatistics regionStatistics(PixelView picture, QRect region)
 {
     const QRect area = clipped(picture, region);
-    std::array<Histogram, 4> counts{};
+    std::array<ChannelSums, 4> sums;
     for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            for (const Channel channel : {Channel::luminance, Channel::red, Channel::green, Channel::blue})
-                ++counts[static_cast<int>(channel)][valueAt(picture, x, y, channel)];
-    return {statisticsOf(counts[static_cast<int>(Channel::red)]),
-            statisticsOf(counts[static_cast<int>(Channel::green)]),
-            statisticsOf(counts[static_cast<int>(Channel::blue)]),
-            statisticsOf(counts[static_cast<int>(Channel::luminance)])};
+        for (const Channel channel : kChannels)
+            sums[static_cast<std::size_t>(channel)].addRow(channel, rowOf(picture, y) + area.left(), area.width());
+    const auto of = [&](Channel channel) { return sums[static_cast<std::size_t>(channel)].statistics(); };
+    return {of(Channel::red), of(Channel::green), of(Channel::blue), of(Channel::luminance)};
 }
 
+// A byte channel is counted straight from the words; the luminance is
+// computed for a row at once first, many pixels at a time.
 Histogram histogram(PixelView picture, Channel channel)
 {
-    Histogram counts{};
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            ++counts[valueAt(picture, x, y, channel)];
-    return counts;
+    HistogramCounter counter;
+    const int shift = channel == Channel::green ? 8 : channel == Channel::blue ? 16 : 0;
+    std::vector<std::uint8_t> values(static_cast<std::size_t>(std::max(picture.width, 0)));
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint32_t* words = rowOf(picture, y);
+        if (channel == Channel::luminance) {
+            fastest().channelRun(channel, words, picture.width, values.data());
+            counter.addRow([&](int x) { return values[static_cast<std::size_t>(x)]; }, picture.width);
+        } else {
+            counter.addRow([&](int x) { return (words[x] >> shift) & 0xFF; }, picture.width);
+        }
+    }
+    counter.flush();
+    return counter.counts;
 }
 
 double meanSquaredError(PixelView source, PixelView processed, Channel channel)
@@ -101,10 +172,9 @@ double meanSquaredError(PixelView source, PixelView processed, Channel channel)
         return std::numeric_limits<double>::quiet_NaN();
     std::uint64_t sum = 0;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int difference = valueAt(source, x, y, channel) - valueAt(processed, x, y, channel);
-            sum += static_cast<std::uint64_t>(difference * difference);
-        }
+        forEachRun(width, [&](int from, int length) {
+            sum += fastest().squaredDifferences(channel, rowOf(source, y) + from, rowOf(processed, y) + from, length);
+        });
     return static_cast<double>(sum) / (static_cast<double>(width) * height);
 }
 
@@ -115,51 +185,71 @@ double peakSignalToNoise(double meanSquaredError)
     return 10 * std::log10(255.0 * 255.0 / meanSquaredError);
 }
 
-QString decibelText(double decibels)
+QString profileText(LineStandard standard, const std::vector<double>& levels)
+{
+    linesignal::SpreadsheetText table({QStringLiteral("Столбец"), QStringLiteral("Время, мкс"),
+                                       QStringLiteral("Уровень"), QStringLiteral("Уровень, мВ")});
+    for (std::size_t column = 0; column < levels.size(); ++column) {
+        const double level = levels[column];
+        table.addLine({QString::number(column),
+                       linesignal::decimalCommaText(columnMicroseconds(standard, static_cast<double>(column)), 3),
+                       linesignal::decimalCommaText(level, 2),
+                       linesignal::decimalCommaText(levelMillivolts(level), 2)});
+    }
+    return table.toClipboardText();
+}
+
+QString decibelText(double decibels, QChar minusSign)
 {
     if (std::isnan(decibels))
         return QStringLiteral("—");
     if (std::isinf(decibels))
-        return decibels > 0 ? QStringLiteral("∞") : QStringLiteral("−∞");
-    return decimalText(decibels, 2);
+        return decibels > 0 ? QStringLiteral("∞") : minusSign + QStringLiteral("∞");
+    return linesignal::decimalCommaText(decibels, 2, minusSign);
 }
+
+namespace {
+
+linesignal::SpreadsheetText histogramsTable(const Histogram& source, const Histogram& processed)
+{
+    linesignal::SpreadsheetText table({QStringLiteral("Уровень"), QStringLiteral("Вход"), QStringLiteral("Выход")});
+    for (std::size_t value = 0; value < 256; ++value)
+        table.addLine({QString::number(value), QString::number(source[value]), QString::number(processed[value])});
+    return table;
+}
+
+}  // namespace
 
 QByteArray histogramsFile(const Histogram& source, const Histogram& processed)
 {
-    linesignal::SpreadsheetText text({QStringLiteral("Уровень"), QStringLiteral("Вход"), QStringLiteral("Выход")});
-    for (int value = 0; value < 256; ++value)
-        text.addLine({QString::number(value), QString::number(source[value]), QString::number(processed[value])});
-    return text.toUtf8();
+    return histogramsTable(source, processed).toUtf8();
 }
 
 QString statisticsText(const RegionStatistics& statistics)
 {
-    QString text = QStringLiteral("Канал\tСреднее\tСКО\tМинимум\tМаксимум\tОСШ, дБ\n");
+    linesignal::SpreadsheetText table({QStringLiteral("Канал"), QStringLiteral("Среднее"), QStringLiteral("СКО"),
+                                       QStringLiteral("Минимум"), QStringLiteral("Максимум"),
+                                       QStringLiteral("ОСШ, дБ")});
     const std::pair<Channel, const ChannelStatistics*> rows[] = {{Channel::red, &statistics.red},
                                                                  {Channel::green, &statistics.green},
                                                                  {Channel::blue, &statistics.blue},
                                                                  {Channel::luminance, &statistics.luminance}};
     for (const auto& [channel, figures] : rows)
-        text += QStringList{QString::fromUtf8(kChannelNames[static_cast<int>(channel)]),
-                            decimalText(figures->mean, 2),
-                            decimalText(figures->deviation, 2),
-                            QString::number(figures->minimum),
-                            QString::number(figures->maximum),
-                            decibelText(figures->snrDecibels)}
-                    .join(QLatin1Char('\t')) +
-                QLatin1Char('\n');
-    return text;
+        table.addLine({QString::fromUtf8(kChannelNames[static_cast<int>(channel)]),
+                       linesignal::decimalCommaText(figures->mean, 2),
+                       linesignal::decimalCommaText(figures->deviation, 2), QString::number(figures->minimum),
+                       QString::number(figures->maximum), decibelText(figures->snrDecibels, QLatin1Char('-'))});
+    return table.toClipboardText();
 }
 
 QString histogramsText(const Histogram& source, const Histogram& processed, double meanSquaredError)
 {
-    QString text = QStringLiteral("Уровень\tВход\tВыход\n");
-    for (int value = 0; value < 256; ++value)
-        text += QStringLiteral("%1\t%2\t%3\n").arg(value).arg(source[value]).arg(processed[value]);
-    text += QStringLiteral("MSE\t%1\n")
-                .arg(std::isnan(meanSquaredError) ? QStringLiteral("—") : decimalText(meanSquaredError, 2));
-    text += QStringLiteral("PSNR, дБ\t%1\n").arg(decibelText(peakSignalToNoise(meanSquaredError)));
-    return text;
+    linesignal::SpreadsheetText table = histogramsTable(source, processed);
+    table.addLine({QStringLiteral("MSE"), std::isnan(meanSquaredError)
+                                              ? QStringLiteral("—")
+                                              : linesignal::decimalCommaText(meanSquaredError, 2)});
+    table.addLine({QStringLiteral("PSNR, дБ"), decibelText(peakSignalToNoise(meanSquaredError), QLatin1Char('-'))});
+    return table.toClipboardText();
 }
 
 }  // namespace oscilloscope

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scales.h"
+
 #include "signal/SignalLevels.h"
 
 #include <QByteArray>
@@ -29,8 +31,15 @@ struct PixelView {
 using Channel = linesignal::SignalChannel;
 
 // The mean signal, column by column, of rowCount rows (1, 3 .. 15) centred on
-// row; rows beyond the picture's top or bottom are left out of the mean.
+// row; rows beyond the picture's top or bottom are left out of the mean. An
+// even count takes the odd count above it.
 std::vector<double> averagedProfile(PixelView picture, int row, int rowCount, Channel channel);
+
+// A signal of picture columns (a traced row's, or an averaged profile) as the
+// text "Копировать" puts on the clipboard: a heading, then per column its
+// number, time in microseconds, level and millivolts, tab-separated with the
+// decimal comma.
+QString profileText(LineStandard standard, const std::vector<double>& levels);
 
 // A channel's statistics over a region. snrDecibels is 20 log10(mean /
 // deviation): +infinity for a region of one value (deviation 0) other than 0,
@@ -62,17 +71,18 @@ double meanSquaredError(PixelView source, PixelView processed, Channel channel);
 double peakSignalToNoise(double meanSquaredError);
 
 // A figure in decibels to two decimals with the decimal comma; "∞" for
-// +infinity and "—" for NaN.
-QString decibelText(double decibels);
+// +infinity and "—" for NaN. Readouts write a negative figure with the minus
+// sign U+2212, the copied tables with the hyphen-minus a spreadsheet reads.
+QString decibelText(double decibels, QChar minusSign = QChar(0x2212));
 
 // The histograms of the source and the processed picture as a file for a
 // spreadsheet, the way the line signal file is written: a heading in Russian,
 // then one line per value 0..255 with its two counts.
 QByteArray histogramsFile(const Histogram& source, const Histogram& processed);
 
-// The texts "Копировать" puts on the clipboard: the statistics as a table of
-// lines (one per channel), the histograms as the file's lines, with the MSE
-// and PSNR beneath.
+// The texts "Копировать" puts on the clipboard, tab-separated for a
+// spreadsheet: the statistics as a table of lines (one per channel), the
+// histograms as the file's lines, with the MSE and PSNR beneath.
 QString statisticsText(const RegionStatistics& statistics);
 QString histogramsText(const Histogram& source, const Histogram& processed, double meanSquaredError);
 

@@ -61,6 +61,7 @@ constexpr LineTiming kLines525{.samplesPerLine = 858,
 const LineTiming& timingOf(LineStandard standard) { return standard == LineStandard::lines625 ? kLines625 : kLines525; }
 
 constexpr double kSamplesPerMicrosecond = 13.5;
+constexpr double kFinestSamplesPerSecond = 1e12;
 // The 10-90 % times of the edges: the sync's, and the blanking's and the
 // burst envelope's.
 constexpr double kSyncEdge = 0.2;
@@ -155,6 +156,10 @@ std::vector<double> televisionLine(LineStandard standard, LineContent content, c
     for (const toolkit::TColor colour : row)
         columns.push_back(columnSignal(content, colour));
 
+    // A rate the drawing cannot mean (none, or finer than a picosecond) draws
+    // nothing rather than fill the memory.
+    if (!(samplesPerSecond > 0 && samplesPerSecond <= kFinestSamplesPerSecond))
+        return {};
     const double microsecondsPerSample = 1e6 / samplesPerSecond;
     const int count = static_cast<int>(std::ceil(period / microsecondsPerSample - 1e-9));
     std::vector<double> samples(static_cast<std::size_t>(std::max(count, 0)));
@@ -178,16 +183,32 @@ std::vector<double> televisionLine(LineStandard standard, LineContent content, c
     return samples;
 }
 
-QByteArray televisionLineFile(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
-                              int lineNumber)
+namespace {
+
+linesignal::SpreadsheetText televisionLineTable(LineStandard standard, LineContent content,
+                                                const std::vector<toolkit::TColor>& row, int lineNumber)
 {
     const std::vector<double> samples =
         televisionLine(standard, content, row, lineNumber, kSamplesPerMicrosecond * 1e6);
-    linesignal::SpreadsheetText text({QStringLiteral("Время, мкс"), QStringLiteral("Уровень, мВ")});
+    linesignal::SpreadsheetText table({QStringLiteral("Время, мкс"), QStringLiteral("Уровень, мВ")});
     for (std::size_t index = 0; index < samples.size(); ++index)
-        text.addLine({linesignal::decimalCommaText(static_cast<double>(index) / kSamplesPerMicrosecond, 3),
-                      linesignal::decimalCommaText(samples[index], 3)});
-    return text.toUtf8();
+        table.addLine({linesignal::decimalCommaText(static_cast<double>(index) / kSamplesPerMicrosecond, 3),
+                       linesignal::decimalCommaText(samples[index], 3)});
+    return table;
+}
+
+}  // namespace
+
+QByteArray televisionLineFile(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
+                              int lineNumber)
+{
+    return televisionLineTable(standard, content, row, lineNumber).toUtf8();
+}
+
+QString televisionLineText(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
+                           int lineNumber)
+{
+    return televisionLineTable(standard, content, row, lineNumber).toClipboardText();
 }
 
 TelevisionLineName televisionLineOf(LineStandard standard, int pictureRow, int pictureRows)

@@ -23,7 +23,8 @@ enum class LineContent { luminance, composite };
 // active part, column n at sample n of the active line (see
 // columnMicroseconds); a row of fewer than 720 colours is black after its
 // end, colours past 720 lie outside the line. lineNumber (1..625 or 1..525)
-// chooses the colour subcarrier's alternation from line to line.
+// chooses the colour subcarrier's alternation from line to line. A rate of
+// none, or of more than 10^12 samples a second, yields no samples.
 std::vector<double> televisionLine(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
                                    int lineNumber, double samplesPerSecond);
 
@@ -34,6 +35,11 @@ std::vector<double> televisionLine(LineStandard standard, LineContent content, c
 // semicolons, lines ending in CR LF.
 QByteArray televisionLineFile(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
                               int lineNumber);
+
+// The same table as text for the clipboard ("Копировать"): tab-separated,
+// lines ending in a line feed.
+QString televisionLineText(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
+                           int lineNumber);
 
 // A picture row named as a television line: field 1 or 2, and the line's
 // number in the frame (1..625 or 1..525).

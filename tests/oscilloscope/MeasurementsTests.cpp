@@ -159,6 +159,11 @@ TEST(RegionStatistics, CopyAsATableWithTheDecimalComma)
                                 "зеленый\t30,00\t10,00\t20\t40\t9,54\n"
                                 "синий\t40,00\t10,00\t30\t50\t12,04\n"
                                 "яркость\t28,00\t10,00\t18\t38\t8,94\n"));
+    // Red 0, 0, 0, 10: mean 2.5 under the deviation 4.33, SNR -4.77 dB as a
+    // spreadsheet reads a negative number.
+    const Picture dark(4, 1, {6, 6, 6, 0});
+    EXPECT_TRUE(statisticsText(regionStatistics(dark.view(), QRect(0, 0, 4, 1)))
+                    .contains(QString::fromUtf8("\nкрасный\t2,50\t4,33\t0\t10\t-4,77\n")));
     const Picture black(1, 1, {6});
     const QString none = statisticsText(regionStatistics(black.view(), QRect(0, 0, 1, 1)));
     EXPECT_TRUE(none.endsWith(QString::fromUtf8("яркость\t0,00\t0,00\t0\t0\t—\n"))) << none.toStdString();
@@ -255,6 +260,16 @@ TEST(Histograms, SaveAsTheLineSignalFileIsWrittenAndCopyWithTheErrorBeneath)
     EXPECT_TRUE(text.endsWith(QString::fromUtf8("255\t123456789012\t0\nMSE\t2,50\nPSNR, дБ\t44,15\n")))
         << text.right(60).toStdString();
     EXPECT_TRUE(histogramsText(source, source, 0).endsWith(QString::fromUtf8("MSE\t0,00\nPSNR, дБ\t∞\n")));
+}
+
+TEST(AveragedProfile, CopiesAsColumnTimeLevelAndMillivolts)
+{
+    EXPECT_EQ(profileText(LineStandard::lines625, {0, 65, 127.5}),
+              QString::fromUtf8("Столбец\tВремя, мкс\tУровень\tУровень, мВ\n"
+                                "0\t9,778\t0,00\t0,00\n"
+                                "1\t9,852\t65,00\t178,43\n"
+                                "2\t9,926\t127,50\t350,00\n"));
+    EXPECT_TRUE(profileText(LineStandard::lines525, {255}).endsWith(QString::fromUtf8("\n0\t9,037\t255,00\t700,00\n")));
 }
 
 }  // namespace

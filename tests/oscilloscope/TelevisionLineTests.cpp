@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -436,6 +437,19 @@ TEST(WholeLineFile, BeginsAtTheSyncsHalfAmplitudeAndEndsOneSampleBeforeTheNextLi
     EXPECT_EQ(lines525.count("\r\n"), 859);
 }
 
+TEST(WholeLineFile, CopiesAsTheSameTableForTheClipboard)
+{
+    const std::vector<toolkit::TColor> grey(720, 0x808080);
+    const QString text = televisionLineText(LineStandard::lines625, LineContent::composite, grey, 2);
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("Время, мкс\tУровень, мВ\n0,000\t-150,000\n0,074\t")));
+    EXPECT_EQ(text.count(QLatin1Char('\n')), 865);
+    EXPECT_FALSE(text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char(';')));
+    QString asFile =
+        QString::fromUtf8(televisionLineFile(LineStandard::lines625, LineContent::composite, grey, 2).mid(3));
+    EXPECT_EQ(asFile.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char(';'), QLatin1Char('\t')),
+              text);
+}
+
 // The edges' 10-90 % times, finely sampled: 0.2 us for the sync, 0.3 us for
 // the blanking.
 TEST(WholeLineEdges, RiseInTheStandardsTimes)
@@ -463,6 +477,29 @@ TEST(WholeLineEdges, RiseInTheStandardsTimes)
         // The next line's sync has nearly reached half its amplitude at the end.
         EXPECT_NEAR(levels.back(), sync / 2, 0.02 * -sync) << standard->name;
     }
+}
+
+TEST(WholeLineRows, AreBlackAfterAShortRowsEndAndOnlyTheirFirst720ColumnsCount)
+{
+    // 625 lines: column n at sample 132 + n; white 700 mV, black 0 mV.
+    const std::vector<double> shortRow = televisionLine(LineStandard::lines625, LineContent::luminance,
+                                                        std::vector<toolkit::TColor>(100, 0xFFFFFF), 1, 13.5e6);
+    ASSERT_EQ(shortRow.size(), 864u);
+    EXPECT_NEAR(shortRow[132 + 50], 254 * 700 / 255.0, 1e-9);
+    EXPECT_NEAR(shortRow[132 + 200], 0, 1e-9);
+    std::vector<toolkit::TColor> longRow(720, 0x000000);
+    longRow.resize(2000, 0xFFFFFF);
+    const std::vector<double> cut = televisionLine(LineStandard::lines625, LineContent::luminance, longRow, 1, 13.5e6);
+    EXPECT_LE(*std::max_element(cut.begin() + 150, cut.end()), 1e-9);
+    EXPECT_TRUE(televisionLine(LineStandard::lines625, LineContent::luminance, {}, 1, 13.5e6).size() == 864u);
+}
+
+TEST(WholeLineRates, ThatMeanNothingDrawNothing)
+{
+    const std::vector<toolkit::TColor> grey(720, 0x808080);
+    for (const double rate : {0.0, -13.5e6, std::nan(""), 1e13, std::numeric_limits<double>::infinity()})
+        EXPECT_TRUE(televisionLine(LineStandard::lines525, LineContent::composite, grey, 1, rate).empty()) << rate;
+    EXPECT_EQ(televisionLine(LineStandard::lines525, LineContent::composite, grey, 1, 1e6).size(), 64u);
 }
 
 TEST(TelevisionLineOf, NamesTheFieldAndLineOfAFullFrameRow)
