@@ -20,7 +20,7 @@ program_packages=(
 # need besides.
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libemf-dev libopencv-dev
-    xvfb xauth xdotool x11-utils imagemagick openbox
+    xvfb xauth xdotool x11-utils imagemagick openbox strace
     clang libclang-rt-14-dev
     dpkg-dev file lintian appstream desktop-file-utils
 )
@@ -56,7 +56,7 @@ build_program() {
 # Everything, with every warning an error.
 build_everything() {
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DWORKBENCH_TESTS=ON -DWORKBENCH_BENCHMARKS=ON -DWORKBENCH_WERROR=ON
+        -DWORKBENCH_TESTS=ON -DWORKBENCH_BENCHMARKS=ON -DWORKBENCH_WERROR=ON -DCMAKE_UNITY_BUILD=ON
     cmake --build build -j"$(nproc)"
 }
 

@@ -154,10 +154,11 @@ void TMonitor2::wireLineSelector()
 
 void TMonitor2::setUpFileDialogs()
 {
-    for (toolkit::TFileDialog* dialog : {&OpenPictureDialog1, &SavePictureDialog1}) {
-        dialog->setFilters(toolkit::pictureFileFilters());
+    // The save dialog offers only the kinds a picture is written in.
+    OpenPictureDialog1.setFilters(toolkit::pictureFileFilters());
+    SavePictureDialog1.setFilters(toolkit::pictureSaveFilters());
+    for (toolkit::TFileDialog* dialog : {&OpenPictureDialog1, &SavePictureDialog1})
         dialog->setPreview(toolkit::loadPicturePreview);
-    }
     if (const QString samples = samplesFolder(QCoreApplication::applicationDirPath()); !samples.isEmpty())
         for (toolkit::TFileDialog* dialog : {&OpenPictureDialog1, &SavePictureDialog1, &OpenDialog1})
             dialog->addPlace(samples);

@@ -82,12 +82,13 @@ public:
     void N5Click(QObject* Sender);
     void N6Click(QObject* Sender);
     // --- Menu "Обработка изображения": one item per operation, made from the
-    // operations table; these are the handlers of its items by name.
-    void GammaClick(QObject* Sender);
-    void DynamicClick(QObject* Sender);
-    void ContourClick(QObject* Sender);
-    void MEDClick(QObject* Sender);
-    void QuantClick(QObject* Sender);
+    // operations table, whose rows name these handlers: the items find them
+    // by name.
+    Q_INVOKABLE void GammaClick(QObject* Sender);
+    Q_INVOKABLE void DynamicClick(QObject* Sender);
+    Q_INVOKABLE void ContourClick(QObject* Sender);
+    Q_INVOKABLE void MEDClick(QObject* Sender);
+    Q_INVOKABLE void QuantClick(QObject* Sender);
     // --- Reference windows and the colloquium.
     void TheoryClick(QObject* Sender);
     void KollokmmClick(QObject* Sender);

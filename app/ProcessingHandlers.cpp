@@ -2,35 +2,26 @@
 
 #include "toolkit/Application.h"
 
-#include <algorithm>
+#include <QMetaMethod>
+
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
-// The menu "Обработка изображения": every item runs its handler, which runs
-// its operation through processing's common run, on the window's fields,
-// views and controls.
+// The menu "Обработка изображения": every item runs the handler its row of the
+// operations table names, which runs its operation through processing's common
+// run, on the window's fields, views and controls.
 
 namespace {
 
-using Handler = void (TMonitor2::*)(QObject*);
-
-// The handler of each item, by the item's design name.
-struct ItemHandler {
-    std::string_view menuItem;
-    Handler handler;
-};
-constexpr ItemHandler kItemHandlers[] = {
-    {"Gamma", &TMonitor2::GammaClick}, {"Dynamic", &TMonitor2::DynamicClick}, {"Contour", &TMonitor2::ContourClick},
-    {"MED", &TMonitor2::MEDClick},     {"Quant", &TMonitor2::QuantClick},
-};
-
-Handler handlerOf(std::string_view menuItem)
+// A handler of the window by its name, as the design names it: the handlers
+// of the operations are invokable for this.
+QMetaMethod handlerNamed(const QObject& window, const char* name)
 {
-    const auto found = std::ranges::find(kItemHandlers, menuItem, &ItemHandler::menuItem);
-    if (found == std::end(kItemHandlers))
-        throw std::logic_error("no handler for the menu item " + std::string(menuItem));
-    return found->handler;
+    const QByteArray signature = QByteArray(name) + "(QObject*)";
+    const int index = window.metaObject()->indexOfMethod(signature.constData());
+    if (index < 0)
+        throw std::logic_error("the main window has no handler " + signature.toStdString());
+    return window.metaObject()->method(index);
 }
 
 }  // namespace
@@ -42,9 +33,11 @@ void TMonitor2::addOperationsMenu()
     for (const processing::Operation& operation : processing::operations()) {
         QAction* item = Parameters->addAction(QString::fromUtf8(operation.caption));
         item->setObjectName(QString::fromLatin1(operation.menuItem));
-        const Handler handler = handlerOf(operation.menuItem);
-        connect(item, &QAction::triggered, this,
-                [this, item, handler] { toolkit::TApplication::runHandler([&] { (this->*handler)(item); }); });
+        const QMetaMethod handler = handlerNamed(*this, operation.handler);
+        connect(item, &QAction::triggered, this, [this, item, handler] {
+            toolkit::TApplication::runHandler(
+                [&] { handler.invoke(this, Qt::DirectConnection, Q_ARG(QObject*, item)); });
+        });
     }
 }
 
@@ -76,8 +69,9 @@ void TMonitor2::runOperation(const processing::Operation& operation)
     emit workbenchChanged();
 }
 
-void TMonitor2::GammaClick(QObject*) { runOperation(processing::operationOf("Gamma")); }
-void TMonitor2::DynamicClick(QObject*) { runOperation(processing::operationOf("Dynamic")); }
-void TMonitor2::ContourClick(QObject*) { runOperation(processing::operationOf("Contour")); }
-void TMonitor2::MEDClick(QObject*) { runOperation(processing::operationOf("MED")); }
-void TMonitor2::QuantClick(QObject*) { runOperation(processing::operationOf("Quant")); }
+// Each handler runs the operation whose row names it.
+void TMonitor2::GammaClick(QObject*) { runOperation(processing::operationHandledBy(__func__)); }
+void TMonitor2::DynamicClick(QObject*) { runOperation(processing::operationHandledBy(__func__)); }
+void TMonitor2::ContourClick(QObject*) { runOperation(processing::operationHandledBy(__func__)); }
+void TMonitor2::MEDClick(QObject*) { runOperation(processing::operationHandledBy(__func__)); }
+void TMonitor2::QuantClick(QObject*) { runOperation(processing::operationHandledBy(__func__)); }

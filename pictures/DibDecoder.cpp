@@ -10,7 +10,7 @@ namespace toolkit::picture {
 namespace {
 
 constexpr std::uint32_t kCoreHeaderBytes = 12;
-constexpr std::uint32_t kInfoHeaderBytes = 40;
+constexpr std::uint32_t kBitmapInfoHeaderBytes = 40;
 
 enum Compression : std::uint32_t {
     kUncompressed = 0,
@@ -20,7 +20,7 @@ enum Compression : std::uint32_t {
     kAlphaBitFields = 6,
 };
 
-constexpr std::uint32_t kOpaque = 0xFF000000u;
+constexpr std::uint32_t kOpaqueAlpha = 0xFF000000u;
 
 bool isValidBitCount(int bitCount, bool coreHeader)
 {
@@ -77,9 +77,9 @@ HeaderFields readInfoHeader(ByteView dib, std::uint32_t headerBytes)
     fields.colourTableStart = headerBytes;
     // The plain info header keeps its bit-field masks after itself, the
     // later headers inside.
-    if (headerBytes == kInfoHeaderBytes && fields.compression == kBitFields)
+    if (headerBytes == kBitmapInfoHeaderBytes && fields.compression == kBitFields)
         fields.colourTableStart += 3 * 4;
-    if (headerBytes == kInfoHeaderBytes && fields.compression == kAlphaBitFields)
+    if (headerBytes == kBitmapInfoHeaderBytes && fields.compression == kAlphaBitFields)
         fields.colourTableStart += 4 * 4;
     return fields;
 }
@@ -98,7 +98,7 @@ bool compressionFits(const HeaderFields& fields)
 
 void readPalette(ByteView dib, const HeaderFields& fields, std::uint64_t colourTableLimit, DibLayout& layout)
 {
-    layout.palette.fill(kOpaque);
+    layout.palette.fill(kOpaqueAlpha);
     if (fields.bitCount > 8)
         return;
     const std::uint64_t room =
@@ -107,7 +107,7 @@ void readPalette(ByteView dib, const HeaderFields& fields, std::uint64_t colourT
                                             room / static_cast<std::uint64_t>(fields.colourEntryBytes)});
     for (std::uint64_t i = 0; i < entries; ++i) {
         const std::uint64_t at = fields.colourTableStart + i * static_cast<std::uint64_t>(fields.colourEntryBytes);
-        layout.palette[i] = kOpaque | rgb(dib.u8(at + 2), dib.u8(at + 1), dib.u8(at));
+        layout.palette[i] = kOpaqueAlpha | rgb(dib.u8(at + 2), dib.u8(at + 1), dib.u8(at));
     }
 }
 
@@ -143,7 +143,7 @@ Bitmap decodeUncompressed(const DibLayout& layout, ByteSource& source, std::uint
 bool isDibHeaderSize(std::uint32_t size)
 {
     // core, info, info with masks (two kinds), V4, V5
-    return size == kCoreHeaderBytes || size == kInfoHeaderBytes || size == 52 || size == 56 || size == 108 ||
+    return size == kCoreHeaderBytes || size == kBitmapInfoHeaderBytes || size == 52 || size == 56 || size == 108 ||
            size == 124;
 }
 

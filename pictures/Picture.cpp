@@ -6,6 +6,7 @@
 #include "PictureFile.h"
 #include "toolkit/PictureLimits.h"
 #include "PngReader.h"
+#include "PngWriter.h"
 #include "pictures/metafile/Metafile.h"
 
 #include "toolkit/Error.h"
@@ -25,6 +26,8 @@ struct PictureFormat {
     // Reads an open file part by part, for a format that needs not all of it
     // in memory at once; null for the others, which read the whole.
     Bitmap (*readFile)(picture::PictureFile& file) = nullptr;
+    // Writes a bitmap as a file of the format; null for those not written.
+    QByteArray (*write)(const Bitmap& bitmap) = nullptr;
 };
 
 // The formats in the order the dialogs list them.
@@ -32,12 +35,13 @@ const PictureFormat kFormats[] = {
     {QLatin1StringView("jpg"), "Файл изображения JPEG", picture::readJpeg, picture::checkJpegHeader},
     {QLatin1StringView("jpeg"), "Файл изображения JPEG", picture::readJpeg, picture::checkJpegHeader},
     {QLatin1StringView("bmp"), "Точечные рисунки", picture::readWindowsBitmap, picture::checkWindowsBitmapHeader,
-     picture::readWindowsBitmapFile},
+     picture::readWindowsBitmapFile, picture::encodeWindowsBitmap},
     {QLatin1StringView("ico"), "Значки", picture::readIcon, picture::checkIconHeader},
     {QLatin1StringView("emf"), "Расширенные метафайлы", metafile::renderEnhancedMetafile,
      metafile::checkEnhancedMetafileHeader},
     {QLatin1StringView("wmf"), "Метафайлы", metafile::renderWindowsMetafile, metafile::checkWindowsMetafileHeader},
-    {QLatin1StringView("png"), "Изображения PNG", picture::readPng, picture::checkPngHeader},
+    {QLatin1StringView("png"), "Изображения PNG", picture::readPng, picture::checkPngHeader, nullptr,
+     picture::encodePng},
 };
 
 const PictureFormat* formatByExtension(const QString& extension)
@@ -78,6 +82,19 @@ bool holdsWindowsBitmap(const QString& path)
 
 QString patternOf(const PictureFormat& format) { return QStringLiteral("*.") + format.extension; }
 
+QString filterOf(const PictureFormat& format)
+{
+    return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(format.name), patternOf(format));
+}
+
+// The format a picture is saved in: the one its name's extension names,
+// where that one is written, else a Windows bitmap.
+const PictureFormat& savedFormatOf(const QString& path)
+{
+    const PictureFormat* format = formatByExtension(QFileInfo(path).suffix());
+    return format && format->write ? *format : *formatByExtension(QStringLiteral("bmp"));
+}
+
 }  // namespace
 
 Bitmap loadPicture(const QString& path)
@@ -106,7 +123,7 @@ void savePicture(const Bitmap& bitmap, const QString& path)
         failToCreate(path, QStringLiteral("Изображение пусто"));
     // What is saved must open again.
     picture::ensurePictureFits(bitmap.width(), bitmap.height());
-    saveFile(path, picture::encodeWindowsBitmap(bitmap));
+    saveFile(path, savedFormatOf(path).write(bitmap));
 }
 
 QStringList pictureFileFilters()
@@ -116,7 +133,16 @@ QStringList pictureFileFilters()
         patterns << patternOf(format);
     QStringList filters{QStringLiteral("Все (%1)").arg(patterns.join(QLatin1Char(' ')))};
     for (const PictureFormat& format : kFormats)
-        filters << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(format.name), patternOf(format));
+        filters << filterOf(format);
+    return filters;
+}
+
+QStringList pictureSaveFilters()
+{
+    QStringList filters;
+    for (const PictureFormat& format : kFormats)
+        if (format.write)
+            filters << filterOf(format);
     return filters;
 }
 

@@ -34,16 +34,21 @@ bool isPictureFileName(const QString& path);
 // the reader as there.
 Bitmap decodePicture(const QByteArray& bytes, const QString& fileName);
 
-// Writes a bitmap as a 24-bit Windows bitmap file under exactly the given
-// name, whole or not at all (toolkit::saveFile). Throws toolkit::Error
-// `Не удаётся создать файл "<name>". <reason>` when it cannot, and for an empty
-// bitmap, which has nothing to write.
+// Writes a bitmap under exactly the given name, whole or not at all
+// (toolkit::saveFile): as a PNG file of 8-bit colours when the name ends in
+// .png (in any case), else as a 24-bit Windows bitmap file, which opens again
+// whatever its name. Throws toolkit::Error `Не удаётся создать файл "<name>".
+// <reason>` when it cannot, and for an empty bitmap, which has nothing to write.
 void savePicture(const Bitmap& bitmap, const QString& path);
 
-// The filter list of the picture open and save dialogs: all picture files
+// The filter list of the picture open dialog: all picture files
 // first, then one entry per extension in the order jpg, jpeg, bmp, ico, emf,
 // wmf, png, each labelled with its format's name.
 QStringList pictureFileFilters();
+
+// The filter list of the picture save dialog: the formats a picture is
+// written in, bmp first, then png.
+QStringList pictureSaveFilters();
 
 // The preview loader of those dialogs (TFileDialog::setPreview): the picture
 // as loadPicture reads it. Throws as loadPicture does.

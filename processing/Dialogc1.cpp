@@ -4,7 +4,7 @@ TDialoga1* Dialoga1 = nullptr;
 
 namespace {
 
-const TRegionDialog::Design kDesign{
+const TRegionDialog::Design kDialoga1Design{
     .clientHeight = 302,
     .startRowMaximum = 480,
     .startElementMaximum = 640,
@@ -16,7 +16,7 @@ const TRegionDialog::Design kDesign{
 
 }  // namespace
 
-TDialoga1::TDialoga1(QWidget* parent) : TRegionDialog(kDesign, parent)
+TDialoga1::TDialoga1(QWidget* parent) : TRegionDialog(kDialoga1Design, parent)
 {
     whenMoved(ScrollBar5, &TDialoga1::ScrollBar5Change);
     whenMoved(ScrollBar6, &TDialoga1::ScrollBar6Change);

@@ -4,7 +4,7 @@ TDialoga2* Dialoga2 = nullptr;
 
 namespace {
 
-const TRegionDialog::Design kDesign{
+const TRegionDialog::Design kDialoga2Design{
     .clientHeight = 251,
     .startRowMaximum = 480,
     .startElementMaximum = 640,
@@ -16,7 +16,7 @@ const TRegionDialog::Design kDesign{
 
 }  // namespace
 
-TDialoga2::TDialoga2(QWidget* parent) : TRegionDialog(kDesign, parent)
+TDialoga2::TDialoga2(QWidget* parent) : TRegionDialog(kDialoga2Design, parent)
 {
     whenMoved(ScrollBar5, &TDialoga2::ScrollBar5Change);
     ScrollBar5->setPosition(2);

@@ -4,7 +4,7 @@ TDialoga2F* Dialoga2F = nullptr;
 
 namespace {
 
-const TRegionDialog::Design kDesign{
+const TRegionDialog::Design kDialoga2FDesign{
     .clientHeight = 248,
     .startRowMaximum = 480,
     .startElementMaximum = 640,
@@ -16,7 +16,7 @@ const TRegionDialog::Design kDesign{
 
 }  // namespace
 
-TDialoga2F::TDialoga2F(QWidget* parent) : TRegionDialog(kDesign, parent)
+TDialoga2F::TDialoga2F(QWidget* parent) : TRegionDialog(kDialoga2FDesign, parent)
 {
     whenMoved(ScrollBar5, &TDialoga2F::ScrollBar5Change);
     ScrollBar5->setPosition(2);

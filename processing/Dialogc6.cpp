@@ -4,7 +4,7 @@ TDialoga6* Dialoga6 = nullptr;
 
 namespace {
 
-const TRegionDialog::Design kDesign{
+const TRegionDialog::Design kDialoga6Design{
     .clientHeight = 252,
     .startRowMaximum = 480,
     .startElementMaximum = 640,
@@ -16,7 +16,7 @@ const TRegionDialog::Design kDesign{
 
 }  // namespace
 
-TDialoga6::TDialoga6(QWidget* parent) : TRegionDialog(kDesign, parent)
+TDialoga6::TDialoga6(QWidget* parent) : TRegionDialog(kDialoga6Design, parent)
 {
     whenMoved(ScrollBar5, &TDialoga6::ScrollBar5Change);
     ScrollBar5->setPosition(100);

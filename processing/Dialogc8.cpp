@@ -4,7 +4,7 @@ TDialoga8* Dialoga8 = nullptr;
 
 namespace {
 
-const TRegionDialog::Design kDesign{
+const TRegionDialog::Design kDialoga8Design{
     .clientHeight = 249,
     .startRowMaximum = 551,
     .startElementMaximum = 720,
@@ -16,7 +16,7 @@ const TRegionDialog::Design kDesign{
 
 }  // namespace
 
-TDialoga8::TDialoga8(QWidget* parent) : TRegionDialog(kDesign, parent)
+TDialoga8::TDialoga8(QWidget* parent) : TRegionDialog(kDialoga8Design, parent)
 {
     whenMoved(ScrollBar5, &TDialoga8::ScrollBar5Change);
     ScrollBar5->setPosition(8);

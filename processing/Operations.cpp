@@ -29,6 +29,7 @@ Dialog& shown(TRegionDialog& dialog)
 const Operation kOperations[] = {
     {.menuItem = "Gamma",
      .caption = "&Коррекция световых характеристик",
+     .handler = "GammaClick",
      .windowOrder = 2,
      .dialog = dialogInstance<TDialoga6, &Dialoga6>(),
      .regionEnd = RegionEnd::Excluded,
@@ -40,6 +41,7 @@ const Operation kOperations[] = {
          }},
     {.menuItem = "Dynamic",
      .caption = "&Увеличение контраста",
+     .handler = "DynamicClick",
      .windowOrder = 5,
      .dialog = dialogInstance<TDialoga1, &Dialoga1>(),
      .regionEnd = RegionEnd::Excluded,
@@ -52,6 +54,7 @@ const Operation kOperations[] = {
          }},
     {.menuItem = "Contour",
      .caption = "&Подчеркивание границ",
+     .handler = "ContourClick",
      .windowOrder = 6,
      .dialog = dialogInstance<TDialoga2, &Dialoga2>(),
      .regionEnd = RegionEnd::Included,
@@ -60,6 +63,7 @@ const Operation kOperations[] = {
                    RunWindow&) { return rowsOf(EdgeEmphasis(shown<TDialoga2>(dialog).EmphasisPercent)); }},
     {.menuItem = "MED",
      .caption = "&Медианная фильтрация",
+     .handler = "MEDClick",
      .windowOrder = 9,
      .dialog = dialogInstance<TDialoga2F, &Dialoga2F>(),
      .regionEnd = RegionEnd::Excluded,
@@ -68,6 +72,7 @@ const Operation kOperations[] = {
                    RunWindow&) { return rowsOf(MedianFilter(shown<TDialoga2F>(dialog).WindowSize)); }},
     {.menuItem = "Quant",
      .caption = "К&вантование изображения",
+     .handler = "QuantClick",
      .windowOrder = 10,
      .dialog = dialogInstance<TDialoga8, &Dialoga8>(),
      .regionEnd = RegionEnd::Excluded,
@@ -80,12 +85,12 @@ const Operation kOperations[] = {
 
 std::span<const Operation> operations() { return kOperations; }
 
-const Operation& operationOf(const char* menuItem)
+const Operation& operationHandledBy(const char* handler)
 {
     const auto found = std::find_if(std::begin(kOperations), std::end(kOperations),
-                                    [menuItem](const Operation& o) { return std::strcmp(o.menuItem, menuItem) == 0; });
+                                    [handler](const Operation& o) { return std::strcmp(o.handler, handler) == 0; });
     if (found == std::end(kOperations))
-        throw std::logic_error(std::string("no operation on the menu item ") + menuItem);
+        throw std::logic_error(std::string("no operation is run by the handler ") + handler);
     return *found;
 }
 

@@ -68,6 +68,9 @@ constexpr DialogInstance dialogInstance()
 struct Operation {
     const char* menuItem;  // the menu item's design name
     const char* caption;   // with its mnemonic after the '&'
+    // The main window's handler of the item, which the item runs: the window
+    // finds it by this name, and it finds its operation by its own.
+    const char* handler;
     // The dialog's place among the program's windows in the order they are made.
     int windowOrder;
     DialogInstance dialog;
@@ -82,8 +85,8 @@ struct Operation {
 
 // Every operation, in the order of the menu.
 std::span<const Operation> operations();
-// The operation of the menu item with this design name.
-const Operation& operationOf(const char* menuItem);
+// The operation whose menu item runs the handler of this name.
+const Operation& operationHandledBy(const char* handler);
 
 // The run every operation shares: it takes the marker off, asks for the
 // region and the parameter, copies the source picture into the processed view

@@ -2,25 +2,14 @@
 
 #include "ui_Task1.h"
 
-#include "PageFit.h"
+#include "PageWindow.h"
 
-#include "toolkit/Form.h"
-
-#include <optional>
-
-// The assignment: the order of work and the contents of the report, one
-// typeset page in a scroll box that keeps its position between showings.
-class TTaskBox : public toolkit::TForm, private Ui::TTaskBox {
+// The assignment: the order of work and the contents of the report.
+class TTaskBox : public reference::PageWindowOf<Ui::TTaskBox> {
     Q_OBJECT
 
 public:
     explicit TTaskBox(QWidget* parent = nullptr);
-
-protected:
-    void fitInto(QSize room) override;
-
-private:
-    std::optional<reference::PageFit> fit_;
 };
 
 extern TTaskBox* TaskBox;

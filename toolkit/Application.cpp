@@ -6,7 +6,10 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QSettings>
 #include <QTranslator>
 
@@ -94,9 +97,31 @@ void installFontSubstitutes()
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
+namespace {
+
+// Qt sizes a message box for its title in a plain font with a little room
+// beside it; the window manager draws the title larger, in bold, beside the
+// window's icon and buttons, and cut it to "im… nch" over a short text. The
+// box is made as wide as that title needs.
+void widenForTitle(QMessageBox& box)
+{
+    constexpr int kTitleBarControls = 160;  // the icon and three buttons, with margins
+    QFont title = box.font();
+    title.setBold(true);
+    if (title.pointSizeF() > 0)
+        title.setPointSizeF(title.pointSizeF() * 1.2);
+    const int width = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + kTitleBarControls;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
+}  // namespace
+
 void TApplication::showError(const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok);
+    widenForTitle(box);
     runModal(box);
 }
 

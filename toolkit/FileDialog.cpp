@@ -14,12 +14,24 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace toolkit {
 namespace {
 
 constexpr int kPreviewSide = 180;
+
+// The name with the extension of the filter added, when the name has none
+// and the filter names exactly one, as "Точечные рисунки (*.bmp)" does.
+QString withExtensionOf(const QString& filter, const QString& name)
+{
+    static const QRegularExpression kOnePattern(QStringLiteral(R"(\(\*\.([^\s()*]+)\)$)"));
+    const QRegularExpressionMatch pattern = kOnePattern.match(filter);
+    if (!pattern.hasMatch() || !QFileInfo(name).suffix().isEmpty())
+        return name;
+    return name + QLatin1Char('.') + pattern.captured(1);
+}
 
 }  // namespace
 
@@ -91,7 +103,7 @@ void SingleNameDialog::accept()
         nameBox_->clear();
         return;
     }
-    chosen_ = name;
+    chosen_ = acceptMode() == AcceptSave ? withExtensionOf(selectedNameFilter(), name) : name;
     QDialog::accept();
 }
 

@@ -16,8 +16,9 @@ class SingleNameDialog;
 
 // A common file dialog: open or save, an optional list of filters and an
 // optional preview of the selected picture beside the file list. The file need
-// not exist, no default extension is added and an existing file is replaced
-// without a question. What the name box holds is one file name, relative to
+// not exist, and an existing file is replaced without a question. In a save
+// dialog a name typed without an extension gets the one of the chosen filter,
+// where that filter names one ("Точечные рисунки (*.bmp)", not "Все файлы (*)"). What the name box holds is one file name, relative to
 // the folder shown or a full path, whatever characters it contains; a
 // folder's name opens that folder. The dialog is kept between showings, so it
 // opens in the folder it was left in.

@@ -15,19 +15,25 @@ QRect drawBevel(QPainter& painter, QRect rect, int bevel, int width)
         return rect;
     const QColor& topLeft = bevel == TPanel::bvRaised ? kHighlight : kShadow;
     const QColor& bottomRight = bevel == TPanel::bvRaised ? kShadow : kHighlight;
-    for (int i = 0; i < width && rect.width() > 1 && rect.height() > 1; ++i) {
-        painter.setPen(topLeft);
-        painter.drawLine(rect.topLeft(), rect.topRight());
-        painter.drawLine(rect.topLeft(), rect.bottomLeft());
-        painter.setPen(bottomRight);
-        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-        painter.drawLine(rect.topRight(), rect.bottomRight());
-        rect.adjust(1, 1, -1, -1);
-    }
+    for (int i = 0; i < width; ++i)
+        rect = drawBevelRing(painter, rect, topLeft, bottomRight);
     return rect;
 }
 
 }  // namespace
+
+QRect drawBevelRing(QPainter& painter, QRect rect, const QColor& topLeft, const QColor& bottomRight)
+{
+    if (rect.width() <= 1 || rect.height() <= 1)
+        return rect;
+    painter.setPen(topLeft);
+    painter.drawLine(rect.topLeft(), rect.topRight());
+    painter.drawLine(rect.topLeft(), rect.bottomLeft());
+    painter.setPen(bottomRight);
+    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter.drawLine(rect.topRight(), rect.bottomRight());
+    return rect.adjusted(1, 1, -1, -1);
+}
 
 TPanel::TPanel(QWidget* parent) : QWidget(parent) {}
 

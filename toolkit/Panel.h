@@ -1,9 +1,18 @@
 #pragma once
 
 #include <QColor>
+#include <QRect>
 #include <QWidget>
 
+class QPainter;
+
 namespace toolkit {
+
+// One pixel of a bevel along the edge of rect: its top and left edges in one
+// colour, its bottom and right edges in the other; returns the rect inside it.
+// A rect too narrow or too low for a ring is returned as it is. A panel's
+// bevel of width n is n rings; a button's face, two rings of its own colours.
+QRect drawBevelRing(QPainter& painter, QRect rect, const QColor& topLeft, const QColor& bottomRight);
 
 // A panel with an outer and an inner bevel, each none, raised or lowered, and a
 // solid colour inside; children sit inside the bevels as the design places them.

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,8 +14,15 @@
 namespace toolkit::picture {
 namespace {
 
-// What a file that is not a regular one is, in the words of the error box.
-QString kindOf(mode_t mode)
+void ensureRegular(const QString& path, mode_t mode)
+{
+    if (!S_ISREG(mode))
+        throw Error(QStringLiteral("Не удаётся открыть \"%1\": это %2, а не обычный файл").arg(path, kindOfFile(mode)));
+}
+
+}  // namespace
+
+QString kindOfFile(mode_t mode)
 {
     if (S_ISDIR(mode))
         return QStringLiteral("папка");
@@ -27,18 +35,20 @@ QString kindOf(mode_t mode)
     return QStringLiteral("особый файл");
 }
 
-void ensureRegular(const QString& path, mode_t mode)
-{
-    if (!S_ISREG(mode))
-        throw Error(QStringLiteral("Не удаётся открыть \"%1\": это %2, а не обычный файл").arg(path, kindOf(mode)));
-}
-
-}  // namespace
-
 FileDescriptor::~FileDescriptor()
 {
     if (descriptor_ >= 0)
         ::close(descriptor_);
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
+{
+    if (this != &other) {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
 }
 
 FileDescriptor openRegularFile(const QString& path)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 namespace toolkit::picture {
 
 // An open file descriptor, closed when it goes.
@@ -11,7 +13,7 @@ public:
     FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(FileDescriptor&&) = delete;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
     ~FileDescriptor();
 
     int get() const { return descriptor_; }
@@ -20,6 +22,10 @@ public:
 private:
     int descriptor_;
 };
+
+// What a file that is not a regular one is, in the words of the error box
+// ("папка", "именованный канал", "устройство", "сокет").
+QString kindOfFile(mode_t mode);
 
 // Opens a file the student chose, a picture or a recording, for reading, but
 // only a regular file: a named pipe would stop the program in the opening

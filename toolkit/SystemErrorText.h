@@ -14,7 +14,7 @@ namespace toolkit {
 // files and folders by name, and any other as the system words it.
 inline QString systemErrorText(int error)
 {
-    static constexpr std::array<std::pair<int, const char*>, 20> kReasons{{
+    static constexpr std::array<std::pair<int, const char*>, 26> kReasons{{
         {ENOENT, "Нет такого файла или каталога"},
         {EACCES, "Доступ запрещён"},
         {EPERM, "Операция не позволена"},
@@ -35,6 +35,12 @@ inline QString systemErrorText(int error)
         {EBUSY, "Устройство или ресурс заняты"},
         {EAGAIN, "Ресурс временно недоступен"},
         {EINVAL, "Недопустимый аргумент"},
+        {EXDEV, "Недопустимая ссылка между устройствами"},
+        {EEXIST, "Файл существует"},
+        {ETXTBSY, "Текстовый файл занят"},
+        {EMLINK, "Слишком много ссылок"},
+        {ESTALE, "Устаревший дескриптор файла"},
+        {EOPNOTSUPP, "Операция не поддерживается"},
     }};
     for (const auto& [code, reason] : kReasons)
         if (code == error)

@@ -452,7 +452,7 @@ void CacheHolds(benchmark::State& state)
     for (auto _ : state) {
         toolkit::media::FrameSource source(path);
         source.setShownSize(QSize(735, 566));
-        for (int frame = source.frameCount() - 1; frame >= source.frameCount() - kWalkPresses; --frame)
+        for (int frame = source.waitForFrameCount() - 1; frame >= source.waitForFrameCount() - kWalkPresses; --frame)
             source.frame(frame);
         const toolkit::media::FrameCache& cache = source.cache();
         state.counters["frames_held"] = cache.count();

@@ -39,7 +39,7 @@ int connectTo(const QString& socketPath)
     return -1;
 }
 
-double millisecondsOf(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
+double millisecondsSince(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
 
 }  // namespace
 
@@ -85,7 +85,7 @@ double MpvSession::millisecondsToLoad(const QString& path)
     QElapsedTimer timer;
     timer.start();
     send({{QStringLiteral("command"), QJsonArray{QStringLiteral("loadfile"), path}}});
-    return waitForEvent(QStringLiteral("playback-restart"), Clock::now() + kLongestWait) ? millisecondsOf(timer) : -1;
+    return waitForEvent(QStringLiteral("playback-restart"), Clock::now() + kLongestWait) ? millisecondsSince(timer) : -1;
 }
 
 double MpvSession::millisecondsToSeekExactly(double seconds)
@@ -94,7 +94,7 @@ double MpvSession::millisecondsToSeekExactly(double seconds)
     timer.start();
     send({{QStringLiteral("command"),
            QJsonArray{QStringLiteral("seek"), seconds, QStringLiteral("absolute+exact")}}});
-    return waitForEvent(QStringLiteral("playback-restart"), Clock::now() + kLongestWait) ? millisecondsOf(timer) : -1;
+    return waitForEvent(QStringLiteral("playback-restart"), Clock::now() + kLongestWait) ? millisecondsSince(timer) : -1;
 }
 
 double MpvSession::shownTime()

@@ -23,18 +23,16 @@ namespace {
 
 constexpr std::uint32_t kStockObjectFlag = 0x80000000u;
 constexpr double kHundredthsOfMillimetrePerInch = 2540;
-constexpr double kPicturePixelsPerInch = 96;
 constexpr double kScreenPixelsPerMillimetre = kPicturePixelsPerInch / 25.4;
 
 QPointF pointOf(const U_POINTL& point) { return QPointF(point.x, point.y); }
 QSizeF sizeOf(const U_SIZEL& size) { return QSizeF(size.cx, size.cy); }
 QSizeF extentOf(const U_POINTL& extent) { return QSizeF(extent.x, extent.y); }
 QRectF boxOf(const U_RECTL& box) { return QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom)); }
-TColor colourOf(const U_COLORREF& colour) { return rgb(colour.Red, colour.Green, colour.Blue); }
 
 // The next record at offset, when its declared size is sane and lies inside
 // the file; the size is checked here, before libuemf looks inside the record.
-std::optional<RecordBytes> recordAt(const PaddedBytes& file, std::size_t offset)
+std::optional<RecordBytes> emfRecordAt(const PaddedBytes& file, std::size_t offset)
 {
     const RecordBytes rest(file.data() + offset, file.size() - offset);
     if (!rest.holds(0, 1, sizeof(U_EMR)))
@@ -47,9 +45,9 @@ std::optional<RecordBytes> recordAt(const PaddedBytes& file, std::size_t offset)
 
 // The header's frame (hundredths of a millimetre) at 96 dpi is the picture;
 // its reference device relates the records' device units to millimetres.
-MetafileFrame readFrame(const PaddedBytes& file)
+MetafileFrame readEmfFrame(const PaddedBytes& file)
 {
-    const std::optional<RecordBytes> first = recordAt(file, 0);
+    const std::optional<RecordBytes> first = emfRecordAt(file, 0);
     if (!first || first->read<std::uint32_t>(0) != U_EMR_HEADER || first->size() < U_SIZE_EMRHEADER_MIN ||
         !U_emf_record_safe(first->data()))
         throw Error(QStringLiteral("Это не расширенный метафайл: в файле нет заголовка EMF"));
@@ -428,14 +426,14 @@ Bitmap renderEnhancedMetafile(const QByteArray& bytes) { return renderEnhancedMe
 void checkEnhancedMetafileHeader(const QByteArray& head)
 {
     const PaddedBytes file(head);
-    if (recordAt(file, 0))
-        readFrame(file);
+    if (emfRecordAt(file, 0))
+        readEmfFrame(file);
 }
 
 Bitmap renderEnhancedMetafile(const QByteArray& bytes, const PlayBudget& budget)
 {
     const PaddedBytes file(bytes);
-    return playRecords<EmfDecoder>(file, readFrame(file), recordAt, QStringLiteral("Расширенный метафайл"), budget);
+    return playRecords<EmfDecoder>(file, readEmfFrame(file), emfRecordAt, QStringLiteral("Расширенный метафайл"), budget);
 }
 
 }  // namespace toolkit::metafile

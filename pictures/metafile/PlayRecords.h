@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <uemf.h>
+
 #include <cstddef>
 #include <optional>
 
@@ -20,6 +22,12 @@ struct MetafileFrame {
     std::size_t objectCount = 0;
     std::size_t firstRecord = 0;
 };
+
+// Both kinds of metafile become pictures at the screen's 96 pixels an inch.
+inline constexpr double kPicturePixelsPerInch = 96;
+
+// A colour as both kinds of metafile store it.
+inline TColor colourOf(const U_COLORREF& colour) { return rgb(colour.Red, colour.Green, colour.Blue); }
 
 // The record that starts at an offset, when its size is sane and it lies inside the file.
 using RecordFinder = std::optional<RecordBytes> (*)(const PaddedBytes& file, std::size_t offset);

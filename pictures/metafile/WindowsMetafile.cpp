@@ -22,17 +22,15 @@ namespace toolkit::metafile {
 namespace {
 
 constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7u;
-constexpr double kPicturePixelsPerInch = 96;
 constexpr double kDefaultUnitsPerInch = 1440;  // the usual convention when a placeable header gives 0
 
 QPointF pointOf(const U_POINT16& point) { return QPointF(point.x, point.y); }
 QSizeF sizeOf(const U_POINT16& extent) { return QSizeF(extent.x, extent.y); }
 QRectF boxOf(const U_RECT16& box) { return QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom)); }
-TColor colourOf(const U_COLORREF& colour) { return rgb(colour.Red, colour.Green, colour.Blue); }
 
 // The next record at offset, when its declared size is sane and lies inside
 // the file: the size is checked against the bytes left before libuemf reads it.
-std::optional<RecordBytes> recordAt(const PaddedBytes& file, std::size_t offset)
+std::optional<RecordBytes> wmfRecordAt(const PaddedBytes& file, std::size_t offset)
 {
     const RecordBytes rest(file.data() + offset, file.size() - offset);
     if (!rest.holds(0, 1, U_SIZE_METARECORD))
@@ -61,7 +59,7 @@ std::optional<QRectF> windowOfRecords(const PaddedBytes& file, std::size_t offse
 {
     std::optional<QPointF> origin;
     for (long records = 0; records < kMaxRecords; ++records) {
-        const std::optional<RecordBytes> record = recordAt(file, offset);
+        const std::optional<RecordBytes> record = wmfRecordAt(file, offset);
         if (!record || typeOf(*record) == U_WMR_EOF)
             break;
         U_POINT16 point{};
@@ -76,7 +74,7 @@ std::optional<QRectF> windowOfRecords(const PaddedBytes& file, std::size_t offse
     return std::nullopt;
 }
 
-MetafileFrame readFrame(const PaddedBytes& file)
+MetafileFrame readWmfFrame(const PaddedBytes& file)
 {
     U_WMRPLACEABLE placeable{};
     U_WMRHEADER header{};
@@ -506,13 +504,13 @@ void checkWindowsMetafileHeader(const QByteArray& head)
 {
     const PaddedBytes file(head);
     if (startsWithPlaceableHeader(file))
-        readFrame(file);
+        readWmfFrame(file);
 }
 
 Bitmap renderWindowsMetafile(const QByteArray& bytes, const PlayBudget& budget)
 {
     const PaddedBytes file(bytes);
-    return playRecords<WmfDecoder>(file, readFrame(file), recordAt, QStringLiteral("Метафайл"), budget);
+    return playRecords<WmfDecoder>(file, readWmfFrame(file), wmfRecordAt, QStringLiteral("Метафайл"), budget);
 }
 
 }  // namespace toolkit::metafile

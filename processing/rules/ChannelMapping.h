@@ -1,8 +1,9 @@
 #pragma once
 
+#include "RowKernels.h"
+
 #include "toolkit/Bitmap.h"
 
-#include <array>
 #include <cstdint>
 
 namespace processing {
@@ -16,7 +17,7 @@ public:
     // The output level for one channel value.
     int levelOf(int channelValue) const
     {
-        return static_cast<int>(placedLevels_[kRed][static_cast<std::size_t>(channelValue)]);
+        return levels_.levels[static_cast<std::size_t>(channelValue)];
     }
 
     toolkit::TColor pixelAt(const toolkit::Bitmap& source, int x, int y) const
@@ -25,7 +26,12 @@ public:
         return toolkit::rgb(levelOf(toolkit::redOf(colour)), levelOf(toolkit::greenOf(colour)),
                             levelOf(toolkit::blueOf(colour)));
     }
+    // The row by the fastest kernel this processor runs.
     void computeRow(const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to) const;
+    // The row by the kernel of the given instruction set, which the processor
+    // must run.
+    void computeRowWith(kernels::InstructionSet set, const toolkit::Bitmap& source, toolkit::Bitmap& target, int y,
+                        int from, int to) const;
 
 protected:
     // Fills the table with rule(v) for every channel value v; the rule
@@ -35,21 +41,15 @@ protected:
     {
         for (std::uint32_t value = 0; value < 256; ++value) {
             const auto level = static_cast<std::uint32_t>(rule(static_cast<int>(value))) & 0xFF;
-            placedLevels_[kRed][value] = level;
-            placedLevels_[kGreen][value] = level << 8;
-            placedLevels_[kBlue][value] = level << 16 | 0xFF000000u;
+            levels_.levels[value] = static_cast<std::uint8_t>(level);
+            levels_.placed[0][value] = level;
+            levels_.placed[1][value] = level << 8;
+            levels_.placed[2][value] = level << 16 | 0xFF000000u;
         }
     }
 
 private:
-    // A row is mapped word by word, without pixel access.
-    void mapWords(const std::uint32_t* source, std::uint32_t* target, int count) const;
-
-    // The level of every value, already in its channel's place in a pixel
-    // word, the blue one with the opaque filler byte: a mapped word is the OR
-    // of its three channels' entries.
-    enum Channel { kRed, kGreen, kBlue };
-    std::array<std::array<std::uint32_t, 256>, 3> placedLevels_{};
+    kernels::ChannelLevels levels_;
 };
 
 }  // namespace processing

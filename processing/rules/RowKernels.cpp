@@ -4,32 +4,76 @@ namespace processing::kernels {
 
 bool runsOn(InstructionSet set)
 {
-    if (set == InstructionSet::Sse2)
-        return true;
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    switch (set) {
+    case InstructionSet::Sse2:
+        return true;
+    case InstructionSet::Avx2:
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case InstructionSet::Avx512:
+        return runsOn(InstructionSet::Avx2) && __builtin_cpu_supports("avx512f") &&
+               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+               __builtin_cpu_supports("avx512vbmi");
+    }
+    return false;
 }
 
 InstructionSet fastestInstructionSet()
 {
-    static const InstructionSet fastest = runsOn(InstructionSet::Avx2) ? InstructionSet::Avx2 : InstructionSet::Sse2;
+    static const InstructionSet fastest = [] {
+        InstructionSet widest = InstructionSet::Sse2;
+        for (const InstructionSet set : kInstructionSets)
+            if (runsOn(set))
+                widest = set;
+        return widest;
+    }();
     return fastest;
+}
+
+const char* nameOf(InstructionSet set)
+{
+    switch (set) {
+    case InstructionSet::Sse2:
+        return "SSE2";
+    case InstructionSet::Avx2:
+        return "AVX2";
+    case InstructionSet::Avx512:
+        return "AVX-512";
+    }
+    return "?";
 }
 
 void weightedSumRow(InstructionSet set, const WeightedTaps& taps, std::uint32_t* out, int count)
 {
-    if (set == InstructionSet::Avx2)
-        avx2::weightedSumRow(taps, out, count);
-    else
-        sse2::weightedSumRow(taps, out, count);
+    switch (set) {
+    case InstructionSet::Avx512:
+        return avx512::weightedSumRow(taps, out, count);
+    case InstructionSet::Avx2:
+        return avx2::weightedSumRow(taps, out, count);
+    case InstructionSet::Sse2:
+        return sse2::weightedSumRow(taps, out, count);
+    }
 }
 
 void crossMedianRow(InstructionSet set, int arm, const std::uint32_t* const* rows, std::uint32_t* out, int count)
 {
-    if (set == InstructionSet::Avx2)
-        avx2::crossMedianRow(arm, rows, out, count);
+    switch (set) {
+    case InstructionSet::Avx512:
+        return avx512::crossMedianRow(arm, rows, out, count);
+    case InstructionSet::Avx2:
+        return avx2::crossMedianRow(arm, rows, out, count);
+    case InstructionSet::Sse2:
+        return sse2::crossMedianRow(arm, rows, out, count);
+    }
+}
+
+void mapChannelsRow(InstructionSet set, const ChannelLevels& levels, const std::uint32_t* source, std::uint32_t* out,
+                    int count)
+{
+    if (set == InstructionSet::Avx512)
+        avx512::mapChannelsRow(levels, source, out, count);
     else
-        sse2::crossMedianRow(arm, rows, out, count);
+        sse2::mapChannelsRow(levels, source, out, count);
 }
 
 }  // namespace processing::kernels

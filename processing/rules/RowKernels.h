@@ -1,22 +1,49 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-// The inner loops of the windowed operations over whole rows of pixel words
+// The inner loops of the operations over whole rows of pixel words
 // (0xFFBBGGRR), many pixels at once, for the part of a row whose windows lie
 // inside the picture. They give the same bits as the operations' per-pixel
 // rules.
 namespace processing::kernels {
 
-// The instruction sets the kernels are built for: SSE2 is part of every
-// x86-64 processor; AVX2 (with FMA) is used where the processor has it.
-enum class InstructionSet { Sse2, Avx2 };
+// The instruction sets the kernels are built for, narrowest first: SSE2 is
+// part of every x86-64 processor; AVX2 (with FMA) and AVX-512 (F, BW, VL and
+// VBMI, whose byte permutes look a whole level table up) are used where the
+// processor has them. A processor with AVX-512 but without VBMI runs AVX2.
+enum class InstructionSet { Sse2, Avx2, Avx512 };
+inline constexpr std::array kInstructionSets{InstructionSet::Sse2, InstructionSet::Avx2, InstructionSet::Avx512};
 
-// The widest set this processor runs.
+// The widest set this processor runs: the one every operation takes.
 InstructionSet fastestInstructionSet();
 bool runsOn(InstructionSet set);
+// "SSE2", "AVX2", "AVX-512".
+const char* nameOf(InstructionSet set);
 // The pixels a kernel computes at once: the fewest a row may hand it.
-constexpr int lanesOf(InstructionSet set) { return set == InstructionSet::Avx2 ? 8 : 4; }
+constexpr int lanesOf(InstructionSet set)
+{
+    return set == InstructionSet::Avx512 ? 16 : set == InstructionSet::Avx2 ? 8 : 4;
+}
+
+// The levels of a point operation for every channel value 0..255, in the two
+// forms the kernels look them up in.
+struct ChannelLevels {
+    // The level of each value, a byte: a vector of byte indices looks these
+    // up 64 at a time.
+    alignas(64) std::array<std::uint8_t, 256> levels{};
+    // The same levels already in their channel's place in a pixel word, the
+    // blue one with the opaque filler byte: one word looked up per channel
+    // and ORed is the mapped pixel, without shifts.
+    std::array<std::array<std::uint32_t, 256>, 3> placed{};
+};
+
+// For each of `count` elements, count >= lanesOf(set): the pixel word with
+// each of its three channels replaced by its level. `out` must not overlap
+// `source`.
+void mapChannelsRow(InstructionSet set, const ChannelLevels& levels, const std::uint32_t* source, std::uint32_t* out,
+                    int count);
 
 // The taps of a weighted sum: for each, the source row at the tap's offset
 // from the first element computed, and its weight; summed in this order.
@@ -37,14 +64,22 @@ void weightedSumRow(InstructionSet set, const WeightedTaps& taps, std::uint32_t*
 inline constexpr int kLongestArm = 4;
 void crossMedianRow(InstructionSet set, int arm, const std::uint32_t* const* rows, std::uint32_t* out, int count);
 
-// The builds of the kernels, one per instruction set.
+// The builds of the kernels, one per instruction set. AVX2 maps channels by
+// the SSE2 build's word look-ups: its gathers take longer than those plain
+// loads.
 namespace sse2 {
 void weightedSumRow(const WeightedTaps& taps, std::uint32_t* out, int count);
 void crossMedianRow(int arm, const std::uint32_t* const* rows, std::uint32_t* out, int count);
+void mapChannelsRow(const ChannelLevels& levels, const std::uint32_t* source, std::uint32_t* out, int count);
 }  // namespace sse2
 namespace avx2 {
 void weightedSumRow(const WeightedTaps& taps, std::uint32_t* out, int count);
 void crossMedianRow(int arm, const std::uint32_t* const* rows, std::uint32_t* out, int count);
 }  // namespace avx2
+namespace avx512 {
+void weightedSumRow(const WeightedTaps& taps, std::uint32_t* out, int count);
+void crossMedianRow(int arm, const std::uint32_t* const* rows, std::uint32_t* out, int count);
+void mapChannelsRow(const ChannelLevels& levels, const std::uint32_t* source, std::uint32_t* out, int count);
+}  // namespace avx512
 
 }  // namespace processing::kernels

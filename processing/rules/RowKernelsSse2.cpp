@@ -2,6 +2,7 @@
 // once. SSE2 has no fused multiply-add, so the weighted sums go through double
 // precision, where the product and its sum with a single-precision value are
 // exact, and are rounded back to single precision after every addition.
+// Nor has it a byte shuffle, so channels are mapped by plain loads.
 #include "RowKernelTemplates.h"
 
 #include <emmintrin.h>
@@ -38,6 +39,29 @@ void weightedSumRow(const WeightedTaps& taps, std::uint32_t* out, int count)
 void crossMedianRow(int arm, const std::uint32_t* const* rows, std::uint32_t* out, int count)
 {
     crossMedianRowFor<V>(arm, rows, out, count);
+}
+
+void mapChannelsRow(const ChannelLevels& levels, const std::uint32_t* source, std::uint32_t* out, int count)
+{
+    // The tables and rows do not overlap, so the loads of many pixels may be
+    // issued before their stores.
+    const std::uint32_t* __restrict red = levels.placed[0].data();
+    const std::uint32_t* __restrict green = levels.placed[1].data();
+    const std::uint32_t* __restrict blue = levels.placed[2].data();
+    const std::uint32_t* __restrict from = source;
+    std::uint32_t* __restrict to = out;
+    const auto map = [&](int x) __attribute__((always_inline)) {
+        const std::uint32_t word = from[x];
+        to[x] = red[word & 0xFF] | green[(word >> 8) & 0xFF] | blue[(word >> 16) & 0xFF];
+    };
+    constexpr int kUnrolled = 8;
+    int x = 0;
+    for (; x + kUnrolled <= count; x += kUnrolled)
+#pragma GCC unroll 8
+        for (int i = x; i < x + kUnrolled; ++i)
+            map(i);
+    for (; x < count; ++x)
+        map(x);
 }
 
 }  // namespace processing::kernels::sse2

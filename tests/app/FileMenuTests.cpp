@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -186,4 +187,26 @@ TEST_F(FileMenuFixture, TheMarkerIsNeverSavedAndGoesWithAnOpening)
         EXPECT_EQ(toolkit::loadPicture(pathOf("saved.bmp")), Bitmap(720, 551, kProcessed)) << loadsAPicture;
         EXPECT_EQ(window.Image1->picture()->pixel(100, 300), loadsAPicture ? 0x00FFFFFFu : kSource) << loadsAPicture;
     }
+}
+
+// The save dialog offers the kinds a picture is written in; a name typed
+// without an extension gets the chosen one's (the first, bitmaps), and a
+// name ending in .png gets a PNG.
+TEST_F(FileMenuFixture, SavingGivesANameWithoutExtensionTheFiltersAndAPngNameAPng)
+{
+    window.Image2->setPicture(Bitmap(30, 20, 0x000000FF));
+    testing_support::answerWith([&](QDialog& shown) {
+        auto& files = static_cast<QFileDialog&>(shown);
+        EXPECT_EQ(files.nameFilters(),
+                  QStringList({QStringLiteral("Точечные рисунки (*.bmp)"), QStringLiteral("Изображения PNG (*.png)")}));
+        testing_support::pasteFileName(files, pathOf("кадр 62"));
+    });
+    window.N5Click(nullptr);
+    EXPECT_FALSE(QFileInfo::exists(pathOf("кадр 62")));
+    EXPECT_TRUE(bytesOf(pathOf("кадр 62.bmp")).startsWith("BM"));
+
+    testing_support::chooseFile(pathOf("кадр.png"));
+    window.N5Click(nullptr);
+    EXPECT_TRUE(bytesOf(pathOf("кадр.png")).startsWith("\x89PNG"));
+    EXPECT_EQ(toolkit::loadPicture(pathOf("кадр.png")), *window.Image2->picture());
 }

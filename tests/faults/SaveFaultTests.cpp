@@ -2,13 +2,13 @@
 // without write permission, a full disk, a name that is a folder. The error
 // box says why, and a file that was there before is left byte for byte.
 
+#include "SaveTesting.h"
 #include "UnwritablePlaces.h"
 
 #include "app/MonitorP1.h"
 #include "tests/support/Answers.h"
 #include "toolkit/Error.h"
 #include "toolkit/ModalSeam.h"
-#include "toolkit/SystemErrorText.h"
 #include "pictures/Picture.h"
 
 #include <QDir>
@@ -17,9 +17,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -35,20 +36,13 @@ enum class SavePath { SaveMenu, FrameCapture };
 
 void PrintTo(SavePath path, std::ostream* out) { *out << (path == SavePath::SaveMenu ? "SaveMenu" : "FrameCapture"); }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using faults::bytesOf;
 
-class SaveFaults : public testing::TestWithParam<SavePath> {
+class SaveFaults : public testing::TestWithParam<SavePath>, protected faults::SavePlace {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        place = folder.filePath(QStringLiteral("place"));
-        ASSERT_TRUE(QDir().mkdir(place));
-        kept = QDir(place).filePath(QStringLiteral("kept.bmp"));
+        ASSERT_TRUE(QFileInfo(place).isDir());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         if (GetParam() == SavePath::FrameCapture) {
@@ -87,19 +81,14 @@ protected:
             QTest::mouseClick(window.Button3, Qt::LeftButton);
     }
 
-    void expectKeptFileIntactAndAlone()
+    void expectKeptFileIntactAndAlone(const QStringList& others = {})
     {
         EXPECT_EQ(bytesOf(kept), keptBytes) << "the file that was there changed";
-        EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList{QStringLiteral("kept.bmp")})
-            << "something was left beside it";
+        EXPECT_EQ(filesInPlace(), others + QStringList{QStringLiteral("kept.bmp")}) << "something was left beside it";
     }
 
     QString expectedStart() const { return QStringLiteral("Не удаётся создать файл \"%1\". ").arg(kept); }
 
-    QTemporaryDir folder;
-    QString place;
-    QString kept;
     QByteArray keptBytes;
     TMonitor2 window;
 };
@@ -108,28 +97,31 @@ TEST_P(SaveFaults, AFolderWithoutWritePermissionIsReported)
 {
     keepFile();
     const faults::ReadOnlyFolder readOnly(place);
-    if (!readOnly.refuses())
-        GTEST_SKIP() << "no folder here refuses files: " << readOnly.whyNot().toStdString();
+    ASSERT_TRUE(readOnly.refuses()) << "no folder here refuses files: " << readOnly.whyNot().toStdString();
     const QString error = saveOverKeptFile();
     // The system's reason in Russian: permission, an immutable folder, or a
     // read-only file system, as the place could be made.
-    const QStringList reasons{toolkit::systemErrorText(EACCES), toolkit::systemErrorText(EPERM),
-                              toolkit::systemErrorText(EROFS)};
+    const QStringList reasons{QStringLiteral("Доступ запрещён"), QStringLiteral("Операция не позволена"),
+                              QStringLiteral("Файловая система доступна только для чтения")};
     EXPECT_TRUE(reasons.contains(error.mid(expectedStart().size())) && error.startsWith(expectedStart()))
         << error.toStdString();
     expectKeptFileIntactAndAlone();
 }
 
+// A picture larger than the disk, and one of 9,806 bytes on a full disk,
+// which a writer that buffers 16 KiB would report saved.
 TEST_P(SaveFaults, AFullDiskIsReported)
 {
     const faults::SmallDisk disk(place, 64);
-    if (!disk.mounted())
-        GTEST_SKIP() << "no small disk: " << disk.whyNot().toStdString();
+    ASSERT_TRUE(disk.mounted()) << "no small disk: " << disk.whyNot().toStdString();
     keepFile();
-    const QString error = saveOverKeptFile();
-    // The system's reason, in the language Qt's own texts are shown in.
-    EXPECT_EQ(error, expectedStart() + QCoreApplication::translate("QIODevice", "No space left on device"));
+    EXPECT_EQ(saveOverKeptFile(), expectedStart() + QStringLiteral("Нет свободного места на устройстве"));
     expectKeptFileIntactAndAlone();
+
+    ASSERT_TRUE(faults::fillDisk(QDir(place).filePath(QStringLiteral("filler"))));
+    window.Image2->setPicture(Bitmap(70, 46, 0x00336699));
+    EXPECT_EQ(saveOverKeptFile(), expectedStart() + QStringLiteral("Нет свободного места на устройстве"));
+    expectKeptFileIntactAndAlone({QStringLiteral("filler")});
 }
 
 // The save dialog opens a folder chosen by its name instead of returning it,
@@ -158,13 +150,34 @@ INSTANTIATE_TEST_SUITE_P(BothControls, SaveFaults, testing::Values(SavePath::Sav
 
 // A folder that an ordinary user may not add files to, with a picture in it
 // that anyone may write.
-class FolderThatTakesNoNewFiles : public testing::Test {
+// Notes every change to a file's content or attributes while it lives.
+class FileWatch {
+public:
+    explicit FileWatch(const QString& path) : descriptor_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(::inotify_add_watch(descriptor_, QFile::encodeName(path).constData(), IN_MODIFY | IN_ATTRIB), 0);
+    }
+    ~FileWatch() { ::close(descriptor_); }
+    FileWatch(const FileWatch&) = delete;
+    FileWatch& operator=(const FileWatch&) = delete;
+
+    bool sawChange() const
+    {
+        alignas(inotify_event) char events[4096];
+        return ::read(descriptor_, events, sizeof events) > 0;
+    }
+
+private:
+    int descriptor_;
+};
+
+class FolderThatTakesNoNewFiles : public testing::Test, protected faults::SavePlace {
 protected:
     enum Outcome { kSaved, kRefused, kRefusedForAnotherReason, kFolderTakesFiles };
 
     void SetUp() override
     {
-        ASSERT_TRUE(QDir().mkdir(place));
+        ASSERT_TRUE(QFileInfo(place).isDir());
         ASSERT_TRUE(QFile::setPermissions(folder.path(), everyone(false) | QFile::WriteOwner));
         keepPicture(Bitmap(100, 100, 0x00ABCDEF));
     }
@@ -190,7 +203,7 @@ protected:
     }
 
     // Saves as an ordinary user, within a file size limit when one is given;
-    // skips the test where the place cannot be made. A refusal for another
+    // says in whyNot why not where the place cannot be made. A refusal for another
     // reason than the one expected, when one is, counts apart.
     Outcome saveAsOrdinaryUser(const Bitmap& picture, const QString& path, const QString& reason = {},
                                rlim_t fileSizeLimit = RLIM_INFINITY)
@@ -208,22 +221,14 @@ protected:
             }
         });
         if (!run.ran())
-            skipBecause = run.whyNot;
+            whyNot = run.whyNot;
         else if (run.exitCode == kFolderTakesFiles)
-            skipBecause = QStringLiteral("the folder takes new files even without write permission");
+            whyNot = QStringLiteral("the folder takes new files even without write permission");
         return static_cast<Outcome>(run.exitCode);
     }
 
-    QStringList filesInPlace() const
-    {
-        return QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
-
-    QTemporaryDir folder;
-    const QString place = folder.filePath(QStringLiteral("place"));
-    const QString kept = QDir(place).filePath(QStringLiteral("kept.bmp"));
     QByteArray keptBytes;
-    QString skipBecause;
+    QString whyNot;
 };
 
 // There is no room beside the file for the temporary file of the save, so the
@@ -232,8 +237,7 @@ TEST_F(FolderThatTakesNoNewFiles, AWritableFileIsWrittenInPlace)
 {
     const Bitmap picture(8, 8, 0x00445566);
     const Outcome outcome = saveAsOrdinaryUser(picture, kept);
-    if (!skipBecause.isEmpty())
-        GTEST_SKIP() << skipBecause.toStdString();
+    ASSERT_TRUE(whyNot.isEmpty()) << whyNot.toStdString();
     ASSERT_EQ(outcome, kSaved);
     EXPECT_EQ(QFileInfo(kept).size(), 54 + 8 * 24) << "the end of the longer picture was left";
     EXPECT_EQ(toolkit::loadPicture(kept), picture);
@@ -246,17 +250,17 @@ TEST_F(FolderThatTakesNoNewFiles, AWritableFileIsWrittenInPlace)
 TEST_F(FolderThatTakesNoNewFiles, AFullDiskRefusesALargerPictureInPlaceAndKeepsTheFile)
 {
     const faults::SmallDisk disk(place, 100);
-    if (!disk.mounted())
-        GTEST_SKIP() << "no small disk: " << disk.whyNot().toStdString();
+    ASSERT_TRUE(disk.mounted()) << "no small disk: " << disk.whyNot().toStdString();
     keepPicture(Bitmap(40, 30, 0x00ABCDEF));
     ASSERT_EQ(keptBytes.size(), 3654);
     ASSERT_TRUE(faults::fillDisk(QDir(place).filePath(QStringLiteral("filler"))));
-    const QString noSpace = toolkit::systemErrorText(ENOSPC);
-    const Outcome outcome = saveAsOrdinaryUser(Bitmap(735, 566, 0x00336699), kept, noSpace);
-    if (!skipBecause.isEmpty())
-        GTEST_SKIP() << skipBecause.toStdString();
+    const FileWatch watch(kept);
+    const Outcome outcome =
+        saveAsOrdinaryUser(Bitmap(735, 566, 0x00336699), kept, QStringLiteral("Нет свободного места на устройстве"));
+    ASSERT_TRUE(whyNot.isEmpty()) << whyNot.toStdString();
     EXPECT_EQ(outcome, kRefused);
     EXPECT_EQ(bytesOf(kept), keptBytes) << "the file that was there changed";
+    EXPECT_FALSE(watch.sawChange()) << "the file was written before the save was refused";
 
     const Bitmap smaller(20, 30, 0x00445566);
     EXPECT_EQ(saveAsOrdinaryUser(smaller, kept), kSaved);
@@ -265,24 +269,32 @@ TEST_F(FolderThatTakesNoNewFiles, AFullDiskRefusesALargerPictureInPlaceAndKeepsT
 }
 
 // The space is there, but the write stops halfway (here at a file size
-// limit): the bytes written over are put back, and the file keeps its size.
+// limit of 64 KiB): the bytes written over are put back, and the file keeps
+// its size. Over a longer file, nothing is cut before all is written.
 TEST_F(FolderThatTakesNoNewFiles, AWriteInPlaceThatFailsHalfwayPutsTheOldBytesBack)
 {
-    ASSERT_EQ(keptBytes.size(), 30054);
-    const Outcome outcome = saveAsOrdinaryUser(Bitmap(200, 200, 0x00336699), kept, toolkit::systemErrorText(EFBIG), 64 * 1024);
-    if (!skipBecause.isEmpty())
-        GTEST_SKIP() << skipBecause.toStdString();
-    EXPECT_EQ(outcome, kRefused);
-    EXPECT_EQ(bytesOf(kept), keptBytes) << "the file that was there changed";
-    EXPECT_EQ(filesInPlace(), QStringList{QStringLiteral("kept.bmp")});
+    struct Case {
+        int oldSide, newSide;
+        qsizetype oldBytes;
+    };
+    for (const Case& tested : {Case{100, 200, 30054}, Case{200, 180, 120054}}) {
+        SCOPED_TRACE(testing::Message() << "from " << tested.oldSide << " to " << tested.newSide);
+        keepPicture(Bitmap(tested.oldSide, tested.oldSide, 0x00ABCDEF));
+        ASSERT_EQ(keptBytes.size(), tested.oldBytes);
+        const Outcome outcome = saveAsOrdinaryUser(Bitmap(tested.newSide, tested.newSide, 0x00336699), kept,
+                                                   QStringLiteral("Файл слишком велик"), 64 * 1024);
+        ASSERT_TRUE(whyNot.isEmpty()) << whyNot.toStdString();
+        EXPECT_EQ(outcome, kRefused);
+        EXPECT_EQ(bytesOf(kept), keptBytes) << "the file that was there changed";
+        EXPECT_EQ(filesInPlace(), QStringList{QStringLiteral("kept.bmp")});
+    }
 }
 
 TEST_F(FolderThatTakesNoNewFiles, ANewFileIsRefused)
 {
     const Outcome outcome =
         saveAsOrdinaryUser(Bitmap(8, 8, 0x00445566), QDir(place).filePath(QStringLiteral("new.bmp")));
-    if (!skipBecause.isEmpty())
-        GTEST_SKIP() << skipBecause.toStdString();
+    ASSERT_TRUE(whyNot.isEmpty()) << whyNot.toStdString();
     EXPECT_EQ(outcome, kRefused);
     EXPECT_EQ(filesInPlace(), QStringList{QStringLiteral("kept.bmp")});
 }

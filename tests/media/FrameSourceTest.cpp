@@ -31,6 +31,7 @@ using toolkit::media::FrameCache;
 using toolkit::media::FrameConverter;
 using toolkit::media::FrameIndex;
 using toolkit::media::FrameSource;
+using toolkit::media::Mailbox;
 
 namespace {
 
@@ -187,7 +188,7 @@ class FramesByNumber : public testing::TestWithParam<numbered::Recording> {};
 TEST_P(FramesByNumber, DecodesEveryFrameAskedForInAnyOrder)
 {
     FrameSource source(numbered::pathOf(GetParam()));
-    const int last = source.frameCount() - 1;
+    const int last = source.waitForFrameCount() - 1;
     ASSERT_EQ(last + 1, GetParam().frames);
     for (const int frame : {last, 0, last - 1, 1, last / 2, last / 2 - 1, last / 2 + 1, 2, last})
         EXPECT_EQ(numberDecodedAt(source, frame), frame) << "asked for frame " << frame;
@@ -197,7 +198,7 @@ TEST_P(FramesByNumber, KeepsTheCacheWithinItsBound)
 {
     constexpr std::size_t limit = std::size_t{4} << 20;
     FrameSource source(numbered::pathOf(GetParam()), limit);
-    for (int frame = source.frameCount() - 1; frame >= 0; frame -= 7)
+    for (int frame = source.waitForFrameCount() - 1; frame >= 0; frame -= 7)
         ASSERT_EQ(numberDecodedAt(source, frame), frame);
     EXPECT_LE(source.cache().bytes(), limit);
     EXPECT_GT(source.cache().count(), 1);
@@ -210,7 +211,7 @@ TEST_P(FramesByNumber, StepsBackThroughEveryGroupWithTheGroupBeforeDecodedAhead)
 {
     FrameSource source(numbered::pathOf(GetParam()));
     const FrameIndex& index = source.index();
-    for (int frame = source.frameCount() - 1; frame >= 0; --frame) {
+    for (int frame = source.waitForFrameCount() - 1; frame >= 0; --frame) {
         ASSERT_EQ(numberDecodedAt(source, frame), frame);
         const int keyframe = index.keyframeFor(frame);
         if (keyframe > 0 && frame == keyframe + 1) {
@@ -368,7 +369,7 @@ TEST(FrameSource, StepsExactlyFromTheFirstFrameWhileTheIndexIsRead)
     ASSERT_EQ(numberDecodedAt(source, 0), 0);
     for (int frame = 1; frame <= 30; ++frame)
         ASSERT_EQ(numberDecodedAt(source, frame), frame);
-    EXPECT_EQ(source.frameCount(), 300);
+    EXPECT_EQ(source.waitForFrameCount(), 300);
     EXPECT_NE(source.cache().find(0), nullptr);
 }
 
@@ -461,7 +462,7 @@ TEST(FrameSource, KeepsFramesOf1080pAtTheSizeShownWithinTheBound)
 TEST(FrameSource, StepsThroughARecordingShorterThanTheWayAhead)
 {
     FrameSource source(numbered::pathOf(numbered::turned("three-frames.mp4", 0)));
-    ASSERT_EQ(source.frameCount(), 3);
+    ASSERT_EQ(source.waitForFrameCount(), 3);
     for (int round = 0; round < 20; ++round)
         for (const int frame : {0, 1, 2, 1, 0})
             ASSERT_EQ(numberDecodedAt(source, frame), frame);
@@ -505,7 +506,7 @@ TEST_P(EndsOfALongRecording, DecodeTheFramesAskedForRightAfterOpening)
 {
     FrameSource source(numbered::pathOf(GetParam()));
     const int last = GetParam().frames - 1;
-    EXPECT_EQ(source.frameCount(), GetParam().frames);
+    EXPECT_EQ(source.waitForFrameCount(), GetParam().frames);
     for (const int frame : {0, 1, last, last - 1, last - 2, 2, last - 150, 500, last})
         EXPECT_EQ(numberDecodedAt(source, frame), frame) << "asked for frame " << frame;
 }
@@ -515,26 +516,25 @@ INSTANTIATE_TEST_SUITE_P(Recordings, EndsOfALongRecording, testing::ValuesIn(num
 
 // Long recordings in containers that list no packets, looped from a short
 // one as long recordings are made: opening reads their start, and the whole
-// index comes from a thread of its own, its count told on the interface
-// thread; meanwhile the frames of the start decode without waiting for it.
+// index comes from a thread of its own, which tells the mailbox; meanwhile
+// the frames of the start decode without waiting for it.
 class LoopedLongRecording : public testing::TestWithParam<const char*> {};
 
 TEST_P(LoopedLongRecording, IsIndexedWholeOffTheInterfaceThread)
 {
     constexpr int kCopies = 60;
     const int frames = numbered::longRecordings().front().frames;
-    FrameSource source(numbered::loopedLongRecording(QString::fromLatin1(GetParam()), kCopies));
+    auto news = std::make_shared<Mailbox>([] {});
+    FrameSource source(numbered::loopedLongRecording(QString::fromLatin1(GetParam()), kCopies), news);
     EXPECT_FALSE(source.knowsFrameCount());
     const int numberedAtStart = source.framesKnown();
     EXPECT_GT(numberedAtStart, 1);
     EXPECT_LT(numberedAtStart, frames);
-    const QThread* toldOn = nullptr;
-    source.setWhenCountSettled([&toldOn] { toldOn = QThread::currentThread(); });
     EXPECT_EQ(numberDecodedAt(source, 1), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&toldOn] { return toldOn != nullptr; }, 20000));
-    EXPECT_EQ(toldOn, QCoreApplication::instance()->thread());
+    ASSERT_TRUE(eventually([&] { return news->holds(Mailbox::News::wholeIndexRead); }));
     EXPECT_TRUE(source.knowsFrameCount());
-    EXPECT_EQ(source.frameCount(), kCopies * frames);
+    EXPECT_TRUE(source.takeWholeIndex());
+    EXPECT_EQ(source.waitForFrameCount(), kCopies * frames);
     for (const int frame : {kCopies * frames - 1, kCopies * frames / 2 + 7, frames})
         EXPECT_EQ(numberDecodedAt(source, frame), frame % frames) << "frame " << frame;
 }

@@ -104,10 +104,14 @@ protected:
         ASSERT_TRUE(waitFor([this] { return player_->knowsLength(); }));
     }
 
+    // Each press waits until its frame shows: it is decoded meanwhile, or
+    // the whole recording read, with the window answering.
     void press(MediaButton which, int times = 1)
     {
-        for (int i = 0; i < times; ++i)
+        for (int i = 0; i < times; ++i) {
             player_->button(which)->click();
+            ASSERT_TRUE(waitFor([this] { return !player_->isWaiting(); }));
+        }
     }
 
     // The number of the frame the surface shows, read from its pixels.
@@ -358,12 +362,15 @@ TEST_P(PlayerOnLoopedRecording, AnswersWhileAnHourLongRecordingOpensAndIsRead)
     EXPECT_EQ(shownFrame(), 0);
     EXPECT_EQ(readout(), QStringLiteral("Кадр 1 из … · 0:00,00"));
     const int ticksWhileRead = ticks;
-    press(MediaButton::Next);
+    player_->button(MediaButton::Next)->click();
     EXPECT_EQ(player_->Position(), 0);
-    ASSERT_TRUE(waitFor([this] { return player_->knowsLength(); }));
+    EXPECT_TRUE(player_->isWaiting());
+    EXPECT_EQ(readout(), QStringLiteral("Читается вся видеозапись…"));
+    ASSERT_TRUE(waitFor([this] { return !player_->isWaiting(); }));
     EXPECT_GT(ticks, ticksWhileRead);
+    EXPECT_TRUE(player_->knowsLength());
     EXPECT_EQ(player_->Length(), kCopies * frames);
-    ASSERT_TRUE(waitFor([&] { return player_->Position() == kCopies * frames - 1; }));
+    EXPECT_EQ(player_->Position(), kCopies * frames - 1);
     EXPECT_EQ(shownFrame(), frames - 1);
     EXPECT_EQ(readout(),
               toolkit::media::positionText(kCopies * frames - 1, kCopies * frames, looped.format.framesPerSecond));
@@ -750,20 +757,18 @@ TEST_P(CutShortWithIndexAhead, CountsOnlyTheFramesItCanShow)
 INSTANTIATE_TEST_SUITE_P(PercentKept, CutShortWithIndexAhead, testing::Values(50, 99));
 
 // The end found while the recording is still opening, before the player
-// listens for it, is told once it does.
-TEST(CountSettled, NewsBeforeAnyoneListensIsToldOnceOneDoes)
+// takes it over, is told through the mailbox all the same.
+TEST(CountSettled, NewsBeforeTheRecordingIsTakenOverIsKept)
 {
     const QByteArray whole = bytesOf(numbered::pathOf(numbered::indexAtTheFront()));
     const QString path = numbered::scratchPath(QStringLiteral("index-ahead-cut-unheard.mp4"));
     writeBytes(path, whole.left(whole.size() / 2));
-    toolkit::media::FrameSource source(path);
+    auto news = std::make_shared<toolkit::media::Mailbox>([] {});
+    toolkit::media::FrameSource source(path, news);
     const int listed = packetsReadable(path);
     ASSERT_EQ(source.frame(0).number, 0);
     ASSERT_TRUE(waitFor([&] { return source.framesKnown() < listed; }));
-    QCoreApplication::processEvents();
-    int told = 0;
-    source.setWhenCountSettled([&told] { ++told; });
-    EXPECT_TRUE(waitFor([&] { return told == 1; }));
+    EXPECT_TRUE(news->holds(toolkit::media::Mailbox::News::countSettled));
 }
 
 TEST_F(PlayerOnPanel, ReadoutStandsBelowTheRowWithinThePanel)

@@ -44,11 +44,18 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return !window.MediaPlayer1->isOpening(); }, 20000));
     }
 
+    // A player button pressed, and its frame waited for.
+    void press(MediaButton which)
+    {
+        window.MediaPlayer1->button(which)->click();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !window.MediaPlayer1->isWaiting(); }, 20000));
+    }
+
     void openNumberedVideoAt(int frame)
     {
         openVideo(numbered::pathOf(numbered::intraOnly()));
         for (int i = 0; i < frame; ++i)
-            window.MediaPlayer1->button(MediaButton::Step)->click();
+            press(MediaButton::Step);
     }
 
     // "Копирование" with the save dialog cancelled: the copy stays in the view.
@@ -133,7 +140,7 @@ TEST_F(VideoWindow, OpensTheRecordingOnTheImageFrameAtItsFirstFrame)
     EXPECT_EQ(window.MediaPlayer1->displayRect(), QRect(1, 1, 735, 566));
     EXPECT_EQ(window.MediaPlayer1->frames(), 1);
     EXPECT_EQ(window.MediaPlayer1->Position(), 0);
-    window.MediaPlayer1->button(MediaButton::Step)->click();
+    press(MediaButton::Step);
     EXPECT_EQ(window.MediaPlayer1->Position(), 1);
 }
 
@@ -167,7 +174,7 @@ TEST_F(VideoWindow, CaptureTakesTheFrameTurnedAsTheRecordingSays)
     const QString path = numbered::pathOf(numbered::turned("upright-phone.mp4", 90));
     ASSERT_EQ(numbered::declaredQuarterTurns(path), 1);
     openVideo(path);
-    window.MediaPlayer1->button(MediaButton::Step)->click();
+    press(MediaButton::Step);
     const QImage video = videoPart(capture());
     EXPECT_EQ(numbered::markedCorner(video), 1);
     EXPECT_EQ(numbered::numberShownIn(numbered::turnedBack(video, 1)), 1);
@@ -229,9 +236,9 @@ TEST_F(VideoWindow, NextAtOnceAfterOpeningThenBackCapturesTheFrameBeforeTheLast)
     for (int opening = 1; opening <= 2; ++opening) {
         SCOPED_TRACE(testing::Message() << "opening " << opening);
         openVideo(numbered::pathOf(recording));
-        window.MediaPlayer1->button(MediaButton::Next)->click();
+        press(MediaButton::Next);
         ASSERT_EQ(window.MediaPlayer1->Position(), last);
-        window.MediaPlayer1->button(MediaButton::Back)->click();
+        press(MediaButton::Back);
         ASSERT_EQ(window.MediaPlayer1->Position(), last - 1);
         EXPECT_EQ(numberInVideoPart(capture()), last - 1);
     }

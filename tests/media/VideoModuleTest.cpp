@@ -136,7 +136,7 @@ TEST(LibraryErrorText, EveryKindOfCodeReadsInRussian)
     EXPECT_EQ(libraryText(AVERROR(ENOMEM)), QStringLiteral("Недостаточно памяти"));
     EXPECT_EQ(libraryText(AVERROR_HTTP_NOT_FOUND),
               QStringLiteral("Ошибка библиотеки FFmpeg: Server returned 404 Not Found"));
-    const QString unlisted = libraryText(AVERROR(EXDEV));
-    EXPECT_TRUE(unlisted.startsWith(QStringLiteral("Системная ошибка %1: ").arg(EXDEV))) << unlisted.toStdString();
-    EXPECT_GT(unlisted.size(), QStringLiteral("Системная ошибка 18: ").size()) << "the system's words are missing";
+    const QString unlisted = libraryText(AVERROR(ECHILD));
+    EXPECT_TRUE(unlisted.startsWith(QStringLiteral("Системная ошибка 10: "))) << unlisted.toStdString();
+    EXPECT_GT(unlisted.size(), QStringLiteral("Системная ошибка 10: ").size()) << "the system's words are missing";
 }

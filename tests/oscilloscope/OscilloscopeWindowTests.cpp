@@ -388,7 +388,7 @@ TEST_F(Region, TakesTheStatisticsOfTheRectangleTwoClicksSpan)
 TEST_F(Region, TakesTheLastRunsRegion)
 {
     EXPECT_FALSE(scope().LastRunRegionButton->isEnabled());
-    const processing::Operation& median = processing::operationOf("MED");
+    const processing::Operation& median = processing::operationHandledBy("MEDClick");
     median.dialog.create();
     testing_support::answerWith([](QDialog& dialog) { static_cast<toolkit::TForm&>(dialog).closeWithOk(); });
     window.runOperation(median);

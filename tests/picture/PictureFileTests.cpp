@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 
 #include "pictures/Picture.h"
+#include "tests/faults/UnwritablePlaces.h"
 
 #include <QDir>
 
@@ -92,13 +93,16 @@ TEST_F(PictureFiles, AFolderOfAnUnknownExtensionIsOfAnUnknownKind)
     EXPECT_EQ(loadError(path), QStringLiteral("Unknown picture file extension (.xyz)"));
 }
 
+// As a student meets it: run as the user nobody where the tests run as root.
 TEST_F(PictureFiles, AFileWithoutReadPermissionCannotBeOpened)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads any file";
     const QString path = writeFile(QStringLiteral("secret.bmp"), readFixture(QStringLiteral("rgb24.bmp")));
+    ASSERT_EQ(::chmod(QFile::encodeName(pathOf(QString())).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0200), 0);
-    EXPECT_EQ(loadError(path), QStringLiteral("Не удаётся открыть файл \"%1\". Доступ запрещён").arg(path));
+    const QString expected = QStringLiteral("Не удаётся открыть файл \"%1\". Доступ запрещён").arg(path);
+    const faults::OrdinaryUserRun run = faults::runAsOrdinaryUser([&] { return loadError(path) == expected ? 0 : 1; });
+    ASSERT_TRUE(run.ran()) << run.whyNot.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << "the error was not " << expected.toStdString();
 }
 
 TEST(PictureDialogs, FilterListsAllFormatsThenEachExtension)
@@ -109,6 +113,13 @@ TEST(PictureDialogs, FilterListsAllFormatsThenEachExtension)
                            QStringLiteral("Точечные рисунки (*.bmp)"), QStringLiteral("Значки (*.ico)"),
                            QStringLiteral("Расширенные метафайлы (*.emf)"), QStringLiteral("Метафайлы (*.wmf)"),
                            QStringLiteral("Изображения PNG (*.png)")}));
+}
+
+// Only the kinds a picture is written in.
+TEST(PictureDialogs, TheSaveFilterListsBitmapAndPng)
+{
+    EXPECT_EQ(toolkit::pictureSaveFilters(),
+              QStringList({QStringLiteral("Точечные рисунки (*.bmp)"), QStringLiteral("Изображения PNG (*.png)")}));
 }
 
 TEST(PictureDialogs, PreviewShowsThePictureAsLoaded)

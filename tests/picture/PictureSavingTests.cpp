@@ -6,6 +6,7 @@
 
 #include "toolkit/Error.h"
 #include "pictures/Picture.h"
+#include "tests/faults/UnwritablePlaces.h"
 
 #include <QDir>
 #include <QProcess>
@@ -17,6 +18,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace picture_tests {
@@ -101,6 +103,33 @@ TEST_F(PictureSaving, AFileIsReplacedWholeNotWrittenInPlace)
     EXPECT_EQ(contentOf(QStringLiteral("other-name.bmp")), before);
 }
 
+// A name ending in .png, in any case, gets a PNG of 8-bit colours: read back
+// by ImageMagick pixel for pixel, and opened again here.
+TEST_F(PictureSaving, APngNameGetsAPng)
+{
+    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    ASSERT_FALSE(convert.isEmpty()) << "ImageMagick's convert is not installed";
+    for (const char* name : {"out.png", "OUT.PNG"}) {
+        SCOPED_TRACE(name);
+        const QString path = pathOf(QString::fromLatin1(name));
+        savePicture(sevenByThree(), path);
+        const QByteArray file = contentOf(QString::fromLatin1(name));
+        ASSERT_TRUE(file.startsWith(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x07\0\0\0\x03\x08\x02", 26)));
+        QProcess process;
+        process.start(convert, {path, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")});
+        ASSERT_TRUE(process.waitForFinished());
+        const QByteArray pixels = process.readAllStandardOutput();
+        ASSERT_EQ(pixels.size(), 7 * 3 * 3) << process.readAllStandardError().toStdString();
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const auto at = [&](int channel) { return static_cast<std::uint8_t>(pixels[(y * 7 + x) * 3 + channel]); };
+                const TColor expected = manyColour(x, y);
+                EXPECT_EQ(toolkit::rgb(at(0), at(1), at(2)), expected) << x << ", " << y;
+            }
+        EXPECT_EQ(toolkit::loadPicture(path), sevenByThree());
+    }
+}
+
 TEST_F(PictureSaving, ImageMagickReadsTheFile)
 {
     const QString identify = QStandardPaths::findExecutable(QStringLiteral("identify"));
@@ -140,20 +169,98 @@ TEST_F(PictureSaving, ANameThatIsAFolderIsLeftAlone)
     EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("folder.bmp")});
 }
 
+// The system's reason, word for word in Russian, for names that cannot be
+// made: one of 256 bytes, one under a file, one in a missing folder, and a
+// loop of links. Nothing is left in the folder.
+TEST_F(PictureSaving, TheSystemsReasonIsGivenInRussian)
+{
+    writeFile(QStringLiteral("file.bmp"), "a picture");
+    ASSERT_EQ(::symlink("loop-b.bmp", QFile::encodeName(pathOf(QStringLiteral("loop-a.bmp"))).constData()), 0);
+    ASSERT_EQ(::symlink("loop-a.bmp", QFile::encodeName(pathOf(QStringLiteral("loop-b.bmp"))).constData()), 0);
+    struct Case {
+        QString name;
+        const char* reason;
+    };
+    for (const Case& tested : {
+             Case{QString(252, QLatin1Char('n')) + QStringLiteral(".bmp"), "Слишком длинное имя файла"},
+             Case{QStringLiteral("file.bmp/inside.bmp"), "Это не каталог"},
+             Case{QStringLiteral("missing/picture.bmp"), "Нет такого файла или каталога"},
+             Case{QStringLiteral("loop-a.bmp"), "Слишком много уровней символических ссылок"},
+         }) {
+        const QString path = pathOf(tested.name);
+        EXPECT_EQ(saveError(sevenByThree(), path),
+                  QStringLiteral("Не удаётся создать файл \"%1\". %2").arg(path, QString::fromUtf8(tested.reason)));
+    }
+    // The links, which lead nowhere, are not listed.
+    EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("file.bmp")});
+    EXPECT_TRUE(QFileInfo(pathOf(QStringLiteral("loop-a.bmp"))).isSymLink());
+}
+
+// As a student meets it: run as the user nobody where the tests run as root.
 TEST_F(PictureSaving, AReadOnlyFolderKeepsItsReadOnlyFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into any folder";
     const QByteArray before = "the picture that was there";
-    writeFile(QStringLiteral("kept.bmp"), before);
+    const QString kept = writeFile(QStringLiteral("kept.bmp"), before);
     // The file may not be written either: a writable one is written in place.
-    ASSERT_EQ(::chmod(QFile::encodeName(pathOf(QStringLiteral("kept.bmp"))).constData(), 0400), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0444), 0);
     const QByteArray folder = QFile::encodeName(pathOf(QString()));
-    ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
-    const QString error = saveError(sevenByThree(), pathOf(QStringLiteral("kept.bmp")));
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    const QString expected = QStringLiteral("Не удаётся создать файл \"%1\". Доступ запрещён").arg(kept);
+    const faults::OrdinaryUserRun run =
+        faults::runAsOrdinaryUser([&] { return saveError(sevenByThree(), kept) == expected ? 0 : 1; });
     ::chmod(folder.constData(), 0700);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Не удаётся создать файл"))) << error.toStdString();
+    ASSERT_TRUE(run.ran()) << run.whyNot.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << "the error was not " << expected.toStdString();
     EXPECT_EQ(contentOf(QStringLiteral("kept.bmp")), before);
+    EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("kept.bmp")});
+}
+
+// Only a regular file is saved over: a pipe or a device named like a picture
+// is left as it is (saving to /dev/null must not replace it), with the error
+// opening it gives.
+TEST_F(PictureSaving, APipeOrADeviceIsNotReplaced)
+{
+    struct Case {
+        const char* name;
+        const char* kind;
+        mode_t type;
+        bool (*make)(const char* path);
+    };
+    for (const Case& tested : {
+             Case{"pipe.bmp", "именованный канал", S_IFIFO, [](const char* path) { return ::mkfifo(path, 0600) == 0; }},
+             Case{"null.bmp", "устройство", S_IFCHR,
+                  [](const char* path) { return ::mknod(path, S_IFCHR | 0600, makedev(1, 3)) == 0; }},
+             Case{"disk.bmp", "устройство", S_IFBLK,
+                  [](const char* path) { return ::mknod(path, S_IFBLK | 0600, makedev(7, 0)) == 0; }},
+             // The name of a link to the system's own /dev/null.
+             Case{"link.bmp", "устройство", S_IFLNK, [](const char* path) { return ::symlink("/dev/null", path) == 0; }},
+         }) {
+        SCOPED_TRACE(tested.name);
+        const QString path = pathOf(QString::fromLatin1(tested.name));
+        ASSERT_TRUE(tested.make(QFile::encodeName(path).constData())) << "cannot make " << tested.name;
+        EXPECT_EQ(saveError(sevenByThree(), path),
+                  QStringLiteral("Не удаётся создать файл \"%1\". Это %2, а не обычный файл").arg(path, QString::fromUtf8(tested.kind)));
+        struct stat status {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, tested.type);
+        ASSERT_EQ(::unlink(QFile::encodeName(path).constData()), 0);
+        EXPECT_TRUE(filesInFolder().isEmpty()) << "something was left beside it";
+    }
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode));
+}
+
+// A link to a picture is followed: the picture is saved, the link stays.
+TEST_F(PictureSaving, ALinkToAPictureStaysALink)
+{
+    const QString picture = writeFile(QStringLiteral("picture.bmp"), "the picture that was there");
+    const QString link = pathOf(QStringLiteral("link.bmp"));
+    ASSERT_EQ(::symlink("picture.bmp", QFile::encodeName(link).constData()), 0);
+    savePicture(sevenByThree(), link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(toolkit::loadPicture(picture), sevenByThree());
+    EXPECT_EQ(filesInFolder(), (QStringList{QStringLiteral("link.bmp"), QStringLiteral("picture.bmp")}));
 }
 
 // A write that fails halfway (a full disk, here a file size limit) leaves the

@@ -132,6 +132,56 @@ QByteArray makeBitmapFile(const BitmapFileDescription& description)
 
 namespace {
 
+// The CRC-32 of PNG chunks (ISO 3309), bit by bit.
+std::uint32_t pngChecksum(const QByteArray& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<std::uint8_t>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+QByteArray bigEndian32(std::uint32_t value)
+{
+    const char bytes[] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+                          static_cast<char>(value)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    const QByteArray typed = QByteArray(type, 4) + data;
+    return bigEndian32(static_cast<std::uint32_t>(data.size())) + typed + bigEndian32(pngChecksum(typed));
+}
+
+}  // namespace
+
+QByteArray makePngFile(const PngFileDescription& description)
+{
+    QByteArray header = bigEndian32(description.width) + bigEndian32(description.height);
+    header += static_cast<char>(description.bitDepth);
+    header += static_cast<char>(description.colourType);
+    header += QByteArray(3, '\0');  // deflate, adaptive filtering, no interlace
+    const qsizetype rowBytes = description.height ? description.rows.size() / description.height : 0;
+    QByteArray filtered;
+    for (qsizetype at = 0; at < description.rows.size(); at += rowBytes)
+        filtered += '\0' + description.rows.mid(at, rowBytes);
+    QByteArray file("\x89PNG\r\n\x1a\n");
+    file += pngChunk("IHDR", header);
+    if (!description.palette.isEmpty())
+        file += pngChunk("PLTE", description.palette);
+    if (!description.transparency.isEmpty())
+        file += pngChunk("tRNS", description.transparency);
+    // qCompress puts the length before the zlib stream.
+    file += pngChunk("IDAT", qCompress(filtered).mid(4));
+    return file + pngChunk("IEND", QByteArray());
+}
+
+namespace {
+
 // The DC coefficients of all colours first, then every AC coefficient of one
 // colour after the other.
 std::vector<jpeg_scan_info> scanPerCoefficient()

@@ -48,6 +48,21 @@ struct BitmapFileDescription {
 };
 QByteArray makeBitmapFile(const BitmapFileDescription& description);
 
+// A PNG file assembled chunk by chunk, its pixels compressed with zlib
+// (through qCompress) and its checksums computed here, for pictures that no
+// fixture tool writes the way a test needs them. Rows are given without
+// their filter byte; each gets filter 0 (none).
+struct PngFileDescription {
+    std::uint32_t width = 1;
+    std::uint32_t height = 1;
+    int bitDepth = 8;
+    int colourType = 2;  // 0 grey, 2 colour, 3 palette, 4 grey and alpha, 6 colour and alpha
+    QByteArray palette;       // PLTE's data, none when empty
+    QByteArray transparency;  // tRNS's data, none when empty
+    QByteArray rows;          // height rows of samples, big-endian
+};
+QByteArray makePngFile(const PngFileDescription& description);
+
 // A JPEG of the four tiles (tileColour) over the given size, written by libjpeg.
 enum class JpegCoding {
     Baseline,

@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -346,13 +349,18 @@ RowPaths rowPaths(std::string name, const Operation& operation)
     return {std::move(name), processing::rowsOf(operation), perPixelRowsOf(operation)};
 }
 
-// The windowed operations by the kernels of each instruction set, whichever
-// this processor would pick itself.
+// Every instruction set the kernels are built for, named as a test may be.
+using processing::kernels::InstructionSet;
+constexpr std::array<std::pair<InstructionSet, const char*>, 3> kSetNames{
+    {{InstructionSet::Sse2, "Sse2"}, {InstructionSet::Avx2, "Avx2"}, {InstructionSet::Avx512, "Avx512"}}};
+static_assert(kSetNames.size() == processing::kernels::kInstructionSets.size());
+
+// The operations by the kernels of each instruction set, whichever this
+// processor would pick itself.
 template <typename Operation>
 void addRowPathsPerInstructionSet(std::vector<RowPaths>& paths, const std::string& name, const Operation& operation)
 {
-    using processing::kernels::InstructionSet;
-    for (const auto& [set, setName] : {std::pair{InstructionSet::Sse2, "Sse2"}, {InstructionSet::Avx2, "Avx2"}})
+    for (const auto& [set, setName] : kSetNames)
         paths.push_back({name + setName,
                          // A structured binding is captured by copying it: clang before 16 cannot capture one.
                          [operation, instructionSet = set](const toolkit::Bitmap& source, toolkit::Bitmap& target,
@@ -376,9 +384,13 @@ std::vector<RowPaths> windowedOperations()
 
 std::vector<RowPaths> pointOperations()
 {
-    return {rowPaths("Gamma37", processing::BrightnessCorrection(37)),
-            rowPaths("Contrast30To200", processing::ContrastEnhancement(30, 200)),
-            rowPaths("Quantization4", processing::BrightnessQuantization(4))};
+    std::vector<RowPaths> operations{rowPaths("Gamma37", processing::BrightnessCorrection(37)),
+                                     rowPaths("Contrast30To200", processing::ContrastEnhancement(30, 200)),
+                                     rowPaths("Quantization4", processing::BrightnessQuantization(4))};
+    addRowPathsPerInstructionSet(operations, "Gamma250", processing::BrightnessCorrection(250));
+    addRowPathsPerInstructionSet(operations, "Contrast1To255", processing::ContrastEnhancement(1, 255));
+    addRowPathsPerInstructionSet(operations, "Quantization8", processing::BrightnessQuantization(8));
+    return operations;
 }
 
 // Pictures narrower and shorter than every window, pictures just wide enough
@@ -447,5 +459,86 @@ std::string nameOf(const testing::TestParamInfo<RowPaths>& paths) { return paths
 
 INSTANTIATE_TEST_SUITE_P(Windowed, FastPath, testing::ValuesIn(windowedOperations()), nameOf);
 INSTANTIATE_TEST_SUITE_P(Point, FastPath, testing::ValuesIn(pointOperations()), nameOf);
+
+// A picture in whose every row each channel takes every value 0..255, each
+// channel in another order, three pixels longer than 256 so that no kernel's
+// lanes divide the row.
+toolkit::Bitmap everyValueInEveryChannel()
+{
+    toolkit::Bitmap picture(259, 4);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, toolkit::rgb(x + 64 * y, 3 * x + y + 1, 255 - x + 5 * y));
+    return picture;
+}
+
+// Every point operation the dialogs can set up, and some of each kind more.
+std::vector<std::pair<std::string, processing::ChannelMapping>> pointOperationsOfEveryKind()
+{
+    std::vector<std::pair<std::string, processing::ChannelMapping>> operations;
+    for (const int gammaPercent : {1, 37, 99, 100, 101, 250, 400})
+        operations.emplace_back("gamma " + std::to_string(gammaPercent),
+                                processing::BrightnessCorrection(gammaPercent));
+    for (const auto& [start, end] : {std::pair{0, 255}, {1, 255}, {30, 200}, {100, 150}, {254, 255}, {0, 1}})
+        operations.emplace_back("contrast " + std::to_string(start) + ".." + std::to_string(end),
+                                processing::ContrastEnhancement(start, end));
+    for (int levelCount = 2; levelCount <= 256; levelCount *= 2)
+        operations.emplace_back("levels " + std::to_string(levelCount),
+                                processing::BrightnessQuantization(levelCount));
+    return operations;
+}
+
+TEST(PointKernels, EveryKernelThisProcessorRunsMapsEveryValueAsThePlainRule)
+{
+    const toolkit::Bitmap source = everyValueInEveryChannel();
+    for (const auto& [set, setName] : kSetNames) {
+        if (!processing::kernels::runsOn(set))
+            continue;
+        for (const auto& [name, operation] : pointOperationsOfEveryKind()) {
+            // Rows begun at several alignments, each run to the end of the row.
+            for (const int from : {0, 1, 5}) {
+                toolkit::Bitmap target(source.width(), source.height(), toolkit::clBlack);
+                for (int y = 0; y < source.height(); ++y)
+                    operation.computeRowWith(set, source, target, y, from, source.width());
+                for (int y = 0; y < source.height(); ++y)
+                    for (int x = 0; x < source.width(); ++x)
+                        ASSERT_EQ(target.pixel(x, y), x < from ? toolkit::clBlack : operation.pixelAt(source, x, y))
+                            << setName << ", " << name << ", from " << from << ", at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// The sets this processor has, as the system reports them, not as the
+// kernels' dispatch finds them.
+std::string cpuFlags()
+{
+    std::ifstream cpuInfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuInfo, line))
+        if (line.rfind("flags", 0) == 0)
+            return line + " ";
+    return {};
+}
+
+bool hasFlags(const std::string& flags, std::initializer_list<const char*> wanted)
+{
+    return std::all_of(wanted.begin(), wanted.end(),
+                       [&](const char* flag) { return flags.find(std::string(" ") + flag + " ") != std::string::npos; });
+}
+
+TEST(KernelDispatch, RunsEverySetTheProcessorHasAndTakesTheWidest)
+{
+    const std::string flags = cpuFlags();
+    if (flags.empty())
+        GTEST_SKIP() << "no /proc/cpuinfo";
+    const bool avx2 = hasFlags(flags, {"avx2", "fma"});
+    const bool avx512 = avx2 && hasFlags(flags, {"avx512f", "avx512bw", "avx512vl", "avx512vbmi"});
+    EXPECT_TRUE(processing::kernels::runsOn(InstructionSet::Sse2));
+    EXPECT_EQ(processing::kernels::runsOn(InstructionSet::Avx2), avx2);
+    EXPECT_EQ(processing::kernels::runsOn(InstructionSet::Avx512), avx512);
+    EXPECT_EQ(processing::kernels::fastestInstructionSet(),
+              avx512 ? InstructionSet::Avx512 : avx2 ? InstructionSet::Avx2 : InstructionSet::Sse2);
+}
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -306,6 +307,9 @@ struct Command {
     const char* name;
     void (TMonitor2::*click)(QObject*);
     bool hidesTitlePicture;
+    // The operation's own dialog and its place among the program's windows.
+    QDialog* (*dialog)();
+    int windowOrder;
 };
 
 class EveryCommand : public ProcessingRun, public testing::WithParamInterface<Command> {};
@@ -355,13 +359,14 @@ TEST_P(EveryCommand, LeavesTheWorkbenchShowingTheProcessedPicture)
     EXPECT_EQ(processed().height(), 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, EveryCommand,
-                         testing::Values(Command{"Gamma", &TMonitor2::GammaClick, false},
-                                         Command{"Dynamic", &TMonitor2::DynamicClick, false},
-                                         Command{"Contour", &TMonitor2::ContourClick, true},
-                                         Command{"MED", &TMonitor2::MEDClick, true},
-                                         Command{"Quant", &TMonitor2::QuantClick, false}),
-                         [](const testing::TestParamInfo<Command>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Menu, EveryCommand,
+    testing::Values(Command{"Gamma", &TMonitor2::GammaClick, false, []() -> QDialog* { return Dialoga6; }, 2},
+                    Command{"Dynamic", &TMonitor2::DynamicClick, false, []() -> QDialog* { return Dialoga1; }, 5},
+                    Command{"Contour", &TMonitor2::ContourClick, true, []() -> QDialog* { return Dialoga2; }, 6},
+                    Command{"MED", &TMonitor2::MEDClick, true, []() -> QDialog* { return Dialoga2F; }, 9},
+                    Command{"Quant", &TMonitor2::QuantClick, false, []() -> QDialog* { return Dialoga8; }, 10}),
+    [](const testing::TestParamInfo<Command>& c) { return std::string(c.param.name); });
 
 TEST_P(EveryCommand, OnTheTitleScreenWorksOnAnEmptyPicture)
 {
@@ -389,9 +394,26 @@ TEST_P(EveryCommand, ItsMenuItemRunsItsNamedHandler)
     (window.get()->*GetParam().click)(nullptr);
     recordDialog(ofItem);
     window->findChild<QAction*>(QString::fromLatin1(GetParam().name))->trigger();
-    EXPECT_NE(ofItem, nullptr);
+    EXPECT_EQ(ofHandler, GetParam().dialog());
     EXPECT_EQ(ofItem, ofHandler);
     EXPECT_EQ(window->ProcessCount, 2);
+}
+
+TEST(OperationsTable, HoldsTheFiveOperationsOfTheMenu) { EXPECT_EQ(processing::operations().size(), 5U); }
+
+// The operation's row in the table: the item, the handler it names, where its
+// dialog is made, in the order of the menu.
+TEST_P(EveryCommand, HasItsRowInTheOperationsTable)
+{
+    const std::span<const processing::Operation> rows = processing::operations();
+    const auto row = std::ranges::find_if(
+        rows, [](const processing::Operation& o) { return std::string(o.menuItem) == GetParam().name; });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(std::string(row->handler), std::string(GetParam().name) + "Click");
+    EXPECT_EQ(row->windowOrder, GetParam().windowOrder);
+    EXPECT_EQ(row->hidesTitlePicture, GetParam().hidesTitlePicture);
+    EXPECT_EQ(window->Parameters->actions().at(row - rows.begin())->objectName(), QString::fromLatin1(GetParam().name));
+    EXPECT_EQ(row->dialog.get(), GetParam().dialog());
 }
 
 TEST_F(ProcessingRun, CopiesTheParametersIntoTheMainWindow)

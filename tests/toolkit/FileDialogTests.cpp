@@ -155,18 +155,50 @@ TEST_P(TypedNames, ANewDialogOpensInTheFolderTheProgramStartedIn)
     EXPECT_EQ(text(second.FileName), text(pathOf(QStringLiteral("picture.bmp"))));
 }
 
-TEST_P(TypedNames, ANameIsKeptAsTypedWithoutExtensionOrQuestion)
+// A name is taken as typed, and an existing file without a question (a
+// question box here would be a modal window without an answer). Only a save
+// adds an extension, and only to a name that has none.
+TEST_P(TypedNames, ANameIsKeptAsTypedWithoutQuestion)
 {
     createFile(pathOf(QStringLiteral("existing.bmp")));
     const StartedIn started(folder_.path());
     TFileDialog dialog(GetParam());
     dialog.setFilters({QStringLiteral("Bitmap (*.bmp)")});
 
-    // No extension is added; an existing file is taken without a question
-    // (a question box here would be a modal window without an answer).
+    const bool saving = GetParam() == TFileDialog::Save;
     for (const QString& name : {QStringLiteral("noextension"), QStringLiteral("existing.bmp")}) {
         ASSERT_TRUE(runTypingAndEnter(dialog, name)) << text(name);
-        EXPECT_EQ(text(dialog.FileName), text(pathOf(name)));
+        EXPECT_EQ(text(dialog.FileName),
+                  text(pathOf(saving && name == QStringLiteral("noextension") ? QStringLiteral("noextension.bmp") : name)));
+    }
+}
+
+// The extension comes from the filter chosen when the name is taken; a
+// filter of all files adds none, and a name's own extension is kept.
+TEST(SaveDialog, ANameWithoutExtensionGetsTheChosenFiltersOne)
+{
+    QTemporaryDir folder;
+    const StartedIn started(folder.path());
+    TFileDialog dialog(TFileDialog::Save);
+    dialog.setFilters({QStringLiteral("Точечные рисунки (*.bmp)"), QStringLiteral("Изображения PNG (*.png)"),
+                       QStringLiteral("Все файлы (*)")});
+    struct Case {
+        const char* filter;
+        const char* typed;
+        const char* taken;
+    };
+    for (const Case& tested : {Case{"Точечные рисунки (*.bmp)", "кадр 62", "кадр 62.bmp"},
+                               Case{"Изображения PNG (*.png)", "кадр 62", "кадр 62.png"},
+                               Case{"Изображения PNG (*.png)", "кадр.jpg", "кадр.jpg"},
+                               Case{"Все файлы (*)", "кадр 62", "кадр 62"}}) {
+        SCOPED_TRACE(testing::Message() << tested.filter << ", " << tested.typed);
+        testing_support::answerWith([&](QDialog& shown) {
+            auto& files = static_cast<QFileDialog&>(shown);
+            files.selectNameFilter(QString::fromUtf8(tested.filter));
+            typeAndEnter(files, QString::fromUtf8(tested.typed));
+        });
+        ASSERT_TRUE(dialog.Execute());
+        EXPECT_EQ(text(dialog.FileName), text(QDir(folder.path()).filePath(QString::fromUtf8(tested.taken))));
     }
 }
 

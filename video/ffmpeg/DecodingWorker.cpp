@@ -37,7 +37,8 @@ FrameCache::Span outside(FrameCache::Span span, FrameCache::Span other)
 
 }  // namespace
 
-DecodingWorker::DecodingWorker(std::unique_ptr<Demuxer> demuxer, FrameCache& cache) : cache_(cache)
+DecodingWorker::DecodingWorker(std::unique_ptr<Demuxer> demuxer, FrameCache& cache, std::shared_ptr<Mailbox> news)
+    : cache_(cache), news_(std::move(news))
 {
     runs_.push_back(std::make_unique<DecodingRun>(std::move(demuxer), cache, kWalkingThreads,
                                                   [this](int frame) { countDecoded(frame); }));
@@ -81,7 +82,7 @@ std::unique_ptr<DecodingRun> DecodingWorker::openSecondRunAndDecodeTheEnd(const 
                 }
                 worker.endBeingDecoded_.reset();
             }
-            worker.changed_.notify_all();
+            worker.tellChanged();
         }
     } const endNoLongerComing{*this};
     std::unique_ptr<DecodingRun> run;
@@ -149,7 +150,7 @@ void DecodingWorker::decodeTheEnd(DecodingRun& run)
                 requestedMeanwhile = requests_ != seen;
                 stopped = endDecoding_ == EndDecoding::stopped;
             }
-            changed_.notify_all();
+            tellChanged();
             return requestedMeanwhile || stopped;
         });
         if (!requestedMeanwhile)
@@ -174,23 +175,35 @@ void DecodingWorker::startDecodingTheEnd()
             endBeingDecoded_ = end;
         }
     }
-    changed_.notify_all();
+    tellChanged();
 }
 
 void DecodingWorker::noteFramesFound(const DecodingRun& run)
 {
     // Either run may be the one that meets the stream's end.
-    std::function<void()> endFound;
+    bool fewer = false;
     {
         const std::lock_guard lock(mutex_);
-        if (run.framesFound() < framesFound_) {
-            endFound = endFound_;
-            framesFound_ = run.framesFound();
-        }
+        fewer = run.framesFound() < framesFound_;
+        framesFound_ = std::min(framesFound_, run.framesFound());
+    }
+    tellChanged();
+    if (fewer && news_)
+        news_->post(Mailbox::News::countSettled);
+}
+
+void DecodingWorker::tellChanged()
+{
+    bool ready = false;
+    {
+        const std::lock_guard lock(mutex_);
+        ready = awaited_ && (cache_.find(*awaited_) || !isComing(*awaited_));
+        if (ready)
+            awaited_.reset();
     }
     changed_.notify_all();
-    if (endFound)
-        endFound();
+    if (ready && news_)
+        news_->post(Mailbox::News::frameReady);
 }
 
 void DecodingWorker::request(Request request)
@@ -212,7 +225,7 @@ void DecodingWorker::request(Request request)
         fresh_ = true;
         ++requests_;
     }
-    changed_.notify_all();
+    tellChanged();
 }
 
 bool DecodingWorker::breaksOff(const Request& request) const
@@ -250,6 +263,24 @@ FrameCache::Frame DecodingWorker::waitFor(int frame)
     }
 }
 
+std::optional<FrameCache::Frame> DecodingWorker::findOrAwait(int frame)
+{
+    const std::lock_guard lock(mutex_);
+    awaited_.reset();
+    if (FrameCache::Frame found = cache_.find(frame))
+        return found;
+    if (!isComing(frame))
+        return FrameCache::Frame();
+    awaited_ = frame;
+    return std::nullopt;
+}
+
+void DecodingWorker::forgetAwaited()
+{
+    const std::lock_guard lock(mutex_);
+    awaited_.reset();
+}
+
 int DecodingWorker::lastError() const
 {
     const std::lock_guard lock(mutex_);
@@ -260,12 +291,6 @@ int DecodingWorker::framesFound() const
 {
     const std::lock_guard lock(mutex_);
     return framesFound_;
-}
-
-void DecodingWorker::setWhenEndFound(std::function<void()> found)
-{
-    const std::lock_guard lock(mutex_);
-    endFound_ = std::move(found);
 }
 
 int DecodingWorker::timesDecoded(int frame) const
@@ -324,7 +349,7 @@ void DecodingWorker::stopForWantOfMemory()
         asked_.spans.clear();
         broken_ = true;
     }
-    changed_.notify_all();
+    tellChanged();
 }
 
 bool DecodingWorker::nextSpan(std::stop_token stop, Request& request, FrameCache::Span& span)
@@ -381,7 +406,7 @@ void DecodingWorker::fill(const Request& request, FrameCache::Span span, std::st
             const std::lock_guard lock(mutex_);
             urgent = breakOff_ || (wantedOnTheWay_ && !run.reachesByDecodingOn(*wantedOnTheWay_));
         }
-        changed_.notify_all();
+        tellChanged();
         return urgent || stop.stop_requested();
     };
     run.decodeFromTo(missing.first, missing.last, request.spans, interrupted);
@@ -415,7 +440,7 @@ void DecodingWorker::takeSecondRun()
         if (endDecoding_ == EndDecoding::waiting)
             endDecoding_ = EndDecoding::notWanted;
     }
-    changed_.notify_all();
+    tellChanged();
     try {
         runs_.push_back(secondRun_.get());
     } catch (const Error&) {

@@ -3,11 +3,12 @@
 #include "FrameCache.h"
 #include "FrameIndex.h"
 
+#include "video/VideoStage.h"
+
 #include <QSize>
 
 #include <climits>
 #include <condition_variable>
-#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -28,7 +29,8 @@ class Demuxer;
 // the frames a student is stepping towards are decoded while the frame
 // before is on screen, the previous group included, with the decoder's own
 // frame threads. Nothing of it touches a widget: the thread that asks gets
-// its frames from the cache.
+// its frames from the cache, waiting for one or told through the mailbox
+// once it is there.
 //
 // It decodes with two runs, each over a reader and a decoder of its own, so
 // that going to a frame far away (the end of the recording, right after
@@ -53,8 +55,9 @@ public:
         FrameCache::Span end;                 // the frames kept at the recording's end
     };
 
-    // Takes over the demuxer, positioned anywhere.
-    DecodingWorker(std::unique_ptr<Demuxer> demuxer, FrameCache& cache);
+    // Takes over the demuxer, positioned anywhere. News goes to the mailbox
+    // given, where there is one.
+    DecodingWorker(std::unique_ptr<Demuxer> demuxer, FrameCache& cache, std::shared_ptr<Mailbox> news = nullptr);
     ~DecodingWorker();
 
     // Replaces whatever was asked before and not yet done.
@@ -63,12 +66,17 @@ public:
     // it (decoding ended there, or the frame could not be decoded); the frame
     // then, or null.
     FrameCache::Frame waitFor(int frame);
+    // The same without waiting: the frame, or null where it will not come;
+    // none where it is on its way, and then News::frameReady is posted once
+    // it is cached or no longer coming. Only the latest frame asked for this
+    // way is told of; forgetAwaited tells of none.
+    std::optional<FrameCache::Frame> findOrAwait(int frame);
+    void forgetAwaited();
     // The error that left the last frame asked for undecoded, 0 if none.
     int lastError() const;
-    // See DecodingRun::framesFound; the function given is called, on the
-    // worker's thread, each time that number goes down.
+    // See DecodingRun::framesFound; News::countSettled is posted each time
+    // that number goes down.
     int framesFound() const;
-    void setWhenEndFound(std::function<void()> found);
     // How many times frame N has come out of a decoder, for what a walk costs.
     int timesDecoded(int frame) const;
 
@@ -89,16 +97,22 @@ private:
     bool breaksOff(const Request& request) const;
     bool isComing(int frame) const;
     void countDecoded(int frame);
+    void tellChanged();
 
+    // Any thread's, safe from each: the cache, the mailbox.
     FrameCache& cache_;
-    // Used on the worker thread only: the run used last first.
-    std::vector<std::unique_ptr<DecodingRun>> runs_;
-    std::future<std::unique_ptr<DecodingRun>> secondRun_;  // until taken into runs_
-    bool theFrameAsked_ = false;                           // the span being filled is the first of a request
+    const std::shared_ptr<Mailbox> news_;
 
+    // The worker thread's: the runs, the run used last first; the second
+    // run, until taken into them, from the second run's thread.
+    std::vector<std::unique_ptr<DecodingRun>> runs_;
+    std::future<std::unique_ptr<DecodingRun>> secondRun_;
+
+    // Under mutex_, shared by the thread that asks, the worker thread and
+    // the second run's thread; changed_ wakes them all on any change.
     mutable std::mutex mutex_;
-    bool oneRunOnly_ = false;  // the second reader could not be opened
     std::condition_variable_any changed_;
+    bool oneRunOnly_ = false;  // the second reader could not be opened
     Request asked_;                            // the spans still to fill, the current one first
     bool fresh_ = false;                       // asked_ replaced since the worker took its span
     bool breakOff_ = false;                    // ... with a frame wanted at once
@@ -107,7 +121,7 @@ private:
     bool broken_ = false;                      // the worker has stopped for want of memory
     int lastError_ = 0;
     int framesFound_ = INT_MAX;
-    std::function<void()> endFound_;
+    std::optional<int> awaited_;  // the frame to post News::frameReady for
     std::map<int, int> timesDecoded_;
     // The second run's thread: told to decode the end, or to hand the run
     // over as it is, or to stop; over once it has ended, however; the frames
@@ -117,7 +131,8 @@ private:
     std::optional<FrameCache::Span> endBeingDecoded_;
     unsigned requests_ = 0;  // how many requests have come, for a request made meanwhile
 
-    std::jthread thread_;  // last: it starts once everything else is there
+    // The worker thread itself; last: it starts once everything else is there.
+    std::jthread thread_;
 };
 
 }  // namespace toolkit::media

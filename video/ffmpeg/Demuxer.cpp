@@ -10,13 +10,14 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace toolkit::media {
 
 namespace {
 
-InputPtr openInput(const QString& path)
+InputPtr openInput(const QString& path, const AVIOInterruptCB& interrupt)
 {
     startMediaStage();
     const picture::FileDescriptor file = picture::openRegularFile(path);
@@ -31,7 +32,10 @@ InputPtr openInput(const QString& path)
     // must not make the player reach out of the local disk.
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext* raw = nullptr;
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw)
+        throwLibraryError(AVERROR(ENOMEM));
+    raw->interrupt_callback = interrupt;
     const int opened = avformat_open_input(&raw, checkedFile.constData(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0)
@@ -62,7 +66,8 @@ bool listsEveryPacket(const AVInputFormat& format)
 
 }  // namespace
 
-Demuxer::Demuxer(const QString& path) : path_(path), stamp_(stampOf(path)), input_(openInput(path))
+Demuxer::Demuxer(const QString& path, std::stop_token stop)
+    : path_(path), stamp_(stampOf(path)), stop_(std::move(stop)), input_(openInput(path, {&stopRequested, &stop_}))
 {
     findStreamInfo(*input_);
     streamIndex_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
@@ -76,6 +81,8 @@ Demuxer::Demuxer(const QString& path) : path_(path), stamp_(stampOf(path)), inpu
             input_->streams[i]->discard = AVDISCARD_ALL;
 }
 
+int Demuxer::stopRequested(void* stop) { return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0; }
+
 Demuxer::Stamp Demuxer::stampOf(const QString& path)
 {
     const QFileInfo file(path);
@@ -87,7 +94,7 @@ std::unique_ptr<Demuxer> Demuxer::openedAgain() const
     // A pipe or a device opened again would wait for data that never comes.
     if (!QFileInfo(path_).isFile() || stampOf(path_) != stamp_)
         throw Error(QStringLiteral("the recording cannot be opened again as it was"));
-    return std::make_unique<Demuxer>(path_);
+    return std::make_unique<Demuxer>(path_, stop_);
 }
 
 Demuxer::Listing Demuxer::listing() const

@@ -6,23 +6,26 @@
 
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 
 namespace toolkit::media {
 
 // The container layer: opens a recording, picks its video stream and hands
 // out that stream's packets in decoding order. Other streams are discarded
-// unread.
+// unread. A stop requested makes the library give up every read at once,
+// opening included, as at the end of the file: a recording let go of never
+// waits for a slow or stalled disk.
 class Demuxer {
 public:
     // Throws toolkit::Error with the library's text when the file cannot be
-    // opened, openRegularFile's when it is no regular file, or "В файле нет
-    // видеопотока" when it holds none.
-    explicit Demuxer(const QString& path);
+    // opened (or the stop came first), openRegularFile's when it is no
+    // regular file, or "В файле нет видеопотока" when it holds none.
+    explicit Demuxer(const QString& path, std::stop_token stop = {});
 
     const AVStream& stream() const { return *input_->streams[streamIndex_]; }
 
-    // A reader of its own over the same file, for decoding elsewhere in it
-    // meanwhile. Throws toolkit::Error where the file cannot be opened again,
+    // A reader of its own over the same file, stopped with this one, for
+    // decoding elsewhere in it meanwhile. Throws toolkit::Error where the file cannot be opened again,
     // or has changed since this one opened it.
     std::unique_ptr<Demuxer> openedAgain() const;
 
@@ -62,9 +65,11 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     static Stamp stampOf(const QString& path);
+    static int stopRequested(void* stop);
 
     QString path_;
     Stamp stamp_;
+    std::stop_token stop_;  // before input_: the library asks it until the input is closed
     InputPtr input_;
     int streamIndex_ = -1;
 };

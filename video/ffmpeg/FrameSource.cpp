@@ -5,9 +5,6 @@
 
 #include "toolkit/Error.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
 extern "C" {
 #include <libavutil/display.h>
 #include <libavutil/imgutils.h>
@@ -62,62 +59,61 @@ constexpr int kNextFewPresses = 4;
 
 }  // namespace
 
-FrameSource::FrameSource(const QString& path, std::size_t cacheLimit) : cache_(cacheLimit)
+FrameSource::FrameSource(const QString& path, std::shared_ptr<Mailbox> news, std::stop_token stop,
+                         std::size_t cacheLimit)
+    : news_(std::move(news)),
+      stopWithOpening_(std::move(stop), [this] { stop_.request_stop(); }),
+      cache_(cacheLimit)
 {
-    auto demuxer = std::make_unique<Demuxer>(path);
+    auto demuxer = std::make_unique<Demuxer>(path, stop_.get_token());
     const AVStream& stream = demuxer->stream();
     ownSize_ = QSize(stream.codecpar->width, stream.codecpar->height);
     pixelFormat_ = static_cast<AVPixelFormat>(stream.codecpar->format);
     framesPerSecond_ = framesPerSecondOf(stream);
     quarterTurns_ = quarterTurnsOf(stream);
     index_ = std::make_shared<const FrameIndex>(FrameIndex::scanEnds(*demuxer));
+    // A stop during the reading of the ends cuts them short: nothing is to
+    // be made of what was read.
+    if (stop_.stop_requested())
+        throwLibraryError(AVERROR_EXIT);
     if (index_->isWhole() && index_->frameCount() == 0)
         throw Error(QStringLiteral("В видеозаписи нет ни одного кадра"));
-    worker_ = std::make_unique<DecodingWorker>(std::move(demuxer), cache_);
-    if (const QCoreApplication* application = QCoreApplication::instance()) {
-        takenOver_ = QThread::currentThread() == application->thread();
-        indexRead_.moveToThread(application->thread());
-    }
-    worker_->setWhenEndFound([this] {
-        QMetaObject::invokeMethod(
-            &indexRead_, [this] { tellCountSettled(); }, Qt::QueuedConnection);
-    });
+    worker_ = std::make_unique<DecodingWorker>(std::move(demuxer), cache_, news_);
     if (!index_->isWhole())
         startReadingWholeIndex(path);
     else
         whole_ = true;
 }
 
-// The worker, which posts to indexRead_, stops before any member goes.
-FrameSource::~FrameSource() { worker_.reset(); }
+// Every reader gives up first, so that the threads end at once.
+FrameSource::~FrameSource() { stop_.request_stop(); }
 
 void FrameSource::startReadingWholeIndex(const QString& path)
 {
-    std::promise<FrameIndex> promise;
+    std::promise<std::shared_ptr<const FrameIndex>> promise;
     reading_ = promise.get_future().share();
     reader_ = std::jthread([this, path, promise = std::move(promise)](std::stop_token stop) mutable {
         try {
-            Demuxer demuxer(path);
-            promise.set_value(FrameIndex::scan(demuxer, stop));
+            Demuxer demuxer(path, stop_.get_token());
+            promise.set_value(std::make_shared<const FrameIndex>(FrameIndex::scan(demuxer, stop)));
         } catch (...) {
             promise.set_exception(std::current_exception());
         }
-        if (!stop.stop_requested())
-            QMetaObject::invokeMethod(
-                &indexRead_, [this] { takeWholeIndex(); }, Qt::QueuedConnection);
+        if (!stop.stop_requested() && !stop_.stop_requested())
+            post(Mailbox::News::wholeIndexRead);
     });
+}
+
+void FrameSource::post(Mailbox::News news) const
+{
+    if (news_)
+        news_->post(news);
 }
 
 QSize FrameSource::frameSize() const { return quarterTurns_ % 2 ? ownSize_.transposed() : ownSize_; }
 
-void FrameSource::takeWholeIndex()
+bool FrameSource::takeWholeIndex()
 {
-    // Until the interface thread has taken the source over, the thread that
-    // opened it may still be asking it for frames.
-    if (!takenOver_) {
-        indexNewsHeld_ = true;
-        return;
-    }
     try {
         askFor(shown_);
     } catch (const Error&) {
@@ -125,32 +121,10 @@ void FrameSource::takeWholeIndex()
         // hears of it when asking for it, and so does the next press.
         countNews_ = true;
     }
-    if (countNews_)
-        tellCountSettled();
-    countNews_ = false;
+    return std::exchange(countNews_, false);
 }
 
-void FrameSource::setWhenCountSettled(std::function<void()> settled)
-{
-    countSettled_ = std::move(settled);
-    takenOver_ = true;
-    if (std::exchange(indexNewsHeld_, false))
-        QMetaObject::invokeMethod(
-            &indexRead_, [this] { takeWholeIndex(); }, Qt::QueuedConnection);
-    if (countSettled_ && std::exchange(untoldCountNews_, false))
-        QMetaObject::invokeMethod(
-            &indexRead_, [this] { tellCountSettled(); }, Qt::QueuedConnection);
-}
-
-void FrameSource::tellCountSettled() const
-{
-    if (takenOver_ && countSettled_)
-        countSettled_();
-    else
-        untoldCountNews_ = true;
-}
-
-int FrameSource::frameCount() const
+int FrameSource::waitForFrameCount() const
 {
     // Where the container lists every packet the count is known from the
     // start; else it waits for the whole index.
@@ -183,7 +157,7 @@ bool FrameSource::wholeIndexRead() const
 
 void FrameSource::adoptWholeIndex() const
 {
-    auto whole = std::make_shared<const FrameIndex>(reading_.get());  // throws what reading met
+    std::shared_ptr<const FrameIndex> whole = reading_.get();  // throws what reading met
     if (whole->frameCount() == 0)
         throw Error(QStringLiteral("В видеозаписи нет ни одного кадра"));
     // Frames decoded by the ends' index keep their numbers where the whole
@@ -201,22 +175,51 @@ int FrameSource::lastError() const { return worker_->lastError(); }
 
 int FrameSource::timesDecoded(int frame) const { return worker_->timesDecoded(frame); }
 
-FrameSource::Shown FrameSource::frame(int number)
+std::optional<int> FrameSource::placed(int number) const
 {
     // The first frames need only the start of the recording; a frame that
-    // the ends' index does not number waits for the whole index.
-    Shown shown;
-    shown.number = std::max(number, 0);
+    // the ends' index does not number needs the whole index.
+    int placed = std::max(number, 0);
     if (knowsFrameCount())
-        shown.number = std::min(shown.number, framesKnown() - 1);
-    if (!index_->isNumbered(shown.number))
-        shown.number = std::min(shown.number, index().frameCount() - 1);
+        placed = std::min(placed, framesKnown() - 1);
+    if (index_->isNumbered(placed))
+        return placed;
+    if (!wholeIndexRead())
+        return std::nullopt;
+    return std::min(placed, index().frameCount() - 1);
+}
+
+FrameSource::Shown FrameSource::frame(int number)
+{
+    Shown shown;
+    const std::optional<int> at = placed(number);
+    shown.number = at ? *at : std::min(std::max(number, 0), index().frameCount() - 1);
     askFor(shown.number);
     shown.frame = cache_.find(shown.number);
     if (!shown.frame)
         shown.frame = worker_->waitFor(shown.number);
     if (!shown.frame)
         shown.frame = cache_.nearest(shown.number, &shown.number);
+    shown_ = shown.number;
+    return shown;
+}
+
+std::optional<FrameSource::Shown> FrameSource::frameAtOnce(int number)
+{
+    const std::optional<int> at = placed(number);
+    if (!at) {
+        // News::wholeIndexRead comes for it, in place of the news of the
+        // frame asked for before.
+        worker_->forgetAwaited();
+        return std::nullopt;
+    }
+    askFor(*at);
+    std::optional<FrameCache::Frame> found = worker_->findOrAwait(*at);
+    if (!found)
+        return std::nullopt;
+    Shown shown{*at, std::move(*found)};
+    if (!shown.frame)
+        shown.frame = cache_.nearest(*at, &shown.number);
     shown_ = shown.number;
     return shown;
 }

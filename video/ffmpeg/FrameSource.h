@@ -3,13 +3,16 @@
 #include "FrameCache.h"
 #include "FrameIndex.h"
 
-#include <QObject>
+#include "video/VideoStage.h"
+
 #include <QSize>
 #include <QString>
 
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -19,17 +22,25 @@ class DecodingWorker;
 
 // Any frame of a recording by its number: the demuxer, the frame index, the
 // decoding worker and the frame cache put together. A frame already decoded
-// comes from the cache; any other is asked of the worker and waited for.
-// After every frame the source asks the worker for the frames the student is
-// heading to (those behind when stepping back, across the keyframe into the
-// group before; those ahead when stepping on) and for the two ends of the
-// recording, so that a press finds its frame decoded.
+// comes from the cache; any other is asked of the worker, and waited for or
+// told of through the mailbox. After every frame the source asks the worker
+// for the frames the student is heading to (those behind when stepping back,
+// across the keyframe into the group before; those ahead when stepping on)
+// and for the two ends of the recording, so that a press finds its frame
+// decoded.
 //
 // Opening reads only the ends of the recording (see FrameIndex::scanEnds):
 // the whole index is read on a thread of its own meanwhile, and a frame that
 // the ends do not number waits for it. So does the number of frames where
 // the container does not list every packet; until then the frames numbered
 // from the start are known without waiting.
+//
+// Who touches what: the members below are the thread's that uses the source
+// (the opening thread until it hands the source over through the mailbox,
+// the interface thread from then on), but for those said otherwise. The
+// worker and the reader of the whole index reach the rest only through the
+// frame cache, the promise of the whole index and the mailbox, each safe
+// from any thread.
 class FrameSource {
 public:
     struct Shown {
@@ -38,14 +49,18 @@ public:
     };
 
     // Opens the recording and reads its ends. Throws toolkit::Error with the
-    // library's text when it cannot, "no video frames" for a video stream
-    // without packets.
-    explicit FrameSource(const QString& path, std::size_t cacheLimit = FrameCache::kDefaultLimit);
+    // library's text when it cannot, "В видеозаписи нет ни одного кадра" for
+    // a video stream without packets. News goes to the mailbox given, where
+    // there is one; the stop given gives up every read of the file, as its
+    // destruction does.
+    explicit FrameSource(const QString& path, std::shared_ptr<Mailbox> news = nullptr, std::stop_token stop = {},
+                         std::size_t cacheLimit = FrameCache::kDefaultLimit);
+    FrameSource(const QString& path, std::size_t cacheLimit) : FrameSource(path, nullptr, {}, cacheLimit) {}
     ~FrameSource();
 
-    // Known from opening on where the container lists every packet; else
-    // waited for with the whole index.
-    int frameCount() const;
+    // The number of frames, waiting for the whole index where the container
+    // does not list every packet.
+    int waitForFrameCount() const;
     // Whether the number of frames is known without waiting: listed by the
     // container, or counted by the whole index read.
     bool knowsFrameCount() const;
@@ -67,25 +82,26 @@ public:
     // no larger than that. Empty keeps them at their own size.
     void setShownSize(QSize size);
 
-    // Frame N, decoded. Where frame N cannot be decoded (damaged data) the
-    // nearest frame that could be is given instead; frame is null only when
-    // nothing at all could be decoded.
+    // Frame N, decoded, waiting for it. Where frame N cannot be decoded
+    // (damaged data) the nearest frame that could be is given instead; frame
+    // is null only when nothing at all could be decoded.
     Shown frame(int number);
+    // The same where it can be had at once: decoded, or known not to come
+    // (the nearest then). Else none: the worker decodes it, or the whole
+    // index is still being read, and the mailbox hears News::frameReady once
+    // it can be had. A frame asked for later takes its place.
+    std::optional<Shown> frameAtOnce(int number);
     // The error that left a frame undecoded, 0 if none.
     int lastError() const;
     // How many times frame N has come out of a decoder.
     int timesDecoded(int frame) const;
 
-    // Called on the interface thread once the whole index has been read,
-    // where the number of frames was not known before it or the whole index
-    // counts otherwise, and where decoding finds the stream's end short of
-    // the frames counted.
-    // News that came before anyone listened (decoding may meet the end while
-    // the recording is still opening) is told once it is set, after the
-    // caller is done. A source opened on another thread is taken over by the
-    // interface thread with it: the news of the whole index waits until then,
-    // as the opening thread may still be asking for frames.
-    void setWhenCountSettled(std::function<void()> settled);
+    // On News::wholeIndexRead: takes the whole index over and asks for the
+    // ends it numbers; whether the number of frames is news by it, where it
+    // was not known before or the whole index counts otherwise. Where the
+    // recording could not be read again, whoever asks for the count hears
+    // of it.
+    bool takeWholeIndex();
 
 private:
     const std::shared_ptr<const FrameIndex>& wholeIndex() const;
@@ -93,39 +109,37 @@ private:
     void adoptWholeIndex() const;
     void startReadingWholeIndex(const QString& path);
     int framesIn(const FrameIndex& index) const;
-    void tellCountSettled() const;
+    std::optional<int> placed(int number) const;
     int framesWithinTheCache() const;
     int framesAhead() const;
     FrameCache::Span endOfRecording(const FrameIndex& index) const;
     std::vector<FrameCache::Span> spansWanted(int number, const FrameIndex& index, FrameCache::Span end) const;
     void askFor(int number);
-    void takeWholeIndex();
+    void post(Mailbox::News news) const;
 
+    // Set at opening, read by any thread.
     QSize ownSize_;
     AVPixelFormat pixelFormat_ = AV_PIX_FMT_NONE;
     double framesPerSecond_ = 25;
     int quarterTurns_ = 0;
+    const std::shared_ptr<Mailbox> news_;
+    // Stopped by the opening's stop and by the destructor: every reader of
+    // the file gives up.
+    std::stop_source stop_;
+    std::stop_callback<std::function<void()>> stopWithOpening_;
+
+    // The user's.
     QSize keptSize_;
     int shown_ = 0;  // the frame asked for before, for the way the student goes
-
-    mutable FrameCache cache_;
     // The start's index until the whole one has been read and taken over.
     mutable std::shared_ptr<const FrameIndex> index_;
-    mutable std::shared_future<FrameIndex> reading_;
     mutable bool whole_ = false;
     mutable bool countNews_ = false;  // counted first or otherwise by the whole index, and not yet told
-    std::function<void()> countSettled_;
-    mutable bool untoldCountNews_ = false;  // settled while nobody listened
-    // Whether the interface thread uses the source (opened there, or taken
-    // over); the whole index read before that. Both on the interface thread.
-    bool takenOver_ = true;
-    bool indexNewsHeld_ = false;
-    std::unique_ptr<DecodingWorker> worker_;
 
-    // Receives, on the interface thread, the news that the whole index has
-    // been read, to ask for the ends of the recording at once. A source
-    // opened on another thread hands it over to the interface thread.
-    QObject indexRead_;
+    // Any thread's, each with a lock of its own.
+    mutable FrameCache cache_;
+    std::shared_future<std::shared_ptr<const FrameIndex>> reading_;  // set by the reader
+    std::unique_ptr<DecodingWorker> worker_;
     std::jthread reader_;  // last: stopped and joined first
 };
 

@@ -1,11 +1,14 @@
 #include "MediaPlayer.h"
 
+#include "Elsewhere.h"
 #include "PositionReadout.h"
 #include "VideoDisplay.h"
 #include "VideoModule.h"
 
 #include "toolkit/Application.h"
 #include "toolkit/Error.h"
+
+#include "video/VideoStage.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -41,6 +44,7 @@ TMediaPlayer::TMediaPlayer(QWidget* parent) : QWidget(parent)
 
 TMediaPlayer::~TMediaPlayer()
 {
+    letGo();
     // The video's widget lives on the surface and the readout on the parent,
     // which may outlive the player.
     delete video_.data();
@@ -108,11 +112,15 @@ void TMediaPlayer::showState()
     button(MediaButton::Pause)->setChecked(mode_ == Mode::Paused);
     if (!readout_)
         return;
-    if (recording_)
-        readout_->showPosition(position_, knowsLength() ? std::optional(Length()) : std::nullopt,
-                               recording_->framesPerSecond());
-    else
+    const std::optional<int> count = knowsLength() ? std::optional(Length()) : std::nullopt;
+    if (!recording_)
         readout_->clear();
+    else if (!waiting_.empty())
+        readout_->setText(media::waitingText(std::nullopt, count));
+    else if (awaited_)
+        readout_->setText(media::waitingText(*awaited_, count));
+    else
+        readout_->showPosition(position_, count, recording_->framesPerSecond());
 }
 
 void TMediaPlayer::placeReadout()
@@ -160,7 +168,7 @@ void TMediaPlayer::placeDisplay()
     const QSize ownSize = recording_ ? recording_->frameSize() : QSize();
     video_->setGeometry(displayRect_.isEmpty() ? QRect(QPoint(0, 0), ownSize) : displayRect_);
     if (recording_)
-        showFrame(position_);
+        showFrame(heading());
     updatePartsVisibility();
 }
 
@@ -204,23 +212,29 @@ void TMediaPlayer::resizeEvent(QResizeEvent*)
     placeReadout();
 }
 
-// What the opening thread hands over: the recording at its first frame, or
-// what went wrong. A recording opened is handed over also where its first
-// frame could not be decoded: it is used, and so let go, on the interface
-// thread only, where its notices are received.
-struct TMediaPlayer::Opened {
+// What the player and the threads of one recording share. The opening
+// thread sets the recording, or the failure, before it posts News::opened;
+// the interface thread takes it after reading that news. Whichever holds it
+// last lets go of it: the opening thread, or a thread of its own.
+struct TMediaPlayer::Session {
+    std::shared_ptr<media::Mailbox> news;
+    std::stop_source stop;  // given up: every read of the file gives up at once
     std::unique_ptr<media::Recording> recording;
     std::exception_ptr failure;
 };
 
 namespace {
 
-void openAtFirstFrame(const QString& path, std::unique_ptr<media::Recording>& recording)
+using News = media::Mailbox::News;
+
+std::unique_ptr<media::Recording> openAtFirstFrame(const QString& path, std::shared_ptr<media::Mailbox> news,
+                                                   std::stop_token stop)
 {
-    recording = media::videoStage().open(path);
+    std::unique_ptr<media::Recording> recording = media::videoStage().open(path, std::move(news), std::move(stop));
     // Asked at no size, the first frame is decoded without an image made of it.
     if (recording->frame(0, QSize()).number < 0)
         throw Error(recording->lastError());
+    return recording;
 }
 
 }  // namespace
@@ -231,34 +245,56 @@ void TMediaPlayer::Open(std::function<void()> whenOpened)
     const int opening = ++openings_;
     opening_ = true;
     whenOpened_ = std::move(whenOpened);
-    opener_ = std::jthread([this, opening, path = FileName] {
-        auto opened = std::make_shared<Opened>();
+    session_ = std::make_shared<Session>();
+    session_->news = std::make_shared<media::Mailbox>([this, opening] {
+        QMetaObject::invokeMethod(this, [this, opening] { readNews(opening); }, Qt::QueuedConnection);
+    });
+    media::runElsewhere([session = session_, path = FileName] {
         try {
-            openAtFirstFrame(path, opened->recording);
+            session->recording = openAtFirstFrame(path, session->news, session->stop.get_token());
         } catch (...) {
-            opened->failure = std::current_exception();
+            session->failure = std::current_exception();
         }
-        // Handed over whole: the last hold on the recording goes on the
-        // interface thread.
-        QMetaObject::invokeMethod(
-            this, [this, opening, opened = std::move(opened)] { finishOpening(opening, *opened); },
-            Qt::QueuedConnection);
+        session->news->post(News::opened);
     });
 }
 
-void TMediaPlayer::finishOpening(int opening, Opened& opened)
+// The one place the video threads' news is read.
+void TMediaPlayer::readNews(int opening)
 {
-    if (opening != openings_)
-        return;  // given up for a later one, or closed
+    // News of an opening given up, posted before it was, is not read; nor
+    // is the recording's before the opening thread has handed it over.
+    if (opening != openings_ || (opening_ && !session_->news->holds(News::opened)))
+        return;
+    std::vector<News> news = session_->news->take();
+    std::stable_partition(news.begin(), news.end(), [](News told) { return told == News::opened; });
+    for (const News told : news) {
+        if (told == News::opened)
+            finishOpening();
+        // Whatever was told, a handler called on the way may have closed
+        // the recording or opened another.
+        if (opening != openings_ || !recording_)
+            return;
+        if (told == News::wholeIndexRead && recording_->takeWholeIndex())
+            followSettledCount();
+        else if (told == News::countSettled)
+            followSettledCount();
+        else if (told != News::opened)
+            showAwaitedFrame();
+    }
+}
+
+void TMediaPlayer::finishOpening()
+{
     opening_ = false;
-    if (opened.failure) {
+    if (const std::exception_ptr failure = session_->failure) {
         whenOpened_ = nullptr;
-        TApplication::runHandler([&opened] { std::rethrow_exception(opened.failure); });
+        letGo();
+        TApplication::runHandler([failure] { std::rethrow_exception(failure); });
         return;
     }
-    recording_ = std::move(opened.recording);
+    recording_ = std::move(session_->recording);
     lengthKnown_ = recording_->knowsFrameCount();
-    recording_->setWhenCountSettled([this] { TApplication::runHandler([this] { followSettledCount(); }); });
     position_ = 0;
     setMode(Mode::Stopped);
     enableButtons();
@@ -274,8 +310,9 @@ void TMediaPlayer::Close()
     opening_ = false;
     whenOpened_ = nullptr;
     waiting_.clear();
+    awaited_.reset();
     playTimer_.stop();
-    recording_.reset();
+    letGo();
     lengthKnown_ = true;
     position_ = 0;
     setMode(Mode::NotOpen);
@@ -283,6 +320,18 @@ void TMediaPlayer::Close()
     if (video_)
         video_->showFrame(QImage());
     updatePartsVisibility();
+}
+
+void TMediaPlayer::letGo()
+{
+    if (!session_)
+        return;
+    // Nothing of it wakes the player again, and its threads end at their
+    // next read, on their own time.
+    session_->news->close();
+    session_->stop.request_stop();
+    media::runElsewhere(
+        [session = std::move(session_), recording = std::shared_ptr<media::Recording>(std::move(recording_))] {});
 }
 
 void TMediaPlayer::setFrames(int frames) { frames_ = std::max(0, frames); }
@@ -296,6 +345,7 @@ bool TMediaPlayer::waitsForLength(MediaButton which, int frame)
     if (!recording_ || (waiting_.empty() && (knowsLength() || frame < Length())))
         return false;
     waiting_.push_back(which);
+    showState();
     return true;
 }
 
@@ -344,14 +394,14 @@ void TMediaPlayer::Previous()
 // the recording's length.
 void TMediaPlayer::Step()
 {
-    if (!waitsForLength(MediaButton::Step, frames_ > 0 ? position_ + frames_ : INT_MAX))
-        moveTo(position_ + stepSize());
+    if (!waitsForLength(MediaButton::Step, frames_ > 0 ? heading() + frames_ : INT_MAX))
+        moveTo(heading() + stepSize());
 }
 
 void TMediaPlayer::Back()
 {
-    if (!waitsForLength(MediaButton::Back, frames_ > 0 ? position_ - frames_ : INT_MAX))
-        moveTo(position_ - stepSize());
+    if (!waitsForLength(MediaButton::Back, frames_ > 0 ? heading() - frames_ : INT_MAX))
+        moveTo(heading() - stepSize());
 }
 
 void TMediaPlayer::moveTo(int frame)
@@ -367,15 +417,26 @@ void TMediaPlayer::showFrame(int frame)
 {
     const QSize shownSize = video_ ? video_->size() : QSize();
     recording_->setShownSize(shownSize);
-    media::Recording::Shown shown = recording_->frame(frame, shownSize);
-    if (shown.number < 0)
-        return;
-    const bool moved = shown.number != position_;
-    position_ = shown.number;
-    if (video_)
-        video_->showFrame(std::move(shown.image));
+    media::Recording::Shown shown = recording_->frameAtOnce(frame, shownSize);
+    // A frame on its way is told of through the mailbox; the readout says
+    // it is waited for.
+    awaited_ = shown.coming ? std::optional(frame) : std::nullopt;
+    const bool moved = shown.number >= 0 && shown.number != position_;
+    if (shown.number >= 0) {
+        position_ = shown.number;
+        if (video_)
+            video_->showFrame(std::move(shown.image));
+    }
     if (moved)
         emit positionChanged(position_);
+    else
+        showState();
+}
+
+void TMediaPlayer::showAwaitedFrame()
+{
+    if (awaited_)
+        showFrame(*awaited_);
 }
 
 // The whole recording has been read: the readout gives its number of frames,
@@ -384,7 +445,7 @@ void TMediaPlayer::showFrame(int frame)
 void TMediaPlayer::followSettledCount()
 {
     lengthKnown_ = true;
-    showFrame(std::min(position_, Length() - 1));
+    showFrame(std::min(heading(), Length() - 1));
     showState();
     for (const MediaButton which : std::exchange(waiting_, {}))
         press(which);

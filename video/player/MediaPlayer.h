@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <thread>
+#include <optional>
 #include <vector>
 
 class QAbstractButton;
@@ -34,10 +34,12 @@ class VideoDisplay;
 // It is layered: the recording, opened by the video stage (loaded as a module
 // of its own the first time, see VideoModule.h), hands out frames by number as
 // images of the display rectangle's size, and a child widget of the surface
-// paints them. All of it is called on the user-interface thread (the stage
-// decodes on a worker thread of its own, which only fills its frame cache, and
-// a recording is opened on a thread of its own, then handed over); playing is
-// driven by a timer, and every signal comes on that thread too.
+// paints them. All of it is called on the user-interface thread, and nothing
+// of it waits for video work there: a recording is opened on a thread of its
+// own, then handed over; the stage decodes on threads of its own, which only
+// fill its frame cache; their news comes through one mailbox, read in one
+// place (readNews); a recording given up ends on a thread of its own too.
+// Playing is driven by a timer, and every signal comes on that thread.
 //
 // Like a multimedia device it does nothing by itself: setting FileName does
 // not open, opening shows the first frame without playing. Play at the end
@@ -68,15 +70,17 @@ public:
     QRect displayRect() const { return displayRect_; }
 
     // Closes a recording opened before, then opens FileName and shows its
-    // first frame. It returns at once: the recording is opened and its first
-    // frame decoded on a thread of its own while the window goes on
-    // answering, and the buttons wait until that frame shows; then
-    // whenOpened is called. Where the recording cannot be opened the error
-    // box shows the media library's text, or the loader's when the video
-    // stage cannot be loaded; nothing is open then, and whenOpened is not
-    // called.
+    // first frame. It returns before any of that is done, without waiting for
+    // an opening given up either: the recording is opened and its first frame
+    // decoded on a thread of its own while the window goes on answering, and
+    // the buttons wait until that frame shows; then whenOpened is called.
+    // Where the recording cannot be opened the error box shows the media
+    // library's text, or the loader's when the video stage cannot be loaded;
+    // nothing is open then, and whenOpened is not called.
     void Open(std::function<void()> whenOpened = {});
     bool isOpening() const { return opening_; }
+    // Closes at once: the recording, or the opening, is given up and ends on
+    // a thread of its own.
     void Close();
 
     // How many frames the step and back buttons move; 0 (the default) means
@@ -98,9 +102,13 @@ public:
     // until the whole recording has been read, where its container does not
     // list every packet, the frames numbered from the first on. A press that
     // goes further (next, play, a step beyond them) waits for the whole
-    // recording, and so do the presses after it, in order; the window goes
-    // on answering meanwhile.
+    // recording, and so do the presses after it, in order. A press whose
+    // frame is still being decoded waits for it, and a later press takes the
+    // place of that wait, stepping on from the frame waited for. The window
+    // goes on answering meanwhile, and the readout says what is waited for.
     int Position() const { return position_; }
+    // Whether a press waits, for its frame or for the whole recording.
+    bool isWaiting() const { return awaited_ || !waiting_.empty(); }
     int Length() const;
     bool knowsLength() const { return lengthKnown_; }
     QAbstractButton* button(MediaButton which) const;
@@ -132,11 +140,15 @@ private:
     void showState();
     void placeReadout();
 
-    struct Opened;
-    void finishOpening(int opening, Opened& opened);
+    struct Session;
+    void readNews(int opening);
+    void finishOpening();
+    void letGo();
+    int heading() const { return awaited_.value_or(position_); }
     bool waitsForLength(MediaButton which, int frame);
     void moveTo(int frame);
     void showFrame(int frame);
+    void showAwaitedFrame();
     void followSettledCount();
     void placeDisplay();
     void updatePartsVisibility();
@@ -159,11 +171,14 @@ private:
     int dropped_ = 0;
     bool lengthKnown_ = true;           // as the recording last told; true while nothing is open
     std::vector<MediaButton> waiting_;  // presses waiting for the whole recording, in order
+    std::optional<int> awaited_;        // the frame a press waits for while it is decoded
 
+    // The recording's session with its threads, from Open to Close: shared
+    // with them, and let go of elsewhere.
+    std::shared_ptr<Session> session_;
     bool opening_ = false;
-    int openings_ = 0;  // tells the latest opening from those given up
+    int openings_ = 0;  // tells the latest opening's news from news of those given up
     std::function<void()> whenOpened_;
-    std::jthread opener_;  // last: joined before the rest goes
 };
 
 }  // namespace toolkit

@@ -1,5 +1,7 @@
 #include "PlayerButton.h"
 
+#include "toolkit/Panel.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -96,20 +98,10 @@ QPainterPath glyphOf(MediaButton kind)
 void drawBevel(QPainter& painter, const QRect& box, bool sunken)
 {
     painter.fillRect(box, kFace);
-    const QColor outerLight = sunken ? kDarkShadow : kHighlight;
-    const QColor outerDark = sunken ? kHighlight : kDarkShadow;
-    const QColor innerDark = sunken ? kFace : kShadow;
     const QRect outer = box.adjusted(0, 0, -1, -1);
-    painter.setPen(outerLight);
-    painter.drawLine(outer.topLeft(), outer.topRight());
-    painter.drawLine(outer.topLeft(), outer.bottomLeft());
-    painter.setPen(outerDark);
-    painter.drawLine(outer.bottomLeft(), outer.bottomRight());
-    painter.drawLine(outer.topRight(), outer.bottomRight());
-    const QRect inner = outer.adjusted(1, 1, -1, -1);
-    painter.setPen(innerDark);
-    painter.drawLine(inner.bottomLeft(), inner.bottomRight());
-    painter.drawLine(inner.topRight(), inner.bottomRight());
+    const QRect inner = sunken ? drawBevelRing(painter, outer, kDarkShadow, kHighlight)
+                               : drawBevelRing(painter, outer, kHighlight, kDarkShadow);
+    drawBevelRing(painter, inner, kFace, sunken ? kFace : kShadow);
 }
 
 // The focus frame stands inside the two-pixel bevel, clear of it.

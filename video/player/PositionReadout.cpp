@@ -29,6 +29,14 @@ QString positionText(int frame, std::optional<int> frameCount, double framesPerS
     return QStringLiteral("Кадр %1 из %2 · %3").arg(frame + 1).arg(count, timeText(frame, framesPerSecond));
 }
 
+QString waitingText(std::optional<int> frame, std::optional<int> frameCount)
+{
+    if (!frame)
+        return QStringLiteral("Читается вся видеозапись…");
+    const QString count = frameCount ? QString::number(*frameCount) : QStringLiteral("…");
+    return QStringLiteral("Ждёт кадр %1 из %2…").arg(*frame + 1).arg(count);
+}
+
 PositionReadout::PositionReadout(QWidget* parent) : QLabel(parent) { setAlignment(Qt::AlignCenter); }
 
 void PositionReadout::showPosition(int frame, std::optional<int> frameCount, double framesPerSecond)

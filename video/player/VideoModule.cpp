@@ -17,6 +17,12 @@ QStringList& foldersSet()
     return folders;
 }
 
+const VideoStage*& stageGiven()
+{
+    static const VideoStage* stage = nullptr;
+    return stage;
+}
+
 // Where no folder holds the module, the last one's path makes the loader say
 // what is missing where.
 QString modulePathIn(const QStringList& folders)
@@ -52,10 +58,14 @@ const VideoStage& loadVideoStage(const QStringList& folders)
 
 const VideoStage& videoStage()
 {
+    if (const VideoStage* given = stageGiven())
+        return *given;
     const QStringList& folders = foldersSet();
     return loadVideoStage(folders.isEmpty() ? videoModuleFolders(QCoreApplication::applicationDirPath()) : folders);
 }
 
 void setVideoModuleFolders(const QStringList& folders) { foldersSet() = folders; }
+
+void setVideoStage(const VideoStage* stage) { stageGiven() = stage; }
 
 }  // namespace toolkit::media

@@ -19,8 +19,11 @@ const VideoStage& loadVideoStage(const QStringList& folders);
 
 // The stage the player opens recordings with: the module beside the running
 // program, or in the folders given here instead (empty: the program's own
-// again), for a program that keeps it elsewhere, as the tests do.
+// again), for a program that keeps it elsewhere, as the tests do; or a stage
+// given instead of any module (null: the module again), for tests that open
+// recordings their own way. Either is set while no recording opens.
 const VideoStage& videoStage();
 void setVideoModuleFolders(const QStringList& folders);
+void setVideoStage(const VideoStage* stage);
 
 }  // namespace toolkit::media

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "toolkit/Bitmap.h"
+
+#include <QByteArray>
+
+namespace toolkit::picture {
+
+// The bitmap as a PNG file of 8-bit red, green and blue, written by Qt's
+// PNG writer into memory. Throws std::bad_alloc when there is no memory for it.
+QByteArray encodePng(const Bitmap& bitmap);
+
+}  // namespace toolkit::picture
