@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QShortcut>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,15 +26,23 @@ constexpr double kDrawnSamplesPerSecond = 54e6;
 const QColor kProfileColour{0x80, 0xFF, 0xFF};
 const QStringList kSpreadsheetFilters{QStringLiteral("Текст с разделителями (*.csv)"), QStringLiteral("Все файлы (*)")};
 
-// A curve of the row's colours as the trace view draws it: one level per
-// traced column, in the channel chosen.
+// The row's level in the channel chosen, at every column.
+std::vector<double> levelsOf(const std::vector<toolkit::TColor>& row, Channel channel)
+{
+    std::vector<double> levels(row.size());
+    std::ranges::transform(row, levels.begin(),
+                           [channel](toolkit::TColor colour) { return linesignal::channelValue(channel, colour); });
+    return levels;
+}
+
+// A curve of the row's colours as the trace view draws it: a point at each
+// traced column only.
 Curve curveOf(const std::vector<toolkit::TColor>& row, Channel channel, const QColor& colour, const QString& name)
 {
-    Curve curve{std::vector<double>(row.size(), std::numeric_limits<double>::quiet_NaN()), colour, name};
-    for (int column = linesignal::kFirstTracedColumn;
-         column <= linesignal::kLastTracedColumn && column < static_cast<int>(row.size()); ++column)
-        curve.levels[static_cast<std::size_t>(column)] =
-            linesignal::channelValue(channel, row[static_cast<std::size_t>(column)]);
+    Curve curve{levelsOf(row, channel), colour, name};
+    for (std::size_t column = 0; column < curve.levels.size(); ++column)
+        if (column < linesignal::kFirstTracedColumn || column > linesignal::kLastTracedColumn)
+            curve.levels[column] = std::numeric_limits<double>::quiet_NaN();
     return curve;
 }
 
@@ -135,10 +144,23 @@ void TOscilloscope::wireCopying()
 {
     const QString copy = QStringLiteral("Копировать");
     const QString copyNumbers = QStringLiteral("Копировать числа");
-    offerCopying(*LinePlot, {{copy, [this] { copyPicture(LinePlot->picture()); }},
-                             {copyNumbers, [this] { copyText(cursorsText()); }}});
-    for (ScopeScreen* plot : std::initializer_list<ScopeScreen*>{TelevisionPlot, ProfilePlot})
-        offerCopying(*plot, {{copy, [plot] { copyPicture(plot->picture()); }}});
+    // The line's signal copies the row's levels at every column, the traced
+    // ones and the six before them.
+    offerCopying(
+        *LinePlot,
+        {{copy, [this] { copyPicture(LinePlot->picture()); }},
+         {copyNumbers, [this] { copyText(profileText(lineStandard(), levelsOf(televisionRow(), state_.channel))); }},
+         {QStringLiteral("Копировать курсоры"), [this] { copyText(cursorsText()); }}});
+    offerCopying(*TelevisionPlot, {{copy, [this] { copyPicture(TelevisionPlot->picture()); }},
+                                   {copyNumbers, [this] {
+                                        copyText(televisionLineText(lineStandard(), lineContent(), televisionRow(),
+                                                                    televisionLineNumber()));
+                                    }}});
+    offerCopying(*ProfilePlot, {{copy, [this] { copyPicture(ProfilePlot->picture()); }},
+                                {copyNumbers, [this] {
+                                     if (!ProfilePlot->curves().empty())
+                                         copyText(profileText(lineStandard(), ProfilePlot->curves().front().levels));
+                                 }}});
     offerCopying(*RegionPicture, {{copy, [this] { copyPicture(RegionPicture->picture()); }}});
     const auto histogramNumbers = [this] {
         const PixelView source = pixelsOf(state_.source);
@@ -148,8 +170,7 @@ void TOscilloscope::wireCopying()
                                 meanSquaredError(source, processed, channel)));
     };
     for (HistogramPlot* plot : {SourceHistogram, ProcessedHistogram})
-        offerCopying(*plot, {{copy, [plot] { copyPicture(plot->picture()); }},
-                             {copyNumbers, histogramNumbers}});
+        offerCopying(*plot, {{copy, [plot] { copyPicture(plot->picture()); }}, {copyNumbers, histogramNumbers}});
     for (QLabel* readout : {PointerReadout, CursorReadout, CursorDifference, LineName, ErrorReadout})
         offerCopying(*readout, {{copy, [readout] { copyText(readout->text()); }}});
     offerCopying(*RegionStatistics,
@@ -291,13 +312,24 @@ QString TOscilloscope::cursorsText() const
 
 // --- The whole television line.
 
+TelevisionLineName TOscilloscope::televisionLineName() const
+{
+    return televisionLineOf(lineStandard(), state_.tracedRow, state_.source.height());
+}
+
+int TOscilloscope::televisionLineNumber() const
+{
+    // A row outside the frame's active lines is shown as the frame's first line.
+    return std::max(1, televisionLineName().line);
+}
+
 void TOscilloscope::showTelevisionLine()
 {
     const std::vector<toolkit::TColor>& row = televisionRow();
-    const TelevisionLineName name = televisionLineOf(lineStandard(), state_.tracedRow, state_.source.height());
+    const TelevisionLineName name = televisionLineName();
     const QColor colour = state_.input.empty() ? kOutputColour : kInputColour;
     TelevisionPlot->setLine(
-        televisionLine(lineStandard(), lineContent(), row, std::max(1, name.line), kDrawnSamplesPerSecond),
+        televisionLine(lineStandard(), lineContent(), row, televisionLineNumber(), kDrawnSamplesPerSecond),
         kDrawnSamplesPerSecond, colour);
     SaveLineButton->setEnabled(!row.empty());
     if (row.empty())
@@ -318,11 +350,10 @@ void TOscilloscope::saveTelevisionLineAs()
     const std::vector<toolkit::TColor>& row = televisionRow();
     if (row.empty())
         return;
-    const TelevisionLineName name = televisionLineOf(lineStandard(), state_.tracedRow, state_.source.height());
     LineDialog.setSuggestedName(QStringLiteral("видеосигнал-строки-%1.csv").arg(state_.tracedRow));
     if (LineDialog.Execute())
         toolkit::saveFile(LineDialog.FileName,
-                          televisionLineFile(lineStandard(), lineContent(), row, std::max(1, name.line)));
+                          televisionLineFile(lineStandard(), lineContent(), row, televisionLineNumber()));
 }
 
 // --- The measurements.

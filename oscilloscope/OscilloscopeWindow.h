@@ -75,6 +75,10 @@ private:
     // The cursors' readouts and their difference, as "Копировать числа" copies them.
     QString cursorsText() const;
     void showTelevisionLine();
+    // The traced row as a television line, and the line number its colour
+    // subcarrier follows.
+    oscilloscope::TelevisionLineName televisionLineName() const;
+    int televisionLineNumber() const;
     void showProfile();
     void showRegionPicture();
     void showStatistics();

@@ -174,10 +174,16 @@ TEST_F(TracedRow, ReadsThePointerOnTheCurveAndTheCursorsDifference)
     EXPECT_EQ(scope().CursorReadout->text(), QStringLiteral("Курсор 1: x=100 · 17,19 мкс · L=101 · 277,3 мВ\n"
                                                             "Курсор 2: x=200 · 24,59 мкс · L=201 · 551,8 мВ"));
     EXPECT_EQ(scope().CursorDifference->text(), QStringLiteral("Δt=7,41 мкс · ΔU=274,5 мВ"));
-    ASSERT_TRUE(choose(*scope().LinePlot, QStringLiteral("Копировать числа")));
+    ASSERT_TRUE(choose(*scope().LinePlot, QStringLiteral("Копировать курсоры")));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Курсор 1: x=100 · 17,19 мкс · L=101 · 277,3 мВ\n"
                                                                    "Курсор 2: x=200 · 24,59 мкс · L=201 · 551,8 мВ\n"
                                                                    "Δt=7,41 мкс · ΔU=274,5 мВ\n"));
+    // The signal's numbers: every column's time, level and millivolts.
+    ASSERT_TRUE(choose(*scope().LinePlot, QStringLiteral("Копировать числа")));
+    const QStringList numbers = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(numbers.size(), 1 + 720);
+    EXPECT_EQ(numbers[0], QStringLiteral("Столбец\tВремя, мкс\tУровень\tУровень, мВ"));
+    EXPECT_EQ(numbers[1 + 287], QStringLiteral("287\t31,037\t38,00\t104,31"));
     // Backwards, the differences are negative.
     clickAt(*scope().LinePlot, onPlot(200, 0));
     clickAt(*scope().LinePlot, onPlot(100, 0));
@@ -254,6 +260,10 @@ TEST_F(WholeLine, SavesTheWholeLineAt13_5MHzInEitherStandard)
     EXPECT_EQ(lines[1].section(QLatin1Char(';'), 0, 0), QStringLiteral("0,000"));
     // Column 300 is sample 132 + 300 = 432: 32 us after 0H.
     EXPECT_EQ(lines[1 + 432], QStringLiteral("32,000;274,510"));
+    ASSERT_TRUE(choose(*scope().TelevisionPlot, QStringLiteral("Копировать числа")));
+    const QStringList copied = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(copied.size(), 1 + 864);
+    EXPECT_EQ(copied[1 + 432], QStringLiteral("32,000\t274,510"));
 
     scope().Lines525->setChecked(true);
     lines = savedLine(QStringLiteral("525.csv"));
@@ -328,6 +338,11 @@ TEST_F(Profile, AveragesTheRowsCentredOnTheTracedOne)
         EXPECT_DOUBLE_EQ(profileAt(0), mean) << rows.toStdString();
         EXPECT_DOUBLE_EQ(profileAt(719), mean) << rows.toStdString();
     }
+    // Copied: column 0 at 132 / 13.5 = 9.778 us, 72 levels = 197.65 mV.
+    scope().RowCountBox->setCurrentText(QStringLiteral("5"));
+    ASSERT_TRUE(choose(*scope().ProfilePlot, QStringLiteral("Копировать числа")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().section(QLatin1Char('\n'), 1, 1),
+              QStringLiteral("0\t9,778\t72,00\t197,65"));
     // At the picture's top the rows above it are left out: rows 0..3.
     select(1);
     window.Button1Click(nullptr);

@@ -143,9 +143,10 @@ column_x() { echo $((line_left + $1 * (line_width - 1) / 719)); }
 middle_y=$((line_top + line_height / 2))
 xdotool mousemove "$(column_x 100)" "$middle_y" sleep 0.2 click 1 sleep 0.2
 xdotool mousemove "$(column_x 400)" "$middle_y" sleep 0.2 click 1 sleep 0.2
+# "Копировать", "Копировать числа", "Копировать курсоры".
 xdotool click 3
 sleep 0.5
-xdotool key --delay 150 Down Down Return
+xdotool key --delay 150 Down Down Down Return
 sleep 0.5
 readout=$(clipboard_text)
 echo "$readout"
