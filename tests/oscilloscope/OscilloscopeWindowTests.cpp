@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace oscilloscope_tests;
+using oscilloscope::kClippedColour;
 
 namespace {
 
@@ -150,6 +151,68 @@ TEST_F(TracedRow, ANewRowTracedReplacesTheCurveAtOnce)
     ASSERT_EQ(scope().LinePlot->curves().size(), 1u);
     expectCurve(scope().LinePlot->curves()[0], QStringLiteral("Выход"), [](int) { return 51; });
     EXPECT_EQ(scope().shownState().tracedRow, 300);
+}
+
+// The trace view still shows the output curve of the row traced before, but
+// the oscilloscope draws only the curves of the traced row.
+TEST_F(TracedRow, LeavesAnotherRowsOutputCurveOut)
+{
+    window.Button1Click(nullptr);
+    simulateRun([](TColor colour) { return colour ^ 0xFFFFFFu; });
+    select(kRow);
+    window.Button2Click(nullptr);
+    ASSERT_EQ(scope().LinePlot->curves().size(), 1u);
+    select(300);
+    ASSERT_TRUE(window.Button1->isVisible());
+    window.Button1Click(nullptr);
+    ASSERT_EQ(scope().LinePlot->curves().size(), 1u);
+    expectCurve(scope().LinePlot->curves()[0], QStringLiteral("Вход"), green);
+}
+
+// A captured frame is the processed picture from then on.
+TEST_F(TracedRow, MeasuresACapturedFrame)
+{
+    EXPECT_FALSE(scope().ProcessedHistogram->histogram());
+    testing_support::cancelFileDialog();
+    window.Button3Click(nullptr);
+    EXPECT_EQ(toolkit::pendingModalAnswers(), 0);
+    EXPECT_TRUE(scope().ProcessedHistogram->histogram());
+    EXPECT_FALSE(scope().shownState().processed.isEmpty());
+}
+
+// Green 0 in every third column and 255 in the next: each such sample gets
+// its red tick, the others none.
+class ClippedRow : public TracedRow {
+public:
+    Bitmap picture() override
+    {
+        Bitmap picture = signal_tests::tellTalePicture(720, 576);
+        for (int column = 0; column < 720; ++column)
+            picture.setPixel(column, kRow, toolkit::rgb(100, column % 3 == 0 ? 0 : column % 3 == 1 ? 255 : 128, 100));
+        return picture;
+    }
+
+    // Whether the pixels 2 to 4 from a point, outwards, are the clipped mark's.
+    bool markedAt(ScopePoint point, int outwards)
+    {
+        const QImage shown = scope().LinePlot->picture();
+        // The pixel a one-pixel line through the point covers.
+        const QPointF position = scope().LinePlot->positionOf(point);
+        const QPoint at(static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y())));
+        for (int step = 2; step <= 4; ++step)
+            if ((shown.pixel(at + QPoint(0, step * outwards)) & 0xFFFFFF) != (kClippedColour.rgb() & 0xFFFFFF))
+                return false;
+        return true;
+    }
+};
+
+TEST_F(ClippedRow, MarksTheSamplesAtBlackAndWhite)
+{
+    window.Button1Click(nullptr);
+    EXPECT_TRUE(markedAt({300, 0}, +1));
+    EXPECT_TRUE(markedAt({301, 255}, -1));
+    EXPECT_FALSE(markedAt({302, 128}, +1));
+    EXPECT_FALSE(markedAt({302, 128}, -1));
 }
 
 TEST_F(TracedRow, ReadsThePointerOnTheCurveAndTheCursorsDifference)

@@ -2,6 +2,7 @@
 // a plot, the ticks of a scale, the point a pointer reads, the cursors' pair
 // and the region two clicks span.
 #include "oscilloscope/Cursors.h"
+#include "oscilloscope/HistogramPlot.h"
 #include "oscilloscope/LineSignalPlot.h"
 #include "oscilloscope/PlotArea.h"
 #include "oscilloscope/RegionPicker.h"
@@ -106,6 +107,7 @@ TEST(RegionPick, SpansBothClickedPixelsWhicheverCameFirst)
     // Cut to the picture.
     EXPECT_EQ(regionBetween({-5, 570}, {3, 600}, picture), QRect(0, 570, 4, 6));
     EXPECT_TRUE(regionBetween({800, 10}, {900, 20}, picture).isEmpty());
+    EXPECT_EQ(regionBetween({700, 560}, {719, 575}, picture), QRect(700, 560, 20, 16));
 }
 
 TEST(RegionPick, IsPickedInThePictureAsItIsFitted)
@@ -119,6 +121,24 @@ TEST(RegionPick, IsPickedInThePictureAsItIsFitted)
     EXPECT_EQ(picker.pixelAt(QPointF(399.9, 359.9)), QPoint(719, 575));
     EXPECT_EQ(picker.pixelAt(QPointF(100, 100)), QPoint(180, 108));
     EXPECT_EQ(picker.pixelAt(QPointF(10, 30)), QPoint(18, -18));
+}
+
+// A histogram plot far narrower than its 256 values still shows a bar for
+// any one value.
+TEST(HistogramPlot, ShowsEveryValueOnANarrowPlot)
+{
+    HistogramPlot plot;
+    plot.resize(200, 120);
+    for (int value = 0; value < 256; ++value) {
+        Histogram histogram{};
+        histogram[static_cast<std::size_t>(value)] = 1;
+        plot.setHistogram(histogram, QColor(0x12, 0x34, 0x56));
+        const QImage shown = plot.picture();
+        bool bar = false;
+        for (int x = 0; x < shown.width() && !bar; ++x)
+            bar = (shown.pixel(x, shown.height() / 2) & 0xFFFFFF) == 0x123456;
+        ASSERT_TRUE(bar) << "no bar for " << value;
+    }
 }
 
 TEST(TelevisionLinePlot, SpansSyncToWhiteAndTheLinesOwnPeaks)
