@@ -246,21 +246,22 @@ double zeroCrossingMegahertz(const Samples& s, double from, double to)
     return (static_cast<double>(crossings.size()) - 1) / 2 / (crossings.back() - crossings.front());
 }
 
-// Where the burst's envelope passes half its amplitude near a time: each
+// Where the burst's envelope passes a share of its amplitude near a time: each
 // sample divided by the fitted sine where the sine is large enough to divide
-// by, linear between such samples.
-std::optional<double> burstEnvelopeHalf(const Samples& s, const SineFit& fit, double megahertz, double near)
+// by, linear between such samples, within 0.4 us (clear of the sync).
+std::optional<double> burstEnvelopeCrossing(const Samples& s, const SineFit& fit, double megahertz, double near,
+                                            double share = 0.5)
 {
     const double omega = 2 * std::numbers::pi * megahertz;
     std::optional<std::pair<double, double>> previous;
-    for (int k = s.at(near - 0.5); s.time(k) <= near + 0.5; ++k) {
+    for (int k = s.at(near - 0.4); s.time(k) <= near + 0.4; ++k) {
         const double carrier = fit.sine * std::sin(omega * s.time(k)) + fit.cosine * std::cos(omega * s.time(k));
         if (std::abs(carrier) < 0.5 * fit.amplitude())
             continue;
         const double envelope = s.level(k) / carrier;
-        if (previous && (previous->second < 0.5) != (envelope < 0.5))
+        if (previous && (previous->second < share) != (envelope < share))
             return previous->first +
-                   (s.time(k) - previous->first) * (0.5 - previous->second) / (envelope - previous->second);
+                   (s.time(k) - previous->first) * (share - previous->second) / (envelope - previous->second);
         previous = {s.time(k), envelope};
     }
     return std::nullopt;
@@ -274,30 +275,115 @@ struct LineCase {
     int lineNumber;
 };
 
-std::string nameOf(const testing::TestParamInfo<LineCase>& info);
-
-void PrintTo(const LineCase& c, std::ostream* out) { *out << nameOf({c, 0}); }
-
-std::string nameOf(const testing::TestParamInfo<LineCase>& info)
+std::string nameOf(const LineCase& c)
 {
-    return std::string("lines") + info.param.standard->name +
-           (info.param.content == LineContent::luminance ? "Luminance" : "Composite") + info.param.rowName + "Line" +
-           std::to_string(info.param.lineNumber);
+    return std::string("lines") + c.standard->name +
+           (c.content == LineContent::luminance ? " luminance " : " composite ") + c.rowName + " line " +
+           std::to_string(c.lineNumber);
 }
 
-class WholeLine : public testing::TestWithParam<LineCase> {
-protected:
-    void SetUp() override
+// One case's file as read, with the checks every case goes through.
+class WholeLine {
+public:
+    explicit WholeLine(const LineCase& c) : c_(c), standard(*c.standard), row(c.row())
     {
-        const std::optional<Samples> read =
-            readLineFile(televisionLineFile(standard.id, GetParam().content, coloursOf(row), GetParam().lineNumber));
-        ASSERT_TRUE(read) << "the file is not a spreadsheet's semicolon text with its heading";
-        samples = *read;
+        const std::optional<Samples> file =
+            readLineFile(televisionLineFile(standard.id, c.content, coloursOf(row), c.lineNumber));
+        if (file)
+            samples = *file;
+    }
+    bool read() const { return samples.count() > 0; }
+
+    void holdsOneLinePeriodOfSamplesAt13_5MHzFrom0H() const
+    {
+        ASSERT_EQ(samples.count(), standard.samples);
+        EXPECT_NEAR(standard.samples / kSamplesPerMicrosecond, standard.period, 0.001);
+        for (int k = 0; k < samples.count(); ++k)
+            ASSERT_NEAR(samples.writtenTimes[static_cast<std::size_t>(k)], k / kSamplesPerMicrosecond, 0.0005) << k;
     }
 
+    void hasItsSyncAtTheStandardsLevelAndWidth() const
+    {
+        // 0H is the half-amplitude point of the sync's leading edge.
+        EXPECT_NEAR(samples.level(0), standard.syncLevel / 2, 0.0005);
+        EXPECT_LE(largestDeviation(samples, 0.3, standard.syncWidth - 0.3, standard.syncLevel), 0.0005);
+        const std::optional<double> trailingEdge = crossing(samples, standard.syncLevel / 2, 1.0, 6.0);
+        ASSERT_TRUE(trailingEdge);
+        EXPECT_NEAR(*trailingEdge, standard.syncWidth, 0.02);
+        EXPECT_NEAR(*trailingEdge, standard.syncWidth, standard.syncTolerance);
+    }
+
+    void blanksItsPorchesAtZero() const
+    {
+        EXPECT_LE(largestDeviation(samples, standard.syncWidth + 0.2, standard.burstStart - 0.3, 0), 0.0005);
+        EXPECT_LE(largestDeviation(samples, burstEnd + 0.4, standard.blankingEnd - 0.3, 0), 0.0005);
+        EXPECT_LE(largestDeviation(samples, activeEnd + 0.3, standard.period - 0.2, 0), 0.0005);
+    }
+
+    void carriesTheBurstOfTheStandard() const
+    {
+        const double from = standard.burstStart + 0.35, to = burstEnd - 0.35;
+        EXPECT_NEAR(zeroCrossingMegahertz(samples, from, to), standard.subcarrierMegahertz,
+                    0.01 * standard.subcarrierMegahertz);
+        const SineFit fit = fitSine(samples, standard.subcarrierMegahertz, from, to);
+        EXPECT_LE(fit.residual, 0.002) << "not a sine of the subcarrier's frequency";
+        EXPECT_NEAR(fit.offset, 0, 0.002) << "centred on blanking";
+        EXPECT_NEAR(2 * fit.amplitude(), standard.burstPeakToPeak, 0.01);
+        const double phase = standard.id == LineStandard::lines625 ? vSign() * 135 : 180;
+        EXPECT_NEAR(std::remainder(fit.phaseDegrees() - phase, 360), 0, 0.1);
+
+        const std::optional<double> start =
+            burstEnvelopeCrossing(samples, fit, standard.subcarrierMegahertz, standard.burstStart);
+        const std::optional<double> end = burstEnvelopeCrossing(samples, fit, standard.subcarrierMegahertz, burstEnd);
+        ASSERT_TRUE(start && end);
+        EXPECT_NEAR(*start, standard.burstStart, 0.03);
+        EXPECT_NEAR(*start, standard.burstStart, standard.burstStartTolerance);
+        EXPECT_NEAR((*end - *start) * standard.subcarrierMegahertz, standard.burstCycles, 0.15);
+    }
+
+    void showsTheRowOnTheDigitalTimeAxisBetweenTheBlankingEdges() const
+    {
+        int checked = 0;
+        for (int k = samples.at(standard.blankingEnd + 0.3); samples.time(k) <= activeEnd - 0.3; ++k) {
+            const Column& c = row[static_cast<std::size_t>(k - standard.firstColumnSample)];
+            ASSERT_NEAR(samples.level(k), expectedActive(c, samples.time(k)), 0.0006) << "sample " << k;
+            ++checked;
+        }
+        EXPECT_GT(checked, 690);
+    }
+
+    // The active line begins and ends where the signal passes half of the
+    // picture's level at either end, if that lies clear of blanking.
+    void beginsAndEndsTheActiveLineWithTheStandardsBlanking() const
+    {
+        const double first =
+            expectedActive(row[static_cast<std::size_t>(samples.at(standard.blankingEnd) - standard.firstColumnSample)],
+                           standard.blankingEnd);
+        const double last = expectedActive(
+            row[static_cast<std::size_t>(samples.at(activeEnd) - standard.firstColumnSample)], activeEnd);
+        std::optional<double> start, end;
+        if (std::abs(first) > 50) {
+            start = crossing(samples, first / 2, standard.blankingEnd - 0.5, standard.blankingEnd + 0.5);
+            ASSERT_TRUE(start);
+            EXPECT_NEAR(*start, standard.blankingEnd, 0.02);
+        }
+        if (std::abs(last) > 50) {
+            end = crossing(samples, last / 2, activeEnd - 0.5, activeEnd + 0.5);
+            ASSERT_TRUE(end);
+            EXPECT_NEAR(*end, activeEnd, 0.02);
+        }
+        if (start && end) {
+            EXPECT_NEAR(*end - *start, standard.period - standard.blankingEnd - standard.frontPorch, 0.03);
+            EXPECT_GE(standard.period - (*end - *start), standard.blankingLeast - 0.02);
+            EXPECT_LE(standard.period - (*end - *start), standard.blankingMost + 0.02);
+        }
+        EXPECT_LE(largestDeviation(samples, activeEnd + 0.3, standard.period - 0.2, 0), 0.0005);
+    }
+
+private:
     // PAL turns its V component and its burst over from line to line: +V
     // (and the burst at +135 degrees) on odd lines; NTSC keeps both.
-    double vSign() const { return standard.id == LineStandard::lines625 && GetParam().lineNumber % 2 == 0 ? -1 : 1; }
+    double vSign() const { return standard.id == LineStandard::lines625 && c_.lineNumber % 2 == 0 ? -1 : 1; }
 
     // What the active part shows for one column at time t: for the
     // luminance, the trace's level on the scale black..white; for the
@@ -305,7 +391,7 @@ protected:
     double expectedActive(const Column& c, double t) const
     {
         const double swing = standard.whiteLevel - standard.blackLevel;
-        if (GetParam().content == LineContent::luminance)
+        if (c_.content == LineContent::luminance)
             return standard.blackLevel + swing * c.traceLuminance / 255.0;
         const double r = c.red / 255.0, g = c.green / 255.0, b = c.blue / 255.0;
         const double y = 0.299 * r + 0.587 * g + 0.114 * b;
@@ -314,112 +400,59 @@ protected:
         return standard.blackLevel + swing * (y + u * std::sin(omega * t) + vSign() * v * std::cos(omega * t));
     }
 
-    const Standard& standard = *GetParam().standard;
-    const std::vector<Column> row = GetParam().row();
+    const LineCase& c_;
+    const Standard& standard;
+    const std::vector<Column> row;
     Samples samples;
     const double activeEnd = standard.period - standard.frontPorch;
     const double burstEnd = standard.burstStart + standard.burstCycles / standard.subcarrierMegahertz;
 };
 
-TEST_P(WholeLine, HoldsOneLinePeriodOfSamplesAt13_5MHzFrom0H)
-{
-    ASSERT_EQ(samples.count(), standard.samples);
-    EXPECT_NEAR(standard.samples / kSamplesPerMicrosecond, standard.period, 0.001);
-    for (int k = 0; k < samples.count(); ++k)
-        ASSERT_NEAR(samples.writtenTimes[static_cast<std::size_t>(k)], k / kSamplesPerMicrosecond, 0.0005) << k;
-}
-
-TEST_P(WholeLine, HasItsSyncAtTheStandardsLevelAndWidth)
-{
-    // 0H is the half-amplitude point of the sync's leading edge.
-    EXPECT_NEAR(samples.level(0), standard.syncLevel / 2, 0.0005);
-    EXPECT_LE(largestDeviation(samples, 0.3, standard.syncWidth - 0.3, standard.syncLevel), 0.0005);
-    const std::optional<double> trailingEdge = crossing(samples, standard.syncLevel / 2, 1.0, 6.0);
-    ASSERT_TRUE(trailingEdge);
-    EXPECT_NEAR(*trailingEdge, standard.syncWidth, 0.02);
-    EXPECT_NEAR(*trailingEdge, standard.syncWidth, standard.syncTolerance);
-}
-
-TEST_P(WholeLine, BlanksItsPorchesAtZero)
-{
-    EXPECT_LE(largestDeviation(samples, standard.syncWidth + 0.2, standard.burstStart - 0.3, 0), 0.0005);
-    EXPECT_LE(largestDeviation(samples, burstEnd + 0.4, standard.blankingEnd - 0.3, 0), 0.0005);
-    EXPECT_LE(largestDeviation(samples, activeEnd + 0.3, standard.period - 0.2, 0), 0.0005);
-}
-
-TEST_P(WholeLine, CarriesTheBurstOfTheStandard)
-{
-    const double from = standard.burstStart + 0.35, to = burstEnd - 0.35;
-    EXPECT_NEAR(zeroCrossingMegahertz(samples, from, to), standard.subcarrierMegahertz,
-                0.01 * standard.subcarrierMegahertz);
-    const SineFit fit = fitSine(samples, standard.subcarrierMegahertz, from, to);
-    EXPECT_LE(fit.residual, 0.002) << "not a sine of the subcarrier's frequency";
-    EXPECT_NEAR(fit.offset, 0, 0.002) << "centred on blanking";
-    EXPECT_NEAR(2 * fit.amplitude(), standard.burstPeakToPeak, 0.01);
-    const double phase = standard.id == LineStandard::lines625 ? vSign() * 135 : 180;
-    EXPECT_NEAR(std::remainder(fit.phaseDegrees() - phase, 360), 0, 0.1);
-
-    const std::optional<double> start =
-        burstEnvelopeHalf(samples, fit, standard.subcarrierMegahertz, standard.burstStart);
-    const std::optional<double> end = burstEnvelopeHalf(samples, fit, standard.subcarrierMegahertz, burstEnd);
-    ASSERT_TRUE(start && end);
-    EXPECT_NEAR(*start, standard.burstStart, 0.03);
-    EXPECT_NEAR(*start, standard.burstStart, standard.burstStartTolerance);
-    EXPECT_NEAR((*end - *start) * standard.subcarrierMegahertz, standard.burstCycles, 0.15);
-}
-
-TEST_P(WholeLine, ShowsTheRowOnTheDigitalTimeAxisBetweenTheBlankingEdges)
-{
-    int checked = 0;
-    for (int k = samples.at(standard.blankingEnd + 0.3); samples.time(k) <= activeEnd - 0.3; ++k) {
-        const Column& c = row[static_cast<std::size_t>(k - standard.firstColumnSample)];
-        ASSERT_NEAR(samples.level(k), expectedActive(c, samples.time(k)), 0.0006) << "sample " << k;
-        ++checked;
-    }
-    EXPECT_GT(checked, 690);
-}
-
-// The active line begins and ends where the signal passes half of the
-// picture's level at either end, if that lies clear of blanking.
-TEST_P(WholeLine, BeginsAndEndsTheActiveLineWithTheStandardsBlanking)
-{
-    const double first =
-        expectedActive(row[static_cast<std::size_t>(samples.at(standard.blankingEnd) - standard.firstColumnSample)],
-                       standard.blankingEnd);
-    const double last =
-        expectedActive(row[static_cast<std::size_t>(samples.at(activeEnd) - standard.firstColumnSample)], activeEnd);
-    std::optional<double> start, end;
-    if (std::abs(first) > 50) {
-        start = crossing(samples, first / 2, standard.blankingEnd - 0.5, standard.blankingEnd + 0.5);
-        ASSERT_TRUE(start);
-        EXPECT_NEAR(*start, standard.blankingEnd, 0.02);
-    }
-    if (std::abs(last) > 50) {
-        end = crossing(samples, last / 2, activeEnd - 0.5, activeEnd + 0.5);
-        ASSERT_TRUE(end);
-        EXPECT_NEAR(*end, activeEnd, 0.02);
-    }
-    if (start && end) {
-        EXPECT_NEAR(*end - *start, standard.period - standard.blankingEnd - standard.frontPorch, 0.03);
-        EXPECT_GE(standard.period - (*end - *start), standard.blankingLeast - 0.02);
-        EXPECT_LE(standard.period - (*end - *start), standard.blankingMost + 0.02);
-    }
-    EXPECT_LE(largestDeviation(samples, activeEnd + 0.3, standard.period - 0.2, 0), 0.0005);
-}
-
+// Both standards, both contents, a ramp, a flat grey and colour bars, on an
+// odd and an even line.
 std::vector<LineCase> everyCase()
 {
     std::vector<LineCase> cases;
     for (const Standard* standard : {&kLines625, &kLines525})
         for (const LineContent content : {LineContent::luminance, LineContent::composite})
             for (const auto& [name, row] :
-                 {std::pair{"Ramp", &rampRow}, std::pair{"Grey", &greyRow}, std::pair{"ColourBars", &colourBarsRow}})
+                 {std::pair{"ramp", &rampRow}, std::pair{"grey", &greyRow}, std::pair{"colour bars", &colourBarsRow}})
                 for (const int lineNumber : {1, 2})
                     cases.push_back({standard, content, name, row, lineNumber});
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(BothStandards, WholeLine, testing::ValuesIn(everyCase()), nameOf);
+void checkEveryCase(void (WholeLine::*check)() const)
+{
+    for (const LineCase& c : everyCase()) {
+        SCOPED_TRACE(nameOf(c));
+        const WholeLine line(c);
+        if (!line.read()) {
+            ADD_FAILURE() << "the file is not a spreadsheet's semicolon text with its heading";
+            continue;
+        }
+        (line.*check)();
+    }
+}
+
+TEST(WholeLine, HoldsOneLinePeriodOfSamplesAt13_5MHzFrom0H)
+{
+    checkEveryCase(&WholeLine::holdsOneLinePeriodOfSamplesAt13_5MHzFrom0H);
+}
+TEST(WholeLine, HasItsSyncAtTheStandardsLevelAndWidth)
+{
+    checkEveryCase(&WholeLine::hasItsSyncAtTheStandardsLevelAndWidth);
+}
+TEST(WholeLine, BlanksItsPorchesAtZero) { checkEveryCase(&WholeLine::blanksItsPorchesAtZero); }
+TEST(WholeLine, CarriesTheBurstOfTheStandard) { checkEveryCase(&WholeLine::carriesTheBurstOfTheStandard); }
+TEST(WholeLine, ShowsTheRowOnTheDigitalTimeAxisBetweenTheBlankingEdges)
+{
+    checkEveryCase(&WholeLine::showsTheRowOnTheDigitalTimeAxisBetweenTheBlankingEdges);
+}
+TEST(WholeLine, BeginsAndEndsTheActiveLineWithTheStandardsBlanking)
+{
+    checkEveryCase(&WholeLine::beginsAndEndsTheActiveLineWithTheStandardsBlanking);
+}
 
 // The first and last lines of the file, written out.
 TEST(WholeLineFile, BeginsAtTheSyncsHalfAmplitudeAndEndsOneSampleBeforeTheNextLine)
@@ -474,6 +507,16 @@ TEST(WholeLineEdges, RiseInTheStandardsTimes)
         EXPECT_NEAR(riseTime(0.1 * white, 0.9 * white, standard->blankingEnd), 0.3, 0.003) << standard->name;
         const double activeEnd = standard->period - standard->frontPorch;
         EXPECT_NEAR(riseTime(0.9 * white, 0.1 * white, activeEnd), 0.3, 0.003) << standard->name;
+        // The burst's envelope rises and falls like the blanking, in 0.3 us.
+        const double burstEnd = standard->burstStart + standard->burstCycles / standard->subcarrierMegahertz;
+        const SineFit fit = fitSine(s, standard->subcarrierMegahertz, standard->burstStart + 0.35, burstEnd - 0.35);
+        const auto envelopeRise = [&](double low, double high, double near) {
+            const std::optional<double> a = burstEnvelopeCrossing(s, fit, standard->subcarrierMegahertz, near, low);
+            const std::optional<double> b = burstEnvelopeCrossing(s, fit, standard->subcarrierMegahertz, near, high);
+            return a && b ? std::abs(*b - *a) : 0.0;
+        };
+        EXPECT_NEAR(envelopeRise(0.1, 0.9, standard->burstStart), 0.3, 0.005) << standard->name;
+        EXPECT_NEAR(envelopeRise(0.9, 0.1, burstEnd), 0.3, 0.005) << standard->name;
         // The next line's sync has nearly reached half its amplitude at the end.
         EXPECT_NEAR(levels.back(), sync / 2, 0.02 * -sync) << standard->name;
     }
@@ -486,6 +529,8 @@ TEST(WholeLineRows, AreBlackAfterAShortRowsEndAndOnlyTheirFirst720ColumnsCount)
                                                         std::vector<toolkit::TColor>(100, 0xFFFFFF), 1, 13.5e6);
     ASSERT_EQ(shortRow.size(), 864u);
     EXPECT_NEAR(shortRow[132 + 50], 254 * 700 / 255.0, 1e-9);
+    EXPECT_NEAR(shortRow[132 + 99], 254 * 700 / 255.0, 1e-9);
+    EXPECT_NEAR(shortRow[132 + 100], 0, 1e-9);
     EXPECT_NEAR(shortRow[132 + 200], 0, 1e-9);
     std::vector<toolkit::TColor> longRow(720, 0x000000);
     longRow.resize(2000, 0xFFFFFF);
