@@ -61,8 +61,7 @@ void HistogramPlot::drawBars(QPainter& painter, const PlotArea& plot) const
         const int left = static_cast<int>(std::floor(plot.screenX(value - 0.5)));
         const int right = std::max(left + 1, static_cast<int>(std::floor(plot.screenX(value + 0.5))));
         const int top = static_cast<int>(std::floor(plot.screenY(count)));
-        painter.fillRect(QRect(QPoint(left, top), QPoint(right - 1, static_cast<int>(plot.frame().bottom()))),
-                         colour_);
+        painter.fillRect(QRect(QPoint(left, top), QPoint(right - 1, static_cast<int>(plot.frame().bottom()))), colour_);
     }
 }
 

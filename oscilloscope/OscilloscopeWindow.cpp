@@ -120,7 +120,7 @@ void TOscilloscope::wireControls()
     for (QRadioButton* button : {Lines625, Lines525, LuminanceContent, CompositeContent})
         onChosen(button);
     connect(LinePlot, &LineSignalPlot::pointed, this, &TOscilloscope::showPointer);
-    connect(LinePlot, &LineSignalPlot::pointerLeft, this, [this] { showLineSignal(); });
+    connect(LinePlot, &LineSignalPlot::pointerLeft, this, &TOscilloscope::showPointerHint);
     connect(LinePlot, &LineSignalPlot::cursorsChanged, this, &TOscilloscope::showCursors);
     connect(RowCountBox, &QComboBox::currentIndexChanged, this, [this] { showProfile(); });
     connect(HistogramChannelBox, &QComboBox::currentIndexChanged, this, [this] { showHistograms(); });
@@ -129,6 +129,8 @@ void TOscilloscope::wireControls()
         showStatistics();
     });
     connect(LastRunRegionButton, &QPushButton::clicked, this, [this] {
+        if (!state_.lastRunRegion)
+            return;
         // The run's region as far as it lies in the picture.
         region_ = state_.lastRunRegion->intersected(QRect(0, 0, state_.source.width(), state_.source.height()));
         RegionPicture->setRegion(region_);
@@ -270,10 +272,15 @@ void TOscilloscope::showLineSignal()
         curves.push_back(curveOf(state_.input, state_.channel, kInputColour, QStringLiteral("Вход")));
     LinePlot->setStandard(lineStandard());
     LinePlot->setCurves(std::move(curves));
+    showPointerHint();
+    showCursors();
+}
+
+void TOscilloscope::showPointerHint()
+{
     PointerReadout->setText(LinePlot->curves().empty()
                                 ? QStringLiteral("Нет сигнала: выберите строку и нажмите «Входной сигнал».")
                                 : QStringLiteral("Наведите указатель на сигнал."));
-    showCursors();
 }
 
 void TOscilloscope::showPointer(ScopePoint point)

@@ -71,6 +71,8 @@ private:
     void showStandardAndContent();
     void showLineSignal();
     void showPointer(oscilloscope::ScopePoint point);
+    // What the readout says while the pointer is off the line's signal.
+    void showPointerHint();
     void showCursors();
     // The cursors' readouts and their difference, as "Копировать числа" copies them.
     QString cursorsText() const;

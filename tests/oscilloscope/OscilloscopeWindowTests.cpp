@@ -224,6 +224,10 @@ TEST_F(TracedRow, ReadsThePointerOnTheCurveAndTheCursorsDifference)
     scope().Lines525->setChecked(true);
     moveTo(*scope().LinePlot, onPlot(287, 200));
     EXPECT_EQ(scope().PointerReadout->text(), QStringLiteral("x=287 · 30,30 мкс · L=38 · 104,3 мВ"));
+    // Off the plot, the readout says how to read it.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(scope().LinePlot, &leave);
+    EXPECT_EQ(scope().PointerReadout->text(), QStringLiteral("Наведите указатель на сигнал."));
 
     clickAt(*scope().LinePlot, onPlot(100, 0));
     EXPECT_EQ(scope().CursorReadout->text(), QStringLiteral("Курсор 1: x=100 · 16,44 мкс · L=101 · 277,3 мВ"));
