@@ -3,7 +3,8 @@
 // line's signal (the readout and the pointer's marks), and as a new row is
 // traced (the workbench's state taken over, every measurement made again and
 // every plot drawn anew at the window's size), and as a run or a capture
-// gives a new processed picture (the pictures measured again as well).
+// gives a new processed picture (the pictures measured again as well). And
+// what the window adds to the program's start, where it is made hidden.
 #include "app/MonitorP1.h"
 #include "oscilloscope/OscilloscopeWindow.h"
 
@@ -106,5 +107,14 @@ void NewProcessedPicture(benchmark::State& state)
     }
 }
 BENCHMARK(NewProcessedPicture)->Unit(benchmark::kMillisecond);
+
+void MadeAtStart(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TOscilloscope window;
+        benchmark::DoNotOptimize(&window);
+    }
+}
+BENCHMARK(MadeAtStart)->Unit(benchmark::kMillisecond);
 
 }  // namespace
