@@ -12,10 +12,14 @@
 #include "toolkit/ResourcePicture.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QScreen>
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,15 +59,94 @@ std::vector<WindowSlot> windowSlots()
     return windows;
 }
 
+bool isInput(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Watches every event of the application until the main window is painted
+// for the first time or input comes. After the painting, the work waits for
+// the event loop's next turn, when the painted window has been flushed to the
+// screen; before input it runs at once, so that the input finds it done.
+class FirstPaintWatch final : public QObject {
+public:
+    explicit FirstPaintWatch(std::function<void()> then) : then_(std::move(then))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (isInput(*event)) {
+            finish();
+        } else if (event->type() == QEvent::Paint && !painted_) {
+            const auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window() == Monitor2) {
+                painted_ = true;
+                QTimer::singleShot(0, this, [this] { finish(); });
+            }
+        }
+        return false;
+    }
+
+private:
+    void finish()
+    {
+        if (!then_)
+            return;
+        QCoreApplication::instance()->removeEventFilter(this);
+        const std::function<void()> then = std::exchange(then_, nullptr);
+        deleteLater();
+        then();
+    }
+
+    std::function<void()> then_;
+    bool painted_ = false;
+};
+
 }  // namespace
+
+void afterFirstPaint(std::function<void()> then) { new FirstPaintWatch(std::move(then)); }
 
 void createWindows()
 {
-    // The title picture is wanted when the main window has its controls, the
-    // pages only by the seventh and eighth windows: both are ready by then.
-    toolkit::decodeResourcePicturesAhead({assets::titlePicture, assets::theoryPage, assets::taskPage});
-    for (const WindowSlot& slot : windowSlots())
-        slot.create();
+    createMainWindow();
+    createOtherWindows();
+}
+
+// Each picture is decoded on a thread of its own while the windows before the
+// one that wants it are made: the title picture is wanted when the main
+// window has its controls, the pages only by the seventh and eighth windows.
+// The pages wait for the main window, so that they do not compete with it
+// for the processor.
+void createMainWindow()
+{
+    toolkit::decodeResourcePicturesAhead({assets::titlePicture});
+    windowSlots().front().create();
+}
+
+void createOtherWindows()
+{
+    toolkit::decodeResourcePicturesAhead({assets::theoryPage, assets::taskPage});
+    const std::vector<WindowSlot> windows = windowSlots();
+    for (auto slot = windows.begin() + 1; slot != windows.end(); ++slot)
+        slot->create();
 }
 
 bool windowsCreated()

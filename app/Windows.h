@@ -1,10 +1,21 @@
 #pragma once
 
+#include <functional>
+
 // Creates the program's windows once, the workbench's ten and the
 // oscilloscope after them, in their order, each stored in its
 // global instance; the first becomes the main window.
 void createWindows();
+// The same in two steps, as the program starts: the main window alone, then
+// the others, which nothing needs before the main window is on the screen.
+void createMainWindow();
+void createOtherWindows();
 bool windowsCreated();
+
+// Runs `then` once, after the main window's first painting has reached the
+// screen, or before any input reaches a window of the program, whichever
+// comes first: the place for what start-up can leave until the window shows.
+void afterFirstPaint(std::function<void()> then);
 // Destroys them again; the program ends.
 void destroyWindows();
 

@@ -46,10 +46,19 @@ int run(int argc, char** argv)
     // No display name is set: Qt would append it to every window's caption.
     QCoreApplication::setApplicationName(QStringLiteral("image-workbench"));
     QGuiApplication::setDesktopFileName(QStringLiteral("image-workbench"));
-    QGuiApplication::setWindowIcon(programIcon());
-    toolkit::TApplication::runHandler([] { createWindows(); });
-    if (windowsCreated()) {
+    toolkit::TApplication::runHandler([] { createMainWindow(); });
+    if (Monitor2) {
         showMainWindow();
+        // The rest waits until the main window is on the screen: the other
+        // windows, and the icon, which the window system takes in every size.
+        afterFirstPaint([] {
+            toolkit::TApplication::runHandler([] { createOtherWindows(); });
+            if (!windowsCreated()) {
+                QCoreApplication::exit(0);
+                return;
+            }
+            QGuiApplication::setWindowIcon(programIcon());
+        });
         // A file given opens as if chosen in the menu.
         Monitor2->openFirstOf(commandLine.files(argc, argv));
         application.exec();

@@ -245,7 +245,7 @@ void saveFile(const QString& path, const QByteArray& content)
 {
     const QByteArray target = targetOf(path);
     const std::optional<struct stat> replaced = fileThere(path, target);
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).path());
+    const QByteArray folder = target.left(std::max<qsizetype>(target.lastIndexOf('/'), 1));
     FileBeside beside(folder, path);
     if (!beside.isOpen()) {
         // A folder the student may not add files to has no room for the

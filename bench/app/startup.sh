@@ -2,7 +2,9 @@
 # Start-up to the first window on the screen, the workbench against a bare Qt
 # window with the same menu bar (bare-window): both started in the same X
 # server, in turns, each timed by first-paint until its window is mapped and
-# painted. Prints every round, both medians and their ratio.
+# painted. Prints every round, both medians and their ratio against the
+# target of 1.5, with the machine's load: on every core, then with both
+# sides pinned to cores 0 and 1.
 #   startup.sh PROGRAM [ROUNDS]
 # The bare window and the timer come from the same build: PROGRAM's build
 # folder holds them in bench/app/.
@@ -22,22 +24,34 @@ XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
-time_first_paint() { QT_QPA_PLATFORM=xcb "$tools/first-paint" "$x" "$y" "$1"; }
 median() { printf '%s\n' "$@" | sort -n | sed -n "$(($# / 2 + 1))p"; }
 
-program_times=()
-bare_times=()
-# One of each first, not counted: the files they read come into the page
-# cache for both alike.
-time_first_paint "$program" >/dev/null
-time_first_paint "$bare" >/dev/null
-for _ in $(seq "$rounds"); do
-    program_times+=("$(time_first_paint "$program")")
-    bare_times+=("$(time_first_paint "$bare")")
-done
-echo "workbench (ms):   ${program_times[*]}"
-echo "bare window (ms): ${bare_times[*]}"
-program_median=$(median "${program_times[@]}")
-bare_median=$(median "${bare_times[@]}")
-echo "median start-up to the first window: workbench $program_median ms, bare window $bare_median ms," \
-    "ratio $(awk -v a="$program_median" -v b="$bare_median" 'BEGIN { printf "%.2f", a / b }')"
+load() { echo "load $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc --all) cores"; }
+
+# measure LABEL [COMMAND PREFIX]: the rounds of both, the prefix (taskset)
+# before each timer, which its program inherits.
+measure() {
+    local label=$1
+    shift
+    local program_times=() bare_times=()
+    echo "$label; $(load)"
+    # One of each first, not counted: the files they read come into the page
+    # cache for both alike.
+    "$@" env QT_QPA_PLATFORM=xcb "$tools/first-paint" "$x" "$y" "$program" >/dev/null
+    "$@" env QT_QPA_PLATFORM=xcb "$tools/first-paint" "$x" "$y" "$bare" >/dev/null
+    for _ in $(seq "$rounds"); do
+        program_times+=("$("$@" env QT_QPA_PLATFORM=xcb "$tools/first-paint" "$x" "$y" "$program")")
+        bare_times+=("$("$@" env QT_QPA_PLATFORM=xcb "$tools/first-paint" "$x" "$y" "$bare")")
+    done
+    echo "workbench (ms):   ${program_times[*]}"
+    echo "bare window (ms): ${bare_times[*]}"
+    local program_median bare_median
+    program_median=$(median "${program_times[@]}")
+    bare_median=$(median "${bare_times[@]}")
+    echo "median start-up to the first window: workbench $program_median ms, bare window $bare_median ms," \
+        "ratio $(awk -v a="$program_median" -v b="$bare_median" \
+            'BEGIN { printf "%.2f (target 1.50) %s", a / b, a / b <= 1.5 ? "met" : "NOT MET" }'); load after: $(load)"
+}
+
+measure "every core"
+measure "pinned to cores 0 and 1" taskset -c 0,1

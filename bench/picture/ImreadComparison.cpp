@@ -1,11 +1,14 @@
-// Opening a large bitmap (and, to see that it keeps up, a large JPEG) with
+// Opening a large bitmap, JPEG and PNG (and a PNG of 1920 x 1080) with
 // loadPicture beside OpenCV's cv::imread on the same file: the time of each,
-// their ratio, and the memory each needs.
+// their ratio, and the memory each needs; on every core, then pinned to cores
+// 0 and 1, with the machine's load.
 //
 // Every measurement runs in a child process of its own, so that the peak of
 // its resident memory (VmHWM) belongs to that one load alone. The first run
-// of each reader warms the page cache and is not counted.
+// of each reader warms the page cache and is not counted; then the two
+// readers take turns, so that a change in the load falls on both.
 
+#include "bench/support/MachineLoad.h"
 #include "pictures/Picture.h"
 
 #include <QString>
@@ -75,13 +78,9 @@ Measurement measureInChild(const std::function<void()>& load)
     return measured;
 }
 
-// The median time and the largest peak over several runs after a warm-up.
-Measurement measure(const std::function<void()>& load)
+// The median time and the largest peak over several runs.
+Measurement summaryOf(std::vector<Measurement> runs)
 {
-    measureInChild(load);
-    std::vector<Measurement> runs;
-    for (int i = 0; i < kRuns; ++i)
-        runs.push_back(measureInChild(load));
     std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
     Measurement result = runs[runs.size() / 2];
     for (const Measurement& run : runs)
@@ -96,15 +95,25 @@ cv::Vec3b colourAt(int x, int y)
 }
 
 template <class Pixel>
-cv::Mat pictureOf(int type, Pixel (*pixelAt)(int x, int y))
+cv::Mat pictureOf(int type, Pixel (*pixelAt)(int x, int y), int width = kSide, int height = kSide)
 {
-    cv::Mat picture(kSide, kSide, type);
-    for (int y = 0; y < kSide; ++y) {
+    cv::Mat picture(height, width, type);
+    for (int y = 0; y < height; ++y) {
         auto* row = picture.ptr<Pixel>(y);
-        for (int x = 0; x < kSide; ++x)
+        for (int x = 0; x < width; ++x)
             row[x] = pixelAt(x, y);
     }
     return picture;
+}
+
+// The gradients with a grain, as a photograph has, so that a PNG's
+// compression has work to do.
+cv::Vec3b grainyColourAt(int x, int y)
+{
+    const auto grain = static_cast<uchar>(((x * 7919) ^ (y * 104729)) >> 3 & 15);
+    const cv::Vec3b smooth = colourAt(x, y);
+    return cv::Vec3b(static_cast<uchar>(smooth[0] + grain), static_cast<uchar>(smooth[1] ^ grain),
+                     static_cast<uchar>(smooth[2] - grain));
 }
 
 uchar greyAt(int x, int y) { return static_cast<uchar>(x + y); }
@@ -112,14 +121,38 @@ uchar greyAt(int x, int y) { return static_cast<uchar>(x + y); }
 void compare(const char* title, const std::string& path)
 {
     const QString name = QString::fromStdString(path);
-    const Measurement ours = measure([&] { toolkit::loadPicture(name); });
-    const Measurement theirs = measure([&] {
+    const auto ourLoad = [&] { toolkit::loadPicture(name); };
+    const auto theirLoad = [&] {
         if (cv::imread(path).empty())
             std::exit(1);
-    });
-    std::printf("%-28s loadPicture %7.1f ms %6ld MB   cv::imread %7.1f ms %6ld MB   ratio %.2f\n", title,
+    };
+    measureInChild(ourLoad);
+    measureInChild(theirLoad);
+    std::vector<Measurement> ourRuns, theirRuns;
+    for (int i = 0; i < kRuns; ++i) {
+        ourRuns.push_back(measureInChild(ourLoad));
+        theirRuns.push_back(measureInChild(theirLoad));
+    }
+    const Measurement ours = summaryOf(ourRuns);
+    const Measurement theirs = summaryOf(theirRuns);
+    const double ratio = ours.seconds / theirs.seconds;
+    std::printf("%-28s loadPicture %7.1f ms %6ld MB   cv::imread %7.1f ms %6ld MB   ratio %.2f %s\n", title,
                 ours.seconds * 1000, ours.extraKilobytes / 1024, theirs.seconds * 1000, theirs.extraKilobytes / 1024,
-                ours.seconds / theirs.seconds);
+                ratio, ratio <= 1.0 ? "met" : "NOT MET");
+}
+
+struct Sample {
+    const char* title;
+    std::string path;
+};
+
+void compareAll(const std::vector<Sample>& samples, const char* cores)
+{
+    std::printf("\n%s; %s\n", cores, bench_support::machineLoad().c_str());
+    std::printf("median of %d runs each, in turns; MB: peak resident memory beyond the process's\n", kRuns);
+    for (const Sample& sample : samples)
+        compare(sample.title, sample.path);
+    std::printf("load after: %s\n", bench_support::machineLoad().c_str());
 }
 
 }  // namespace
@@ -132,21 +165,28 @@ int main()
     const std::string colourPath = std::string(folder) + "/colour24.bmp";
     const std::string greyPath = std::string(folder) + "/grey8.bmp";
     const std::string jpegPath = std::string(folder) + "/colour.jpg";
+    const std::string pngPath = std::string(folder) + "/colour.png";
+    const std::string fullHdPngPath = std::string(folder) + "/colour-1920x1080.png";
     // OpenCV writes a colour picture as a 24-bit bitmap and a grey one as an
     // 8-bit bitmap with a grey palette.
     {
         const cv::Mat colour = pictureOf(CV_8UC3, colourAt);
         if (!cv::imwrite(colourPath, colour) || !cv::imwrite(greyPath, pictureOf(CV_8UC1, greyAt)) ||
-            !cv::imwrite(jpegPath, colour))
+            !cv::imwrite(jpegPath, colour) || !cv::imwrite(pngPath, pictureOf(CV_8UC3, grainyColourAt)) ||
+            !cv::imwrite(fullHdPngPath, pictureOf(CV_8UC3, grainyColourAt, 1920, 1080)))
             return 1;
     }
-    std::printf("Opening an %d x %d picture, median of %d runs; MB: peak resident memory beyond the process's\n", kSide,
-                kSide, kRuns);
-    compare("24 bits per pixel", colourPath);
-    compare("8 bits per pixel, palette", greyPath);
-    compare("JPEG", jpegPath);
-    for (const std::string& path : {colourPath, greyPath, jpegPath})
-        std::remove(path.c_str());
+    const std::vector<Sample> samples{{"24 bits per pixel", colourPath},
+                                      {"8 bits per pixel, palette", greyPath},
+                                      {"JPEG", jpegPath},
+                                      {"PNG", pngPath},
+                                      {"PNG 1920 x 1080", fullHdPngPath}};
+    std::printf("Opening %d x %d pictures unless said otherwise\n", kSide, kSide);
+    compareAll(samples, "every core");
+    if (bench_support::pinToTwoCores())
+        compareAll(samples, "pinned to cores 0 and 1");
+    for (const Sample& sample : samples)
+        std::remove(sample.path.c_str());
     ::rmdir(folder);
     return 0;
 }

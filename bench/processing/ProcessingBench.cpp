@@ -1,6 +1,7 @@
 // Each operation's run over the whole region the dialogs first offer, on a
 // 720 x 551 picture, through the region loop the processing runs use; and a
-// plain copy of the same region through the same row loop as the floor.
+// plain copy of the same region through the same row loop as the floor. The
+// context printed first names the kernels' instruction set beside the load.
 #include "RunFixtures.h"
 
 #include "processing/rules/BrightnessCorrection.h"
@@ -19,6 +20,11 @@ namespace {
 constexpr int kWidth = 720;
 constexpr int kHeight = 551;
 constexpr processing::Region kWholeRegion{0, 551, 0, 720};
+
+const bool kKernelsNamed = [] {
+    benchmark::AddCustomContext("kernels", processing::kernels::nameOf(processing::kernels::fastestInstructionSet()));
+    return true;
+}();
 
 // One run per iteration: the preparation from the parameter, then the region.
 void runOver(benchmark::State& state, const std::function<processing::RowOperation()>& prepare,

@@ -3,6 +3,7 @@
 // the offscreen platform, the X server's when run on one, where another
 // program reads it back.
 
+#include "tests/faults/UnwritablePlaces.h"
 #include "tests/signal/WorkbenchFixture.h"
 
 #include "signal/SignalLevels.h"
@@ -270,6 +271,37 @@ TEST_F(CopyAndExport, OnlyTheViewsThatShowAPictureHaveAContextMenu)
     fresh.OpenClick(nullptr);
     ASSERT_FALSE(fresh.Image1->hasPicture());
     EXPECT_EQ(contextMenuOf(*fresh.Image1), nullptr);
+}
+
+// A signal file of 15 KB over an older one on a full disk, which a writer
+// that buffers 16 KiB would report saved and leave empty: the error box
+// says why, and the old file keeps every byte.
+TEST_F(CopyAndExport, TheLinesSignalFileOnAFullDiskSaysSoAndKeepsTheOldFile)
+{
+    const QString place = folder.filePath(QStringLiteral("place"));
+    ASSERT_TRUE(QDir().mkdir(place));
+    const faults::SmallDisk disk(place, 64);
+    ASSERT_TRUE(disk.mounted()) << "no small disk: " << disk.whyNot().toStdString();
+    const QString path = QDir(place).filePath(QStringLiteral("signal.csv"));
+    const QByteArray old(15011, 's');
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(old), old.size());
+    }
+    ASSERT_TRUE(faults::fillDisk(QDir(place).filePath(QStringLiteral("filler"))));
+    window.Button1Click(nullptr);
+    QString error;
+    testing_support::chooseFile(path);
+    testing_support::acceptErrorBox(&error);
+    choose(*window.Image5, QStringLiteral("Сохранить сигнал строки…"));
+    EXPECT_EQ(toolkit::pendingModalAnswers(), 0) << "no error box was shown";
+    EXPECT_EQ(error, QStringLiteral("Не удаётся создать файл \"%1\". Нет свободного места на устройстве").arg(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old) << "the file that was there changed";
+    EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("signal.csv")}));
 }
 
 }  // namespace

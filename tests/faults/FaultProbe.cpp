@@ -3,12 +3,10 @@
 // alone. Prints the error text, if any, on one line of its standard output
 // and exits with 0 when the file was saved or opened, 1 when it was refused.
 //
-//   fault_probe [--swap-during SYSCALL FILE] ACTION PATH [COUNT]
+//   fault_probe ACTION PATH [COUNT]
 //
 // ACTION: save-picture (a 70 × 46 picture), save-signal (a line signal file),
-// save-bytes (COUNT bytes 'n'), open (the picture at PATH). With
-// --swap-during, FILE is renamed over PATH once the action is inside the
-// system call of that number, which strace holds back for the purpose.
+// save-bytes (COUNT bytes 'n'), open (the picture at PATH).
 
 #include "SaveTesting.h"
 
@@ -19,35 +17,12 @@
 #include <QFile>
 #include <QString>
 
-#include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <string>
-#include <thread>
-
-#include <unistd.h>
 
 namespace {
 
 constexpr int kRefused = 1;
 constexpr int kUsage = 2;
-
-// Waits until the main thread is inside the system call, then swaps.
-void swapWhenInside(int syscallNumber, const QByteArray& file, const QByteArray& path)
-{
-    const std::string state = "/proc/self/task/" + std::to_string(::getpid()) + "/syscall";
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < giveUp) {
-        std::ifstream now(state);
-        int inside = -1;
-        if (now >> inside && inside == syscallNumber) {
-            std::rename(file.constData(), path.constData());
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    std::fputs("the system call never came\n", stderr);
-}
 
 void act(const QString& action, const QString& path, const QString& count)
 {
@@ -70,12 +45,6 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int at = 1; at < argc; ++at)
         arguments << QFile::decodeName(argv[at]);
-    std::thread swapper;
-    if (arguments.value(0) == QLatin1String("--swap-during")) {
-        swapper = std::thread(swapWhenInside, arguments.value(1).toInt(), QFile::encodeName(arguments.value(2)),
-                              QFile::encodeName(arguments.value(4)));
-        arguments = arguments.mid(3);
-    }
     int outcome = 0;
     try {
         act(arguments.value(0), arguments.value(1), arguments.value(2));
@@ -83,7 +52,5 @@ int main(int argc, char** argv)
         std::printf("%s\n", error.text().toUtf8().constData());
         outcome = kRefused;
     }
-    if (swapper.joinable())
-        swapper.join();
     return outcome;
 }

@@ -8,12 +8,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <sys/syscall.h>
+
+#include <cstdio>
+#include <optional>
 
 
 namespace {
@@ -33,16 +39,79 @@ struct ProbeRun {
 constexpr int kSaved = 0;
 constexpr int kRefused = 1;
 
-// Runs the probe under strace with the options given (a fault to inject).
-ProbeRun runProbe(const QStringList& straceOptions, const QStringList& probeArguments)
+// A file renamed over another once the probe is inside a system call,
+// which strace holds back for the purpose; for a call that names a path
+// (openat), only once it names the path swapped.
+struct Swap {
+    long syscallNumber;
+    QString file;
+    QString path;
+    bool named = false;
+};
+
+// The probe's process: strace's only child.
+qint64 probeOf(qint64 strace)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(strace));
+    return children.open(QIODevice::ReadOnly) ? children.readAll().trimmed().toLongLong() : 0;
+}
+
+// The path at an address in a process's memory.
+QByteArray pathAt(qint64 process, const QByteArray& address)
+{
+    QFile memory(QStringLiteral("/proc/%1/mem").arg(process));
+    if (!memory.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !memory.seek(address.toLongLong(nullptr, 0)))
+        return {};
+    return memory.read(512).split('\0').value(0);
+}
+
+// Whether the process is inside the swap's system call: the number first,
+// then its arguments (openat's second is the path).
+bool isInside(qint64 process, const Swap& swap)
+{
+    QFile state(QStringLiteral("/proc/%1/syscall").arg(process));
+    if (!state.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> call = state.readAll().split(' ');
+    return call.value(0) == QByteArray::number(swap.syscallNumber) &&
+           (!swap.named || pathAt(process, call.value(2)) == QFile::encodeName(swap.path));
+}
+
+// Waits for the probe to be inside the system call, then swaps; false when it never was.
+bool swapWhenInside(qint64 strace, const Swap& swap)
+{
+    const QDeadlineTimer patience(20000);
+    while (!patience.hasExpired()) {
+        if (const qint64 probe = probeOf(strace); probe && isInside(probe, swap))
+            return std::rename(QFile::encodeName(swap.file).constData(), QFile::encodeName(swap.path).constData()) == 0;
+        QThread::msleep(1);
+    }
+    return false;
+}
+
+// Runs the probe under strace with the options given (a fault to inject),
+// swapping a file for another meanwhile when asked to.
+ProbeRun runProbe(const QStringList& straceOptions, const QStringList& probeArguments,
+                  const std::optional<Swap>& swap = std::nullopt)
 {
     QProcess strace;
+    // The leak checker of a sanitized build cannot work under ptrace.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString sanitizerOptions = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       sanitizerOptions + (sanitizerOptions.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
+    strace.setProcessEnvironment(environment);
     strace.start(QStringLiteral("strace"), QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
                                                        QStringLiteral("/dev/null")} +
                                                straceOptions + QStringList{QStringLiteral("--"), QStringLiteral(FAULT_PROBE)} +
                                                probeArguments);
-    if (!strace.waitForFinished(60000))
+    if (!strace.waitForStarted())
         return {-1, QStringLiteral("strace could not be run: ") + strace.errorString()};
+    const bool swapped = !swap || swapWhenInside(strace.processId(), *swap);
+    if (!strace.waitForFinished(60000))
+        return {-1, QStringLiteral("strace did not end")};
+    if (!swapped)
+        return {-1, QStringLiteral("the probe never came to the system call")};
     const QString said = QString::fromUtf8(strace.readAllStandardOutput()).trimmed();
     return {strace.exitCode(), said.isEmpty() ? QString::fromLocal8Bit(strace.readAllStandardError()).trimmed() : said};
 }
@@ -164,17 +233,24 @@ TEST_F(InPlaceFailingCall, KeepsEveryOldByte)
 }
 
 // A pipe renamed over the name while the probe is held inside a system call.
-class SwappedForAPipe : public SaveFolder {
+class SwappedForAPipe : public InPlaceFailingCall {
 protected:
     void SetUp() override
     {
-        SaveFolder::SetUp();
-        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        InPlaceFailingCall::SetUp();
+        QFile::setPermissions(place, readAndSearch() | QFile::WriteOwner);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(pipe).constData(), 0666), 0);
     }
 
-    QStringList swapDuring(long syscallNumber) const
+    Swap swapDuringFsync() const { return {SYS_fsync, pipe, kept}; }
+    Swap swapDuringItsOpening() const { return {SYS_openat, pipe, kept, true}; }
+
+    // Holds back each opening of the kept file by a second.
+    QStringList holdingItsOpening() const
     {
-        return {QStringLiteral("--swap-during"), QString::number(syscallNumber), pipe};
+        return QStringList{QStringLiteral("-P"), kept, QStringLiteral("-e"), QStringLiteral("trace=openat")} +
+               injecting("openat:delay_enter=1000000");
     }
 
     bool keptIsAPipe() const
@@ -183,7 +259,7 @@ protected:
         return ::lstat(QFile::encodeName(kept).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
     }
 
-    const QString pipe = QDir(place).filePath(QStringLiteral("pipe"));
+    const QString pipe = QDir(folder.path()).filePath(QStringLiteral("pipe"));
 };
 
 // The picture is a regular file when it is looked at, and a pipe by the time
@@ -191,10 +267,7 @@ protected:
 TEST_F(SwappedForAPipe, BetweenTheLookAndTheOpeningIsNotRead)
 {
     writeBytes(kept, faults::bytesOf(QStringLiteral(PICTURE_FIXTURES "/rgb24.bmp")));
-    const ProbeRun run = runProbe(
-        QStringList{QStringLiteral("-P"), kept, QStringLiteral("-e"), QStringLiteral("trace=openat")} +
-            injecting("openat:delay_enter=1000000"),
-        swapDuring(SYS_openat) + QStringList{QStringLiteral("open"), kept});
+    const ProbeRun run = runProbe(holdingItsOpening(), {QStringLiteral("open"), kept}, swapDuringItsOpening());
     EXPECT_EQ(run.exitCode, kRefused);
     EXPECT_EQ(run.said, QStringLiteral("Не удаётся открыть \"%1\": это именованный канал, а не обычный файл").arg(kept));
     EXPECT_TRUE(keptIsAPipe());
@@ -206,11 +279,23 @@ TEST_F(SwappedForAPipe, BeforeTheRenameIsNotReplaced)
     writeBytes(kept, "the picture that was there");
     const ProbeRun run =
         runProbe(QStringList{QStringLiteral("-e"), QStringLiteral("trace=fsync")} + injecting("fsync:delay_enter=1000000:when=1"),
-                 swapDuring(SYS_fsync) + QStringList{QStringLiteral("save-picture"), kept});
+                 {QStringLiteral("save-picture"), kept}, swapDuringFsync());
     EXPECT_EQ(run.exitCode, kRefused);
     EXPECT_EQ(run.said, expectedError("Это именованный канал, а не обычный файл"));
     EXPECT_TRUE(keptIsAPipe());
     EXPECT_EQ(filesInPlace(), QStringList{QStringLiteral("kept.bmp")});
+}
+
+// In a folder that takes no new files, as nobody: the file written in place
+// is looked at again once it is open, and a pipe put there is not written.
+TEST_F(SwappedForAPipe, BeforeAnInPlaceWriteIsNotWritten)
+{
+    keep("the picture that was there");
+    const ProbeRun run = runProbe(QStringList{QStringLiteral("-u"), QStringLiteral("nobody")} + holdingItsOpening(),
+                                  {QStringLiteral("save-bytes"), kept, QStringLiteral("2000")}, swapDuringItsOpening());
+    EXPECT_EQ(run.exitCode, kRefused);
+    EXPECT_EQ(run.said, expectedError("Это именованный канал, а не обычный файл"));
+    EXPECT_TRUE(keptIsAPipe());
 }
 
 }  // namespace

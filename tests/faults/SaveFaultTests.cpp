@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -150,27 +149,6 @@ INSTANTIATE_TEST_SUITE_P(BothControls, SaveFaults, testing::Values(SavePath::Sav
 
 // A folder that an ordinary user may not add files to, with a picture in it
 // that anyone may write.
-// Notes every change to a file's content or attributes while it lives.
-class FileWatch {
-public:
-    explicit FileWatch(const QString& path) : descriptor_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        EXPECT_GE(::inotify_add_watch(descriptor_, QFile::encodeName(path).constData(), IN_MODIFY | IN_ATTRIB), 0);
-    }
-    ~FileWatch() { ::close(descriptor_); }
-    FileWatch(const FileWatch&) = delete;
-    FileWatch& operator=(const FileWatch&) = delete;
-
-    bool sawChange() const
-    {
-        alignas(inotify_event) char events[4096];
-        return ::read(descriptor_, events, sizeof events) > 0;
-    }
-
-private:
-    int descriptor_;
-};
-
 class FolderThatTakesNoNewFiles : public testing::Test, protected faults::SavePlace {
 protected:
     enum Outcome { kSaved, kRefused, kRefusedForAnotherReason, kFolderTakesFiles };
@@ -254,7 +232,7 @@ TEST_F(FolderThatTakesNoNewFiles, AFullDiskRefusesALargerPictureInPlaceAndKeepsT
     keepPicture(Bitmap(40, 30, 0x00ABCDEF));
     ASSERT_EQ(keptBytes.size(), 3654);
     ASSERT_TRUE(faults::fillDisk(QDir(place).filePath(QStringLiteral("filler"))));
-    const FileWatch watch(kept);
+    const faults::ChangeWatch watch(kept, IN_MODIFY | IN_ATTRIB);
     const Outcome outcome =
         saveAsOrdinaryUser(Bitmap(735, 566, 0x00336699), kept, QStringLiteral("Нет свободного места на устройстве"));
     ASSERT_TRUE(whyNot.isEmpty()) << whyNot.toStdString();

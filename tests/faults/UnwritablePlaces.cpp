@@ -6,6 +6,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +43,24 @@ bool folderRefusesFiles(const QString& folder)
     probe.close();
     probe.remove();
     return false;
+}
+
+ChangeWatch::ChangeWatch(const QString& path, std::uint32_t kinds) : descriptor_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+{
+    if (descriptor_ >= 0)
+        watch_ = ::inotify_add_watch(descriptor_, QFile::encodeName(path).constData(), kinds);
+}
+
+ChangeWatch::~ChangeWatch()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+bool ChangeWatch::sawChange() const
+{
+    alignas(inotify_event) char events[4096];
+    return ::read(descriptor_, events, sizeof events) > 0;
 }
 
 bool fillDisk(const QString& path)

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -18,6 +19,24 @@ namespace faults {
 bool folderRefusesFiles(const QString& folder);
 
 class SmallDisk;
+
+// Notes the changes of the kinds given (inotify's IN_MODIFY, IN_CREATE, …)
+// to a file or in a folder while it lives.
+class ChangeWatch {
+public:
+    ChangeWatch(const QString& path, std::uint32_t kinds);
+    ~ChangeWatch();
+    ChangeWatch(const ChangeWatch&) = delete;
+    ChangeWatch& operator=(const ChangeWatch&) = delete;
+
+    bool watching() const { return watch_ >= 0; }
+    // Whether a change has come since the watch began.
+    bool sawChange() const;
+
+private:
+    int descriptor_;
+    int watch_ = -1;
+};
 
 // Fills the disk a file lies on with that file, until no byte more fits;
 // whether it ended so.

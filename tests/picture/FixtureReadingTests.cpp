@@ -27,6 +27,9 @@ TColor manyWithClearCorners(int x, int y)
     return (x == 0 && y == 0) || (x == 7 && y == 5) ? toolkit::clWhite : manyColour(x, y);
 }
 
+// The PNG with a transparent colour has it only in its top-left pixel.
+TColor manyWithClearTopLeft(int x, int y) { return x == 0 && y == 0 ? toolkit::clWhite : manyColour(x, y); }
+
 // The PNG of the icon: blue on the left half, red on the right.
 TColor blueThenRed(int x, int) { return x < 128 ? toolkit::rgb(0, 0, 255) : toolkit::rgb(255, 0, 0); }
 
@@ -51,6 +54,8 @@ const FixtureCase kFixtures[] = {
     {"greyscale.jpg", 32, 32, greyTileColour, 3},
     {"cmyk.jpg", 32, 32, tileColour, 6},
     {"rgb24.png", 8, 6, manyColour, 0},
+    {"rgb24-interlaced.png", 8, 6, manyColour, 0},
+    {"rgb24-colour-key.png", 8, 6, manyWithClearTopLeft, 0},
     {"rgb48.png", 8, 6, manyColour, 0},
     {"indexed.png", 8, 6, sixteenColour, 0},
     {"grey8.png", 32, 32, greyTileColour, 0},

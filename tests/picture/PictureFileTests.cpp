@@ -7,7 +7,11 @@
 #include "pictures/Picture.h"
 #include "tests/faults/UnwritablePlaces.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QImageWriter>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,63 @@ TEST_F(PictureFiles, TheExtensionIsComparedWithoutRegardToCase)
     EXPECT_TRUE(
         picturesMatch(loadPicture(writeFile(QStringLiteral("PHOTO.PNG"), readFixture(QStringLiteral("rgb24.png")))), 8,
                       6, manyColour, 0));
+}
+
+// A colour PNG far larger than any part a reader takes of a file at once:
+// grain in every channel, stored without compression, written by Qt's own
+// writer, with a text chunk of 300 KB put between the header and the pixels.
+QImage grainyPicture()
+{
+    QImage picture(600, 400, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 7919) ^ (y * 31), (y * 104729) ^ x, x + y * 3));
+    return picture;
+}
+
+QByteArray pngWithALargeTextChunk(const QImage& picture)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setCompression(0);
+    if (!writer.write(picture))
+        return {};
+    // The signature and the header chunk take 33 bytes; the checksum of the
+    // text chunk goes unchecked for an ancillary chunk a reader skips.
+    const QByteArray text(300 * 1024, 'x');
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(text.size()), chunk.data());
+    chunk += "tEXt" + text + QByteArray(4, '\0');
+    return png.insert(33, chunk);
+}
+
+TEST_F(PictureFiles, ALargePngOpensFromItsFileAsFromItsBytes)
+{
+    const QImage picture = grainyPicture();
+    const QByteArray png = pngWithALargeTextChunk(picture);
+    ASSERT_GT(png.size(), 1000 * 1000);
+    for (const toolkit::Bitmap& opened :
+         {loadPicture(writeFile(QStringLiteral("large.png"), png)), toolkit::decodePicture(png, "large.png")}) {
+        ASSERT_EQ(opened.width(), picture.width());
+        ASSERT_EQ(opened.height(), picture.height());
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb expected = picture.pixel(x, y);
+                ASSERT_EQ(opened.pixel(x, y), toolkit::rgb(qRed(expected), qGreen(expected), qBlue(expected)))
+                    << x << "," << y;
+            }
+    }
+}
+
+TEST_F(PictureFiles, APngCutAnywhereInItsPixelsCannotBeOpened)
+{
+    const QByteArray png = pngWithALargeTextChunk(grainyPicture());
+    for (const qsizetype kept : {png.size() / 2, png.size() - 20, png.size() - 13})
+        EXPECT_EQ(loadError(writeFile(QStringLiteral("cut.png"), png.left(kept))),
+                  QStringLiteral("Изображение PNG повреждено"))
+            << kept;
 }
 
 TEST_F(PictureFiles, MetafileNamesGoToTheMetafileReaders)

@@ -17,6 +17,7 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -238,17 +239,38 @@ TEST_F(PictureSaving, APipeOrADeviceIsNotReplaced)
         SCOPED_TRACE(tested.name);
         const QString path = pathOf(QString::fromLatin1(tested.name));
         ASSERT_TRUE(tested.make(QFile::encodeName(path).constData())) << "cannot make " << tested.name;
+        const faults::ChangeWatch watch(pathOf(QString()), IN_CREATE);
+        ASSERT_TRUE(watch.watching());
         EXPECT_EQ(saveError(sevenByThree(), path),
                   QStringLiteral("Не удаётся создать файл \"%1\". Это %2, а не обычный файл").arg(path, QString::fromUtf8(tested.kind)));
         struct stat status {};
         ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0);
         EXPECT_EQ(status.st_mode & S_IFMT, tested.type);
+        EXPECT_FALSE(watch.sawChange()) << "a file was made before the save was refused";
         ASSERT_EQ(::unlink(QFile::encodeName(path).constData()), 0);
         EXPECT_TRUE(filesInFolder().isEmpty()) << "something was left beside it";
     }
     struct stat null {};
     ASSERT_EQ(::stat("/dev/null", &null), 0);
     EXPECT_TRUE(S_ISCHR(null.st_mode));
+}
+
+// A file saved over keeps its permissions; a new one gets those the user's
+// file mode creation mask leaves.
+TEST_F(PictureSaving, AFileSavedOverKeepsItsPermissions)
+{
+    const QString kept = writeFile(QStringLiteral("kept.bmp"), "the picture that was there");
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0604), 0);
+    const mode_t previousMask = ::umask(027);
+    savePicture(sevenByThree(), kept);
+    savePicture(sevenByThree(), pathOf(QStringLiteral("new.bmp")));
+    ::umask(previousMask);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0604u);
+    ASSERT_EQ(::stat(QFile::encodeName(pathOf(QStringLiteral("new.bmp"))).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);  // 0666 without what the mask 027 takes
+    EXPECT_EQ(toolkit::loadPicture(kept), sevenByThree());
 }
 
 // A link to a picture is followed: the picture is saved, the link stays.

@@ -41,8 +41,9 @@ void expectPixels(const Bitmap& decoded, int width, int height, TColor (*expecte
 }
 
 // A 16-bit colour picture whose key colour is not white, with a pixel one
-// step off the key in blue, which is no key and shows as its colour.
-constexpr std::uint16_t kKey[] = {wide(0x33), wide(0x66), wide(0x99)};
+// step off the key in blue, which is no key and shows as its colour. The
+// samples differ in their two bytes, and all round to 0x33, 0x66, 0x99.
+constexpr std::uint16_t kKey[] = {0x3334, 0x6667, 0x999A};
 
 bool isKeyAt(int x, int y) { return (x + y) % 4 == 0 && !(x == 5 && y == 1); }
 bool isNearKeyAt(int x, int y) { return (x == 5 && y == 1) || (x == 1 && y == 2); }

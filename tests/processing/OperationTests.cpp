@@ -501,9 +501,12 @@ TEST(PointKernels, EveryKernelThisProcessorRunsMapsEveryValueAsThePlainRule)
                 for (int y = 0; y < source.height(); ++y)
                     operation.computeRowWith(set, source, target, y, from, source.width());
                 for (int y = 0; y < source.height(); ++y)
-                    for (int x = 0; x < source.width(); ++x)
+                    for (int x = 0; x < source.width(); ++x) {
                         ASSERT_EQ(target.pixel(x, y), x < from ? toolkit::clBlack : operation.pixelAt(source, x, y))
                             << setName << ", " << name << ", from " << from << ", at " << x << "," << y;
+                        // The word as the bitmap holds it, with its opaque filler byte.
+                        ASSERT_EQ(target.scanLine(y)[x] >> 24, 0xFFu) << setName << ", " << name << ", at " << x;
+                    }
             }
         }
     }

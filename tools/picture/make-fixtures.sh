@@ -126,6 +126,8 @@ grey_tiles >"$work/grey.pgm"
 # PNG: 8 and 16 bits a channel, with a palette, in grey levels of 8 and 16
 # bits, and with an alpha channel whose two corners are transparent.
 "$convert" "$work/many.ppm" PNG24:"$out/rgb24.png"
+"$convert" "$work/many.ppm" -interlace PNG PNG24:"$out/rgb24-interlaced.png"
+"$convert" "$work/many.ppm" -transparent "rgb(0,0,255)" -define png:color-type=2 PNG24:"$out/rgb24-colour-key.png"
 "$convert" "$work/many.ppm" -depth 16 PNG48:"$out/rgb48.png"
 "$convert" "$work/sixteen.ppm" -type palette PNG8:"$out/indexed.png"
 "$convert" "$work/grey.pgm" -define png:color-type=0 -define png:bit-depth=8 "$out/grey8.png"
