@@ -258,6 +258,16 @@ TEST_F(TracedRow, ReadsThePointerOnTheCurveAndTheCursorsDifference)
     // A third click begins a new pair.
     clickAt(*scope().LinePlot, onPlot(50, 0));
     EXPECT_EQ(scope().CursorReadout->text(), QStringLiteral("Курсор 1: x=50 · 13,48 мкс · L=51 · 140,0 мВ"));
+    // Copied alone, the first cursor comes without the hint to set the second.
+    ASSERT_TRUE(choose(*scope().LinePlot, QStringLiteral("Копировать курсоры")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Курсор 1: x=50 · 13,48 мкс · L=51 · 140,0 мВ\n"));
+    // A new trace takes the pointer's point and the cursors away with the old curve.
+    moveTo(*scope().LinePlot, onPlot(400, 0));
+    ASSERT_TRUE(scope().LinePlot->pointer());
+    select(300);
+    window.Button1Click(nullptr);
+    EXPECT_FALSE(scope().LinePlot->pointer());
+    EXPECT_FALSE(scope().LinePlot->cursors().first());
 
     // The readouts are copied as they read.
     ASSERT_TRUE(choose(*scope().CursorReadout, QStringLiteral("Копировать")));
@@ -339,6 +349,20 @@ TEST_F(WholeLine, SavesTheWholeLineAt13_5MHzInEitherStandard)
     // IRE to the volt): black at the 7.5 IRE setup, white at 100 IRE, so
     // 7.5 + 100 / 255 x 92.5 IRE = 43.775 IRE = 312.675 mV.
     EXPECT_EQ(lines[1 + 422], QStringLiteral("31,259;312,675"));
+}
+
+// The negative of grey 101 is grey 154, luminance 153: 420 mV. The line is
+// the output's where the trace view shows the output alone, the input's
+// where it shows both.
+TEST_F(WholeLine, IsBuiltFromTheInputUnlessTheOutputIsShownAlone)
+{
+    simulateRun([](TColor colour) { return colour ^ 0xFFFFFFu; });
+    select(kRow);
+    window.Button2Click(nullptr);
+    EXPECT_EQ(savedLine(QStringLiteral("output.csv"))[1 + 432], QStringLiteral("32,000;420,000"));
+    window.Button1Click(nullptr);
+    ASSERT_EQ(scope().LinePlot->curves().size(), 2u);
+    EXPECT_EQ(savedLine(QStringLiteral("input.csv"))[1 + 432], QStringLiteral("32,000;274,510"));
 }
 
 class RedLine : public WholeLine {
