@@ -65,11 +65,12 @@ closed() {
     done
     fail "the window \"$1\" did not close"
 }
-# Takes screenshots until the check given passes, for a few seconds.
+# Takes screenshots until the check given passes, for 15 s at the most: the
+# program may be slow to answer on a busy machine.
 eventually() {
     local name=$1
     shift
-    for _ in $(seq 25); do
+    for _ in $(seq 75); do
         shot "$name"
         "$@" && return 0
         sleep 0.2
@@ -158,8 +159,11 @@ difference=$(sed -n 3p <<<"$readout")
     fail "the first cursor reads \"$(sed -n 1p <<<"$readout")\""
 shot cursors
 
-# 525 lines and the colour signal, by their underlined letters: the line
-# signal's time scale moves, and the colour subcarrier rides on the active part.
+# 525 lines by its underlined digit, the colour signal by a click on its
+# radio button, and "Сохранить видеосигнал строки…" next in the Tab order:
+# the keys xdotool sends are all on the X server's own keyboard map, since a
+# letter it maps for the moment (a Cyrillic one) may reach the program after
+# the map is put back. The whole line changes with each choice.
 read -r tv_box tv_left tv_top <<<"$(box_of cursors "$television_area" "rgb(0,128,0)")"
 tv="$tv_box+$tv_left+$tv_top"
 luminance_yellow=$(count_of cursors "$tv" "rgb(255,255,0)")
@@ -168,14 +172,26 @@ xdotool key alt+5
 changed() { ! cmp -s <(convert "$shots/cursors.png" -crop "$tv" +repage rgb:-) \
     <(convert "$shots/$1.png" -crop "$tv" +repage rgb:-); }
 eventually lines525 changed lines525 || fail "Alt+5 did not change the whole line to 525 lines"
-xdotool key alt+Cyrillic_pe
+# The radio buttons stand in the row right below the whole line's plot (its
+# bottom margin is 30 pixels): their round marks are the white in that row.
+tv_bottom=$((tv_top + ${tv_box#*x} + 30))
+radio_y=
+radio_marks=
+for y in $(seq $((tv_bottom + 4)) $((tv_bottom + 30))); do
+    radio_marks=$(convert "$shots/lines525.png" -crop "$((${tv_box%x*} + 120))x1+$((tv_left - 46))+$y" +repage txt:- |
+        awk -F'[,:]' '/#FFFFFF/ { print $1 }' | awk 'NR == 1 || $1 > last + 1 { printf "%s ", $1 } { last = $1 }')
+    (($(wc -w <<<"$radio_marks") == 2)) && { radio_y=$y; break; }
+done
+[[ -n "$radio_y" ]] || fail "no two radio buttons below the whole line's plot"
+composite_x=$((tv_left - 46 + $(awk '{ print $2 }' <<<"$radio_marks") + 4))
+xdotool mousemove "$composite_x" "$radio_y" click 1
 coloured() { (($(count_of composite "$tv" "rgb(255,255,0)") > luminance_yellow * 3 / 2)); }
 eventually composite coloured ||
     fail "Alt+П did not show the colour signal ($(count_of composite "$tv" "rgb(255,255,0)") yellow pixels against $luminance_yellow)"
 
-# "Сохранить видеосигнал строки…" (Alt+С) saves the 525-line composite line:
-# 858 samples at 13.5 MHz under the heading.
-xdotool key alt+Cyrillic_es
+# "Сохранить видеосигнал строки…" saves the 525-line composite line: 858
+# samples at 13.5 MHz under the heading.
+xdotool key Tab space
 dialog=$(window_captioned "Сохранить как")
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key ctrl+a
