@@ -1,5 +1,5 @@
 // The oscilloscope's rules at the window's pace: the whole television line is
-// rebuilt for every redraw at the drawing's own sample rate, within a small
+// rebuilt for every new row at the drawing's own sample rate, within a small
 // part of a 16 ms frame; the measurements of a 720 x 576 picture follow a
 // click, the profile follows the selected row.
 #include "CameraPicture.h"
@@ -30,22 +30,21 @@ std::vector<toolkit::TColor> row()
     return {first, first + CameraPicture::kWidth};
 }
 
-// Args: the line standard, the content, and the samples drawn over the line
-// (864 and 858 are the file's 13.5 MHz; 1920 a full-HD window's width; 8000
-// a drawing eight times finer than that of a 1000-pixel window).
+// Args: the line standard, the content, and the sample rate in MHz: 13.5 is
+// the file's, 54 the oscilloscope window's drawing, 250 a drawing finer than
+// any screen shows.
 void WholeTelevisionLine(benchmark::State& state)
 {
     const auto standard = static_cast<oscilloscope::LineStandard>(state.range(0));
     const auto content = static_cast<oscilloscope::LineContent>(state.range(1));
-    const double period = standard == oscilloscope::LineStandard::lines625 ? 64e-6 : 858 / 13.5e6;
-    const double samplesPerSecond = static_cast<double>(state.range(2)) / period;
+    const double samplesPerSecond = static_cast<double>(state.range(2)) * 1e5;
     const std::vector<toolkit::TColor> colours = row();
     for (auto _ : state)
         benchmark::DoNotOptimize(oscilloscope::televisionLine(standard, content, colours, 1, samplesPerSecond));
 }
 BENCHMARK(WholeTelevisionLine)
-    ->ArgsProduct({{0, 1}, {0, 1}, {864, 1920, 8000}})
-    ->ArgNames({"standard", "composite", "samples"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {135, 540, 2500}})
+    ->ArgNames({"standard", "composite", "rate_in_100kHz"})
     ->Unit(benchmark::kMicrosecond);
 
 void WholeTelevisionLineFile(benchmark::State& state)

@@ -46,17 +46,23 @@ void forEachLuminanceBlock(const std::uint32_t* words, int count, Work work)
     }
 }
 
+// A run's sums with its values held as Value, the lane each instruction set
+// compares and squares fastest: SSE2 compares bytes and multiplies 16-bit
+// lanes, AVX2 does both in 32-bit lanes as well.
+template <typename Value>
 struct SumsOfValues {
-    std::uint32_t sum = 0, squares = 0, minimum = 255, maximum = 0;
+    std::uint32_t sum = 0, squares = 0;
+    Value minimum = 255, maximum = 0;
 
     template <typename Element, typename ValueOf>
     [[gnu::always_inline]] void add(const Element* elements, int count, ValueOf valueOf)
     {
-        std::uint32_t s = sum, q = squares, least = minimum, most = maximum;
+        std::uint32_t s = sum, q = squares;
+        Value least = minimum, most = maximum;
         for (int x = 0; x < count; ++x) {
-            const std::uint32_t value = valueOf(elements[x]);
+            const Value value = static_cast<Value>(valueOf(elements[x]));
             s += value;
-            q += value * value;
+            q += static_cast<std::uint16_t>(value * value);
             least = std::min(least, value);
             most = std::max(most, value);
         }
@@ -79,9 +85,10 @@ inline void channelRunFor(SignalChannel channel, const std::uint32_t* words, int
     });
 }
 
-inline RunSums runSumsFor(SignalChannel channel, const std::uint32_t* words, int count)
+template <typename Value>
+RunSums runSumsFor(SignalChannel channel, const std::uint32_t* words, int count)
 {
-    SumsOfValues sums;
+    SumsOfValues<Value> sums;
     if (channel == SignalChannel::luminance)
         forEachLuminanceBlock(words, count, [&](const std::uint8_t* values, int, int length) {
             sums.add(values, length, [](std::uint8_t value) { return static_cast<std::uint32_t>(value); });

@@ -52,7 +52,7 @@ void luminanceRun(const std::uint32_t* words, int count, std::uint8_t* values)
 
 namespace avx2 {
 
-const Kernels kKernels{&channelRunFor, &runSumsFor, &squaredDifferencesFor};
+const Kernels kKernels{&channelRunFor, &runSumsFor<std::uint32_t>, &squaredDifferencesFor};
 
 }  // namespace avx2
 }  // namespace oscilloscope::kernels

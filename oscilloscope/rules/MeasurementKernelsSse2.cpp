@@ -20,7 +20,7 @@ void luminanceRun(const std::uint32_t* words, int count, std::uint8_t* values)
 
 namespace sse2 {
 
-const Kernels kKernels{&channelRunFor, &runSumsFor, &squaredDifferencesFor};
+const Kernels kKernels{&channelRunFor, &runSumsFor<std::uint8_t>, &squaredDifferencesFor};
 
 }  // namespace sse2
 }  // namespace oscilloscope::kernels

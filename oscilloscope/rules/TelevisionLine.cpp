@@ -61,7 +61,10 @@ constexpr LineTiming kLines525{.samplesPerLine = 858,
 const LineTiming& timingOf(LineStandard standard) { return standard == LineStandard::lines625 ? kLines625 : kLines525; }
 
 constexpr double kSamplesPerMicrosecond = 13.5;
-constexpr double kFinestSamplesPerSecond = 1e12;
+// The finest drawing asked for: 640 000 samples over a line.
+constexpr double kFinestSamplesPerSecond = 1e10;
+// The last picture column the active line can show.
+constexpr double kLastColumn = 719;
 // The 10-90 % times of the edges: the sync's, and the blanking's and the
 // burst envelope's.
 constexpr double kSyncEdge = 0.2;
@@ -117,7 +120,7 @@ ColumnSignal columnSignal(LineContent content, toolkit::TColor colour)
 ColumnSignal rowSignalAt(const std::vector<ColumnSignal>& row, double column)
 {
     const auto at = [&](double index) {
-        const int clamped = static_cast<int>(std::clamp(index, 0.0, 719.0));
+        const int clamped = static_cast<int>(std::clamp(index, 0.0, kLastColumn));
         return clamped < static_cast<int>(row.size()) ? row[clamped] : ColumnSignal{0, 0, 0};
     };
     const double left = std::floor(column);
@@ -141,6 +144,10 @@ ColumnSignal rowSignalAt(const std::vector<ColumnSignal>& row, double column)
 std::vector<double> televisionLine(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
                                    int lineNumber, double samplesPerSecond)
 {
+    // A rate the drawing cannot mean (none, or finer than 0.1 ns) draws
+    // nothing rather than fill the memory.
+    if (!(samplesPerSecond > 0 && samplesPerSecond <= kFinestSamplesPerSecond))
+        return {};
     const LineTiming& timing = timingOf(standard);
     const double period = timing.samplesPerLine / kSamplesPerMicrosecond;
     const double activeEnd = period - timing.frontPorch;
@@ -156,10 +163,6 @@ std::vector<double> televisionLine(LineStandard standard, LineContent content, c
     for (const toolkit::TColor colour : row)
         columns.push_back(columnSignal(content, colour));
 
-    // A rate the drawing cannot mean (none, or finer than a picosecond) draws
-    // nothing rather than fill the memory.
-    if (!(samplesPerSecond > 0 && samplesPerSecond <= kFinestSamplesPerSecond))
-        return {};
     const double microsecondsPerSample = 1e6 / samplesPerSecond;
     const int count = static_cast<int>(std::ceil(period / microsecondsPerSample - 1e-9));
     std::vector<double> samples(static_cast<std::size_t>(std::max(count, 0)));

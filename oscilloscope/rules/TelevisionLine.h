@@ -24,7 +24,7 @@ enum class LineContent { luminance, composite };
 // columnMicroseconds); a row of fewer than 720 colours is black after its
 // end, colours past 720 lie outside the line. lineNumber (1..625 or 1..525)
 // chooses the colour subcarrier's alternation from line to line. A rate of
-// none, or of more than 10^12 samples a second, yields no samples.
+// none, or of more than 10^10 samples a second, yields no samples.
 std::vector<double> televisionLine(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
                                    int lineNumber, double samplesPerSecond);
 

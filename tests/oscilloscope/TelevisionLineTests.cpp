@@ -542,9 +542,10 @@ TEST(WholeLineRows, AreBlackAfterAShortRowsEndAndOnlyTheirFirst720ColumnsCount)
 TEST(WholeLineRates, ThatMeanNothingDrawNothing)
 {
     const std::vector<toolkit::TColor> grey(720, 0x808080);
-    for (const double rate : {0.0, -13.5e6, std::nan(""), 1e13, std::numeric_limits<double>::infinity()})
+    for (const double rate : {0.0, -13.5e6, std::nan(""), 1.01e10, std::numeric_limits<double>::infinity()})
         EXPECT_TRUE(televisionLine(LineStandard::lines525, LineContent::composite, grey, 1, rate).empty()) << rate;
     EXPECT_EQ(televisionLine(LineStandard::lines525, LineContent::composite, grey, 1, 1e6).size(), 64u);
+    EXPECT_EQ(televisionLine(LineStandard::lines625, LineContent::composite, grey, 1, 1e10).size(), 640000u);
 }
 
 TEST(TelevisionLineOf, NamesTheFieldAndLineOfAFullFrameRow)
