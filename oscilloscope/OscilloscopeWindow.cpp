@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QShortcut>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,15 +26,23 @@ constexpr double kDrawnSamplesPerSecond = 54e6;
 const QColor kProfileColour{0x80, 0xFF, 0xFF};
 const QStringList kSpreadsheetFilters{QStringLiteral("Текст с разделителями (*.csv)"), QStringLiteral("Все файлы (*)")};
 
-// A curve of the row's colours as the trace view draws it: one level per
-// traced column, in the channel chosen.
+// The row's level in the channel chosen, at every column.
+std::vector<double> levelsOf(const std::vector<toolkit::TColor>& row, Channel channel)
+{
+    std::vector<double> levels(row.size());
+    std::ranges::transform(row, levels.begin(),
+                           [channel](toolkit::TColor colour) { return linesignal::channelValue(channel, colour); });
+    return levels;
+}
+
+// A curve of the row's colours as the trace view draws it: a point at each
+// traced column only.
 Curve curveOf(const std::vector<toolkit::TColor>& row, Channel channel, const QColor& colour, const QString& name)
 {
-    Curve curve{std::vector<double>(row.size(), std::numeric_limits<double>::quiet_NaN()), colour, name};
-    for (int column = linesignal::kFirstTracedColumn;
-         column <= linesignal::kLastTracedColumn && column < static_cast<int>(row.size()); ++column)
-        curve.levels[static_cast<std::size_t>(column)] =
-            linesignal::channelValue(channel, row[static_cast<std::size_t>(column)]);
+    Curve curve{levelsOf(row, channel), colour, name};
+    for (std::size_t column = 0; column < curve.levels.size(); ++column)
+        if (column < linesignal::kFirstTracedColumn || column > linesignal::kLastTracedColumn)
+            curve.levels[column] = std::numeric_limits<double>::quiet_NaN();
     return curve;
 }
 
@@ -90,8 +99,8 @@ TOscilloscope::TOscilloscope(QWidget* parent) : QWidget(parent, Qt::Window)
     // Closing the workbench ends the program even while this window is open.
     setAttribute(Qt::WA_QuitOnClose, false);
     LinePlot->setMeasuring(true);
-    SourceHistogram->setTitle(QStringLiteral("Исходное изображение"));
-    ProcessedHistogram->setTitle(QStringLiteral("Обработанное изображение"));
+    SourceHistogram->setTitle(QStringLiteral("Исходное"));
+    ProcessedHistogram->setTitle(QStringLiteral("Обработанное"));
     LineDialog.setFilters(kSpreadsheetFilters);
     HistogramsDialog.setFilters(kSpreadsheetFilters);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
@@ -111,7 +120,7 @@ void TOscilloscope::wireControls()
     for (QRadioButton* button : {Lines625, Lines525, LuminanceContent, CompositeContent})
         onChosen(button);
     connect(LinePlot, &LineSignalPlot::pointed, this, &TOscilloscope::showPointer);
-    connect(LinePlot, &LineSignalPlot::pointerLeft, this, [this] { showLineSignal(); });
+    connect(LinePlot, &LineSignalPlot::pointerLeft, this, &TOscilloscope::showPointerHint);
     connect(LinePlot, &LineSignalPlot::cursorsChanged, this, &TOscilloscope::showCursors);
     connect(RowCountBox, &QComboBox::currentIndexChanged, this, [this] { showProfile(); });
     connect(HistogramChannelBox, &QComboBox::currentIndexChanged, this, [this] { showHistograms(); });
@@ -120,6 +129,8 @@ void TOscilloscope::wireControls()
         showStatistics();
     });
     connect(LastRunRegionButton, &QPushButton::clicked, this, [this] {
+        if (!state_.lastRunRegion)
+            return;
         // The run's region as far as it lies in the picture.
         region_ = state_.lastRunRegion->intersected(QRect(0, 0, state_.source.width(), state_.source.height()));
         RegionPicture->setRegion(region_);
@@ -134,8 +145,24 @@ void TOscilloscope::wireControls()
 void TOscilloscope::wireCopying()
 {
     const QString copy = QStringLiteral("Копировать");
-    for (ScopeScreen* plot : std::initializer_list<ScopeScreen*>{LinePlot, TelevisionPlot, ProfilePlot})
-        offerCopying(*plot, {{copy, [plot] { copyPicture(plot->picture()); }}});
+    const QString copyNumbers = QStringLiteral("Копировать числа");
+    // The line's signal copies the row's levels at every column, the traced
+    // ones and the six before them.
+    offerCopying(
+        *LinePlot,
+        {{copy, [this] { copyPicture(LinePlot->picture()); }},
+         {copyNumbers, [this] { copyText(profileText(lineStandard(), levelsOf(televisionRow(), state_.channel))); }},
+         {QStringLiteral("Копировать курсоры"), [this] { copyText(cursorsText()); }}});
+    offerCopying(*TelevisionPlot, {{copy, [this] { copyPicture(TelevisionPlot->picture()); }},
+                                   {copyNumbers, [this] {
+                                        copyText(televisionLineText(lineStandard(), lineContent(), televisionRow(),
+                                                                    televisionLineNumber()));
+                                    }}});
+    offerCopying(*ProfilePlot, {{copy, [this] { copyPicture(ProfilePlot->picture()); }},
+                                {copyNumbers, [this] {
+                                     if (!ProfilePlot->curves().empty())
+                                         copyText(profileText(lineStandard(), ProfilePlot->curves().front().levels));
+                                 }}});
     offerCopying(*RegionPicture, {{copy, [this] { copyPicture(RegionPicture->picture()); }}});
     const auto histogramNumbers = [this] {
         const PixelView source = pixelsOf(state_.source);
@@ -145,8 +172,7 @@ void TOscilloscope::wireCopying()
                                 meanSquaredError(source, processed, channel)));
     };
     for (HistogramPlot* plot : {SourceHistogram, ProcessedHistogram})
-        offerCopying(*plot, {{copy, [plot] { copyPicture(plot->picture()); }},
-                             {QStringLiteral("Копировать числа"), histogramNumbers}});
+        offerCopying(*plot, {{copy, [plot] { copyPicture(plot->picture()); }}, {copyNumbers, histogramNumbers}});
     for (QLabel* readout : {PointerReadout, CursorReadout, CursorDifference, LineName, ErrorReadout})
         offerCopying(*readout, {{copy, [readout] { copyText(readout->text()); }}});
     offerCopying(*RegionStatistics,
@@ -178,18 +204,27 @@ void TOscilloscope::showEvent(QShowEvent* event)
 
 void TOscilloscope::takeState()
 {
-    if (source_)
-        state_ = source_();
+    // A new row traced leaves the pictures as they were: what is measured
+    // over them whole is measured again only when they change.
+    bool picturesChanged = !picturesMeasured_;
+    if (source_) {
+        WorkbenchState next = source_();
+        picturesChanged = picturesChanged || next.source != state_.source || next.processed != state_.processed;
+        state_ = std::move(next);
+    }
     stale_ = false;
-    if (state_.source.isEmpty())
-        region_.reset();
     LinePlot->clearCursors();
     showLineSignal();
     showTelevisionLine();
     showProfile();
-    showRegionPicture();
-    showStatistics();
-    showHistograms();
+    if (picturesChanged) {
+        if (state_.source.isEmpty())
+            region_.reset();
+        showRegionPicture();
+        showStatistics();
+        showHistograms();
+        picturesMeasured_ = true;
+    }
 }
 
 LineStandard TOscilloscope::lineStandard() const
@@ -237,10 +272,15 @@ void TOscilloscope::showLineSignal()
         curves.push_back(curveOf(state_.input, state_.channel, kInputColour, QStringLiteral("Вход")));
     LinePlot->setStandard(lineStandard());
     LinePlot->setCurves(std::move(curves));
+    showPointerHint();
+    showCursors();
+}
+
+void TOscilloscope::showPointerHint()
+{
     PointerReadout->setText(LinePlot->curves().empty()
                                 ? QStringLiteral("Нет сигнала: выберите строку и нажмите «Входной сигнал».")
                                 : QStringLiteral("Наведите указатель на сигнал."));
-    showCursors();
 }
 
 void TOscilloscope::showPointer(ScopePoint point)
@@ -269,15 +309,34 @@ void TOscilloscope::showCursors()
     CursorDifference->setText(cursorDifference(lineStandard(), first.column, first.level, second.column, second.level));
 }
 
+QString TOscilloscope::cursorsText() const
+{
+    QString text = CursorReadout->text();
+    if (LinePlot->cursors().complete())
+        text += QLatin1Char('\n') + CursorDifference->text();
+    return text + QLatin1Char('\n');
+}
+
 // --- The whole television line.
+
+TelevisionLineName TOscilloscope::televisionLineName() const
+{
+    return televisionLineOf(lineStandard(), state_.tracedRow, state_.source.height());
+}
+
+int TOscilloscope::televisionLineNumber() const
+{
+    // A row outside the frame's active lines is shown as the frame's first line.
+    return std::max(1, televisionLineName().line);
+}
 
 void TOscilloscope::showTelevisionLine()
 {
     const std::vector<toolkit::TColor>& row = televisionRow();
-    const TelevisionLineName name = televisionLineOf(lineStandard(), state_.tracedRow, state_.source.height());
+    const TelevisionLineName name = televisionLineName();
     const QColor colour = state_.input.empty() ? kOutputColour : kInputColour;
     TelevisionPlot->setLine(
-        televisionLine(lineStandard(), lineContent(), row, std::max(1, name.line), kDrawnSamplesPerSecond),
+        televisionLine(lineStandard(), lineContent(), row, televisionLineNumber(), kDrawnSamplesPerSecond),
         kDrawnSamplesPerSecond, colour);
     SaveLineButton->setEnabled(!row.empty());
     if (row.empty())
@@ -298,11 +357,10 @@ void TOscilloscope::saveTelevisionLineAs()
     const std::vector<toolkit::TColor>& row = televisionRow();
     if (row.empty())
         return;
-    const TelevisionLineName name = televisionLineOf(lineStandard(), state_.tracedRow, state_.source.height());
     LineDialog.setSuggestedName(QStringLiteral("видеосигнал-строки-%1.csv").arg(state_.tracedRow));
     if (LineDialog.Execute())
         toolkit::saveFile(LineDialog.FileName,
-                          televisionLineFile(lineStandard(), lineContent(), row, std::max(1, name.line)));
+                          televisionLineFile(lineStandard(), lineContent(), row, televisionLineNumber()));
 }
 
 // --- The measurements.

@@ -71,8 +71,16 @@ private:
     void showStandardAndContent();
     void showLineSignal();
     void showPointer(oscilloscope::ScopePoint point);
+    // What the readout says while the pointer is off the line's signal.
+    void showPointerHint();
     void showCursors();
+    // The cursors' readouts and their difference, as "Копировать числа" copies them.
+    QString cursorsText() const;
     void showTelevisionLine();
+    // The traced row as a television line, and the line number its colour
+    // subcarrier follows.
+    oscilloscope::TelevisionLineName televisionLineName() const;
+    int televisionLineNumber() const;
     void showProfile();
     void showRegionPicture();
     void showStatistics();
@@ -82,6 +90,7 @@ private:
 
     Source source_;
     bool stale_ = true;
+    bool picturesMeasured_ = false;
     oscilloscope::WorkbenchState state_;
     std::optional<QRect> region_;
 };

@@ -26,12 +26,8 @@ trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; [[ -n "$manager" ]] && kill "$
 fail() { echo "FAIL ($desktop): $*" >&2; exit 1; }
 
 if [[ "$desktop" == openbox ]]; then
-    openbox >/dev/null 2>&1 &
-    manager=$!
-    for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
+    source "$(dirname "$0")/../support/window-manager.sh"
+    start_window_manager || true
 fi
 pixel() { convert "$work/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
 # The first row of the maroon background below the menu bar.

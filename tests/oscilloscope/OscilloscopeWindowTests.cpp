@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace oscilloscope_tests;
+using oscilloscope::kClippedColour;
 
 namespace {
 
@@ -152,6 +153,68 @@ TEST_F(TracedRow, ANewRowTracedReplacesTheCurveAtOnce)
     EXPECT_EQ(scope().shownState().tracedRow, 300);
 }
 
+// The trace view still shows the output curve of the row traced before, but
+// the oscilloscope draws only the curves of the traced row.
+TEST_F(TracedRow, LeavesAnotherRowsOutputCurveOut)
+{
+    window.Button1Click(nullptr);
+    simulateRun([](TColor colour) { return colour ^ 0xFFFFFFu; });
+    select(kRow);
+    window.Button2Click(nullptr);
+    ASSERT_EQ(scope().LinePlot->curves().size(), 1u);
+    select(300);
+    ASSERT_TRUE(window.Button1->isVisible());
+    window.Button1Click(nullptr);
+    ASSERT_EQ(scope().LinePlot->curves().size(), 1u);
+    expectCurve(scope().LinePlot->curves()[0], QStringLiteral("Вход"), green);
+}
+
+// A captured frame is the processed picture from then on.
+TEST_F(TracedRow, MeasuresACapturedFrame)
+{
+    EXPECT_FALSE(scope().ProcessedHistogram->histogram());
+    testing_support::cancelFileDialog();
+    window.Button3Click(nullptr);
+    EXPECT_EQ(toolkit::pendingModalAnswers(), 0);
+    EXPECT_TRUE(scope().ProcessedHistogram->histogram());
+    EXPECT_FALSE(scope().shownState().processed.isEmpty());
+}
+
+// Green 0 in every third column and 255 in the next: each such sample gets
+// its red tick, the others none.
+class ClippedRow : public TracedRow {
+public:
+    Bitmap picture() override
+    {
+        Bitmap picture = signal_tests::tellTalePicture(720, 576);
+        for (int column = 0; column < 720; ++column)
+            picture.setPixel(column, kRow, toolkit::rgb(100, column % 3 == 0 ? 0 : column % 3 == 1 ? 255 : 128, 100));
+        return picture;
+    }
+
+    // Whether the pixels 2 to 4 from a point, outwards, are the clipped mark's.
+    bool markedAt(ScopePoint point, int outwards)
+    {
+        const QImage shown = scope().LinePlot->picture();
+        // The pixel a one-pixel line through the point covers.
+        const QPointF position = scope().LinePlot->positionOf(point);
+        const QPoint at(static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y())));
+        for (int step = 2; step <= 4; ++step)
+            if ((shown.pixel(at + QPoint(0, step * outwards)) & 0xFFFFFF) != (kClippedColour.rgb() & 0xFFFFFF))
+                return false;
+        return true;
+    }
+};
+
+TEST_F(ClippedRow, MarksTheSamplesAtBlackAndWhite)
+{
+    window.Button1Click(nullptr);
+    EXPECT_TRUE(markedAt({300, 0}, +1));
+    EXPECT_TRUE(markedAt({301, 255}, -1));
+    EXPECT_FALSE(markedAt({302, 128}, +1));
+    EXPECT_FALSE(markedAt({302, 128}, -1));
+}
+
 TEST_F(TracedRow, ReadsThePointerOnTheCurveAndTheCursorsDifference)
 {
     window.Button1Click(nullptr);
@@ -161,6 +224,10 @@ TEST_F(TracedRow, ReadsThePointerOnTheCurveAndTheCursorsDifference)
     scope().Lines525->setChecked(true);
     moveTo(*scope().LinePlot, onPlot(287, 200));
     EXPECT_EQ(scope().PointerReadout->text(), QStringLiteral("x=287 · 30,30 мкс · L=38 · 104,3 мВ"));
+    // Off the plot, the readout says how to read it.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(scope().LinePlot, &leave);
+    EXPECT_EQ(scope().PointerReadout->text(), QStringLiteral("Наведите указатель на сигнал."));
 
     clickAt(*scope().LinePlot, onPlot(100, 0));
     EXPECT_EQ(scope().CursorReadout->text(), QStringLiteral("Курсор 1: x=100 · 16,44 мкс · L=101 · 277,3 мВ"));
@@ -174,6 +241,16 @@ TEST_F(TracedRow, ReadsThePointerOnTheCurveAndTheCursorsDifference)
     EXPECT_EQ(scope().CursorReadout->text(), QStringLiteral("Курсор 1: x=100 · 17,19 мкс · L=101 · 277,3 мВ\n"
                                                             "Курсор 2: x=200 · 24,59 мкс · L=201 · 551,8 мВ"));
     EXPECT_EQ(scope().CursorDifference->text(), QStringLiteral("Δt=7,41 мкс · ΔU=274,5 мВ"));
+    ASSERT_TRUE(choose(*scope().LinePlot, QStringLiteral("Копировать курсоры")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Курсор 1: x=100 · 17,19 мкс · L=101 · 277,3 мВ\n"
+                                                                   "Курсор 2: x=200 · 24,59 мкс · L=201 · 551,8 мВ\n"
+                                                                   "Δt=7,41 мкс · ΔU=274,5 мВ\n"));
+    // The signal's numbers: every column's time, level and millivolts.
+    ASSERT_TRUE(choose(*scope().LinePlot, QStringLiteral("Копировать числа")));
+    const QStringList numbers = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(numbers.size(), 1 + 720);
+    EXPECT_EQ(numbers[0], QStringLiteral("Столбец\tВремя, мкс\tУровень\tУровень, мВ"));
+    EXPECT_EQ(numbers[1 + 287], QStringLiteral("287\t31,037\t38,00\t104,31"));
     // Backwards, the differences are negative.
     clickAt(*scope().LinePlot, onPlot(200, 0));
     clickAt(*scope().LinePlot, onPlot(100, 0));
@@ -181,6 +258,16 @@ TEST_F(TracedRow, ReadsThePointerOnTheCurveAndTheCursorsDifference)
     // A third click begins a new pair.
     clickAt(*scope().LinePlot, onPlot(50, 0));
     EXPECT_EQ(scope().CursorReadout->text(), QStringLiteral("Курсор 1: x=50 · 13,48 мкс · L=51 · 140,0 мВ"));
+    // Copied alone, the first cursor comes without the hint to set the second.
+    ASSERT_TRUE(choose(*scope().LinePlot, QStringLiteral("Копировать курсоры")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Курсор 1: x=50 · 13,48 мкс · L=51 · 140,0 мВ\n"));
+    // A new trace takes the pointer's point and the cursors away with the old curve.
+    moveTo(*scope().LinePlot, onPlot(400, 0));
+    ASSERT_TRUE(scope().LinePlot->pointer());
+    select(300);
+    window.Button1Click(nullptr);
+    EXPECT_FALSE(scope().LinePlot->pointer());
+    EXPECT_FALSE(scope().LinePlot->cursors().first());
 
     // The readouts are copied as they read.
     ASSERT_TRUE(choose(*scope().CursorReadout, QStringLiteral("Копировать")));
@@ -250,6 +337,10 @@ TEST_F(WholeLine, SavesTheWholeLineAt13_5MHzInEitherStandard)
     EXPECT_EQ(lines[1].section(QLatin1Char(';'), 0, 0), QStringLiteral("0,000"));
     // Column 300 is sample 132 + 300 = 432: 32 us after 0H.
     EXPECT_EQ(lines[1 + 432], QStringLiteral("32,000;274,510"));
+    ASSERT_TRUE(choose(*scope().TelevisionPlot, QStringLiteral("Копировать числа")));
+    const QStringList copied = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(copied.size(), 1 + 864);
+    EXPECT_EQ(copied[1 + 432], QStringLiteral("32,000\t274,510"));
 
     scope().Lines525->setChecked(true);
     lines = savedLine(QStringLiteral("525.csv"));
@@ -258,6 +349,20 @@ TEST_F(WholeLine, SavesTheWholeLineAt13_5MHzInEitherStandard)
     // IRE to the volt): black at the 7.5 IRE setup, white at 100 IRE, so
     // 7.5 + 100 / 255 x 92.5 IRE = 43.775 IRE = 312.675 mV.
     EXPECT_EQ(lines[1 + 422], QStringLiteral("31,259;312,675"));
+}
+
+// The negative of grey 101 is grey 154, luminance 153: 420 mV. The line is
+// the output's where the trace view shows the output alone, the input's
+// where it shows both.
+TEST_F(WholeLine, IsBuiltFromTheInputUnlessTheOutputIsShownAlone)
+{
+    simulateRun([](TColor colour) { return colour ^ 0xFFFFFFu; });
+    select(kRow);
+    window.Button2Click(nullptr);
+    EXPECT_EQ(savedLine(QStringLiteral("output.csv"))[1 + 432], QStringLiteral("32,000;420,000"));
+    window.Button1Click(nullptr);
+    ASSERT_EQ(scope().LinePlot->curves().size(), 2u);
+    EXPECT_EQ(savedLine(QStringLiteral("input.csv"))[1 + 432], QStringLiteral("32,000;274,510"));
 }
 
 class RedLine : public WholeLine {
@@ -324,6 +429,11 @@ TEST_F(Profile, AveragesTheRowsCentredOnTheTracedOne)
         EXPECT_DOUBLE_EQ(profileAt(0), mean) << rows.toStdString();
         EXPECT_DOUBLE_EQ(profileAt(719), mean) << rows.toStdString();
     }
+    // Copied: column 0 at 132 / 13.5 = 9.778 us, 72 levels = 197.65 mV.
+    scope().RowCountBox->setCurrentText(QStringLiteral("5"));
+    ASSERT_TRUE(choose(*scope().ProfilePlot, QStringLiteral("Копировать числа")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().section(QLatin1Char('\n'), 1, 1),
+              QStringLiteral("0\t9,778\t72,00\t197,65"));
     // At the picture's top the rows above it are left out: rows 0..3.
     select(1);
     window.Button1Click(nullptr);
