@@ -5,7 +5,6 @@
 namespace oscilloscope {
 namespace {
 
-constexpr double kSamplesPerMicrosecond = 13.5;
 constexpr double kWhiteMillivolts = 700.0;
 constexpr double kWhiteLevel = 255.0;
 

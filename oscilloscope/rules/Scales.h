@@ -11,6 +11,9 @@ namespace oscilloscope {
 // (the default) and 525 lines at 60 fields.
 enum class LineStandard { lines625, lines525 };
 
+// The sampling of a digital television line, 13.5 MHz in both standards.
+inline constexpr double kSamplesPerMicrosecond = 13.5;
+
 // Where a picture column lies in its line, in microseconds after 0H: column
 // n is sample n of the active line sampled at 13.5 MHz, which begins 132
 // samples after 0H for 625 lines and 122 for 525 (so column 0 at 9.78 us and

@@ -60,7 +60,6 @@ constexpr LineTiming kLines525{.samplesPerLine = 858,
 
 const LineTiming& timingOf(LineStandard standard) { return standard == LineStandard::lines625 ? kLines625 : kLines525; }
 
-constexpr double kSamplesPerMicrosecond = 13.5;
 // The finest drawing asked for: 640 000 samples over a line.
 constexpr double kFinestSamplesPerSecond = 1e10;
 // The last picture column the active line can show.
