@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "tests/support/OldArchiveNames.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,9 +19,8 @@
 
 namespace {
 
-// Names of files from old archives: two bytes of no text, and "Пример" in CP1251.
-constexpr const char* kNotUtf8 = "\xFF\xFE.png";
-constexpr const char* kCp1251 = "\xCF\xF0\xE8\xEC\xE5\xF0.bmp";
+using testing_support::kCp1251;
+using testing_support::kNotUtf8;
 
 // A name of UTF-16 code units.
 QString units(std::initializer_list<char16_t> name)

@@ -14,15 +14,16 @@
 #include <QTest>
 #include <QUrl>
 
+#include "tests/support/OldArchiveNames.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 namespace {
 
-// "Пример" in CP1251, and two bytes of no text.
-constexpr const char* kCp1251 = "\xCF\xF0\xE8\xEC\xE5\xF0.bmp";
-constexpr const char* kNotUtf8 = "\xFF\xFE.png";
+using testing_support::kCp1251;
+using testing_support::kNotUtf8;
 
 class Drops : public testing::Test {
 public:

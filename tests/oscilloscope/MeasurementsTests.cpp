@@ -69,7 +69,7 @@ private:
     std::vector<Colour> colours_;
 };
 
-const Channel kChannels[] = {Channel::luminance, Channel::red, Channel::green, Channel::blue};
+const Channel kEveryChannel[] = {Channel::luminance, Channel::red, Channel::green, Channel::blue};
 
 // 5 x 4, every palette entry in some order.
 Picture fixture() { return Picture(5, 4, {0, 3, 1, 7, 2, 5, 4, 6, 0, 0, 1, 3, 7, 7, 2, 4, 6, 5, 1, 2}); }
@@ -175,7 +175,7 @@ TEST(RegionStatistics, CopyAsATableWithTheDecimalComma)
 TEST(Histogram, CountsEveryPixelAtItsValue)
 {
     const Picture picture = fixture();
-    for (const Channel channel : kChannels) {
+    for (const Channel channel : kEveryChannel) {
         Histogram expected{};
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
@@ -192,7 +192,7 @@ TEST(AveragedProfile, IsTheMeanOfTheRowsAroundTheSelectedOneWithinThePicture)
     } cases[] = {
         {1, 1, 1, 1}, {1, 3, 0, 2}, {0, 3, 0, 1}, {3, 5, 1, 3}, {2, 15, 0, 3}, {3, 2, 2, 3},
     };
-    for (const Channel channel : kChannels)
+    for (const Channel channel : kEveryChannel)
         for (const auto& c : cases) {
             const std::vector<double> profile = averagedProfile(picture.view(), c.row, c.rowCount, channel);
             ASSERT_EQ(profile.size(), 5u);
@@ -211,7 +211,7 @@ TEST(ErrorOfTheProcessedPicture, IsTheMeanSquareOfTheDifferencesAndItsPsnr)
 {
     const Picture source = fixture();
     const Picture processed(5, 4, {1, 3, 1, 6, 2, 4, 4, 6, 0, 1, 1, 3, 7, 6, 2, 4, 6, 5, 0, 2});
-    for (const Channel channel : kChannels) {
+    for (const Channel channel : kEveryChannel) {
         std::int64_t squares = 0;
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 5; ++x) {

@@ -4,23 +4,16 @@
 
 using namespace oscilloscope;
 
-namespace {
-
-const LineStandard lines625 = LineStandard::lines625;
-const LineStandard lines525 = LineStandard::lines525;
-
-}  // namespace
-
 // Sample n of the active line at 13.5 MHz, 132 (625) or 122 (525) samples
 // after 0H.
 TEST(Scales, AColumnIsItsSampleAfterTheLineSync)
 {
-    EXPECT_NEAR(columnMicroseconds(lines625, 0), 9.777777, 1e-6);
-    EXPECT_NEAR(columnMicroseconds(lines625, 1) - columnMicroseconds(lines625, 0), 0.0740740, 1e-6);
-    EXPECT_NEAR(columnMicroseconds(lines625, 719), 63.037037, 1e-6);
-    EXPECT_NEAR(columnMicroseconds(lines525, 0), 9.037037, 1e-6);
-    EXPECT_NEAR(columnMicroseconds(lines525, 719), 62.296296, 1e-6);
-    EXPECT_NEAR(columnMicroseconds(lines625, 0.5), 9.814814, 1e-6);
+    EXPECT_NEAR(columnMicroseconds(LineStandard::lines625, 0), 9.777777, 1e-6);
+    EXPECT_NEAR(columnMicroseconds(LineStandard::lines625, 1) - columnMicroseconds(LineStandard::lines625, 0), 0.0740740, 1e-6);
+    EXPECT_NEAR(columnMicroseconds(LineStandard::lines625, 719), 63.037037, 1e-6);
+    EXPECT_NEAR(columnMicroseconds(LineStandard::lines525, 0), 9.037037, 1e-6);
+    EXPECT_NEAR(columnMicroseconds(LineStandard::lines525, 719), 62.296296, 1e-6);
+    EXPECT_NEAR(columnMicroseconds(LineStandard::lines625, 0.5), 9.814814, 1e-6);
 }
 
 TEST(Scales, BlackIsZeroAndWhiteSevenHundredMillivolts)
@@ -38,9 +31,9 @@ TEST(Scales, ThePointerReadoutNamesColumnTimeLevelAndMillivolts)
         int column, level;
         const char* readout;
     } cases[] = {
-        {lines625, 287, 65, "x=287 · 31,04 мкс · L=65 · 178,4 мВ"},   {lines625, 0, 0, "x=0 · 9,78 мкс · L=0 · 0,0 мВ"},
-        {lines625, 719, 255, "x=719 · 63,04 мкс · L=255 · 700,0 мВ"}, {lines525, 0, 1, "x=0 · 9,04 мкс · L=1 · 2,7 мВ"},
-        {lines525, 287, 128, "x=287 · 30,30 мкс · L=128 · 351,4 мВ"},
+        {LineStandard::lines625, 287, 65, "x=287 · 31,04 мкс · L=65 · 178,4 мВ"},   {LineStandard::lines625, 0, 0, "x=0 · 9,78 мкс · L=0 · 0,0 мВ"},
+        {LineStandard::lines625, 719, 255, "x=719 · 63,04 мкс · L=255 · 700,0 мВ"}, {LineStandard::lines525, 0, 1, "x=0 · 9,04 мкс · L=1 · 2,7 мВ"},
+        {LineStandard::lines525, 287, 128, "x=287 · 30,30 мкс · L=128 · 351,4 мВ"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(pointerReadout(c.standard, c.column, c.level), QString::fromUtf8(c.readout)) << c.readout;
@@ -57,7 +50,7 @@ TEST(Scales, TheCursorsDifferenceIsSecondLessFirstWithTheMinusSign)
         {10, 10, 10, 10, "Δt=0,00 мкс · ΔU=0,0 мВ"},
         {0, 0, 719, 255, "Δt=53,26 мкс · ΔU=700,0 мВ"},
     };
-    for (const LineStandard standard : {lines625, lines525})
+    for (const LineStandard standard : {LineStandard::lines625, LineStandard::lines525})
         for (const auto& c : cases)
             EXPECT_EQ(cursorDifference(standard, c.column1, c.level1, c.column2, c.level2),
                       QString::fromUtf8(c.difference))
