@@ -26,17 +26,17 @@ root=$(dirname "$fuzz")
 build=$root/build-fuzz
 findings=$build/fuzz-findings
 
-# The JPEG reader's coverage reaches into the decoder: libjpeg-turbo is built
-# here from Debian's source package, instrumented as the program's readers
-# are (without its SIMD code, which the fuzzer cannot see into), and the fuzz
-# configuration reads JPEG with it. apt fetches the source with the machine's
-# own package sources turned into source entries, in a folder of the build's.
-# Where it cannot be had (no network), the system's library serves and the
-# run says so.
-jpeg=$build/libjpeg-turbo
-fetch_jpeg_source() {
-    apt=$build/apt
-    rm -rf "$apt"
+# The readers' libraries are built here from Debian's source packages and
+# instrumented as the program's readers are, so that the targets' coverage
+# reaches into them: libjpeg-turbo (without its SIMD code, which the fuzzer
+# cannot see into), linked into the JPEG reader, and libpng, which Qt's PNG
+# reader then loads in place of the system's (LD_LIBRARY_PATH below). apt
+# fetches the sources with the machine's own package sources turned into
+# source entries, in a folder of the build's. Where they cannot be had (no
+# network), the system's libraries serve and the run says so.
+libraries=$build/libraries
+fetch_sources() {
+    apt=$libraries/apt
     mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/source"
     for sources in /etc/apt/sources.list.d/*.sources; do
         [ -f "$sources" ] && sed 's/^Types:.*/Types: deb-src/' "$sources" >"$apt/parts/$(basename "$sources")"
@@ -44,36 +44,52 @@ fetch_jpeg_source() {
     sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$apt/sources.list" 2>/dev/null || true
     set -- -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts="$apt/parts" \
         -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o APT::Sandbox::User="$(id -un)"
-    apt-get "$@" -qq update && (cd "$apt/source" && apt-get "$@" -qq source --download-only libjpeg-turbo)
+    apt-get "$@" -qq update && (cd "$apt/source" && apt-get "$@" -qq source --download-only libjpeg-turbo libpng1.6)
 }
-build_instrumented_jpeg() {
-    [ -f "$jpeg/lib/libjpeg.a" ] && return
-    fetch_jpeg_source || return 1
-    rm -rf "$jpeg"
-    mkdir -p "$jpeg/source" "$jpeg/lib" "$jpeg/include"
-    tar -xzf "$build"/apt/source/libjpeg-turbo_*.orig.tar.gz -C "$jpeg/source" --strip-components=1 &&
-        cmake -S "$jpeg/source" -B "$jpeg/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
+# One library from its source package's tarball: its folder, the tarball,
+# the CMake target to build and the library's own options.
+build_library() {
+    folder=$libraries/$1
+    tarball=$2
+    target=$3
+    shift 3
+    # shellcheck disable=SC2086  # the tarball's name is a pattern
+    mkdir -p "$folder/source" &&
+        tar -xzf "$libraries"/apt/source/$tarball -C "$folder/source" --strip-components=1 &&
+        cmake -S "$folder/source" -B "$folder/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
             -DCMAKE_C_FLAGS="-g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-            -DWITH_SIMD=0 -DENABLE_SHARED=0 -DWITH_TURBOJPEG=0 >"$jpeg/configure.log" 2>&1 &&
-        cmake --build "$jpeg/build" --target jpeg-static --parallel >"$jpeg/build.log" 2>&1 || return 1
-    cp "$jpeg/source/jpeglib.h" "$jpeg/source/jerror.h" "$jpeg/source/jmorecfg.h" "$jpeg/build/jconfig.h" "$jpeg/include/"
-    cp "$jpeg/build/libjpeg.a" "$jpeg/lib/"
+            "$@" >"$folder/configure.log" 2>&1 &&
+        cmake --build "$folder/build" --target "$target" --parallel >"$folder/build.log" 2>&1
 }
-jpeg_options=
-if build_instrumented_jpeg; then
-    jpeg_options="-DJPEG_LIBRARY_RELEASE=$jpeg/lib/libjpeg.a -DJPEG_INCLUDE_DIR=$jpeg/include"
+build_instrumented_libraries() {
+    [ -f "$libraries/built" ] && return
+    rm -rf "$libraries"
+    fetch_sources &&
+        build_library jpeg 'libjpeg-turbo_*.orig.tar.gz' jpeg-static -DWITH_SIMD=0 -DENABLE_SHARED=0 -DWITH_TURBOJPEG=0 &&
+        build_library png 'libpng1.6_*.orig.tar.gz' png -DPNG_SHARED=ON -DPNG_STATIC=OFF -DPNG_TESTS=OFF \
+            -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF || return 1
+    # The headers a program of the library's sees, in one folder.
+    mkdir -p "$libraries/jpeg/include"
+    cp "$libraries"/jpeg/source/jpeglib.h "$libraries"/jpeg/source/jerror.h "$libraries"/jpeg/source/jmorecfg.h \
+        "$libraries"/jpeg/build/jconfig.h "$libraries/jpeg/include/"
+    touch "$libraries/built"
+}
+library_options=
+if build_instrumented_libraries; then
+    library_options="-DJPEG_LIBRARY_RELEASE=$libraries/jpeg/build/libjpeg.a -DJPEG_INCLUDE_DIR=$libraries/jpeg/include"
+    export LD_LIBRARY_PATH="$libraries/png/build${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 else
-    echo "fuzz: libjpeg-turbo's source could not be had; the JPEG target reads with the system's library"
+    echo "fuzz: the libraries' sources could not be had or built; the targets read with the system's libraries"
 fi
 
 generator=
 if [ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
     generator="-G Ninja"
 fi
-# shellcheck disable=SC2086  # the generator and the JPEG library are options or none
+# shellcheck disable=SC2086  # the generator and the libraries are options or none
 cmake -S "$root" -B "$build" $generator -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DWORKBENCH_FUZZ=ON \
-    -DWORKBENCH_TESTS=OFF -DWORKBENCH_BENCHMARKS=OFF -DWORKBENCH_WERROR=ON $jpeg_options >/dev/null
+    -DWORKBENCH_TESTS=OFF -DWORKBENCH_BENCHMARKS=OFF -DWORKBENCH_WERROR=ON $library_options >/dev/null
 cmake --build "$build" --target fuzz_targets --parallel
 
 work=$(mktemp -d)
