@@ -21,7 +21,7 @@ program_packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libemf-dev libopencv-dev
     xvfb xauth xdotool x11-utils imagemagick openbox strace
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev zlib1g-dev
     dpkg-dev file lintian appstream desktop-file-utils
 )
 

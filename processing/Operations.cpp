@@ -26,6 +26,9 @@ Dialog& shown(TRegionDialog& dialog)
     return static_cast<Dialog&>(dialog);
 }
 
+// One row per operation: the menu, the main window's handlers, the order the
+// windows are made in and the run all read it. A new operation is its rule in
+// rules/, its dialog, its row here and the handler the row names.
 const Operation kOperations[] = {
     {.menuItem = "Gamma",
      .caption = "&Коррекция световых характеристик",
