@@ -42,7 +42,9 @@ using toolkit::TMediaPlayer;
 namespace {
 
 // Long enough for anything that is going to happen; the tests only wait for
-// conditions, never measure how long they took.
+// conditions, never measure how long they took. Where a press waits, it is
+// for the player to be done with it, which comes also where a fault keeps
+// the frame from coming: the frame is checked after, and fails at once.
 constexpr int kPatience = 20000;
 
 bool waitFor(const std::function<bool()>& condition)
@@ -321,7 +323,7 @@ TEST_P(PlayerOnLongRecording, FirstPressesAfterOpeningShowTheirExactFrames)
           Press{MediaButton::Back, last - 1}, Press{MediaButton::Step, last}, Press{MediaButton::Prev, 0},
           Press{MediaButton::Step, 1}}) {
         press(pressed.button);
-        ASSERT_TRUE(waitFor([&] { return player_->Position() == pressed.frame; })) << static_cast<int>(pressed.button);
+        ASSERT_EQ(player_->Position(), pressed.frame) << static_cast<int>(pressed.button);
         ASSERT_EQ(shownFrame(), pressed.frame);
         ASSERT_EQ(readout(), readoutOf(pressed.frame));
     }

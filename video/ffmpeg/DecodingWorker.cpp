@@ -300,6 +300,14 @@ int DecodingWorker::timesDecoded(int frame) const
     return counted == timesDecoded_.end() ? 0 : counted->second;
 }
 
+bool DecodingWorker::isIdle() const
+{
+    // Until the first frame is out, whether the end is to be decoded beside
+    // it is not decided.
+    const std::lock_guard lock(mutex_);
+    return asked_.spans.empty() && !filling_ && !endBeingDecoded_ && endDecoding_ != EndDecoding::waiting;
+}
+
 void DecodingWorker::countDecoded(int frame)
 {
     const std::lock_guard lock(mutex_);

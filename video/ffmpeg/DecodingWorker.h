@@ -79,6 +79,9 @@ public:
     int framesFound() const;
     // How many times frame N has come out of a decoder, for what a walk costs.
     int timesDecoded(int frame) const;
+    // Whether the threads have done all they were asked to, the end decoded
+    // beside the first frame included.
+    bool isIdle() const;
 
 private:
     std::unique_ptr<DecodingRun> openSecondRunAndDecodeTheEnd(const Demuxer& first);

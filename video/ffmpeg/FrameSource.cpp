@@ -175,6 +175,8 @@ int FrameSource::lastError() const { return worker_->lastError(); }
 
 int FrameSource::timesDecoded(int frame) const { return worker_->timesDecoded(frame); }
 
+bool FrameSource::isDecoding() const { return !worker_->isIdle(); }
+
 std::optional<int> FrameSource::placed(int number) const
 {
     // The first frames need only the start of the recording; a frame that

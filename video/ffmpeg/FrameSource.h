@@ -95,6 +95,8 @@ public:
     int lastError() const;
     // How many times frame N has come out of a decoder.
     int timesDecoded(int frame) const;
+    // Whether the worker still decodes what was asked for.
+    bool isDecoding() const;
 
     // On News::wholeIndexRead: takes the whole index over and asks for the
     // ends it numbers; whether the number of frames is news by it, where it
