@@ -157,6 +157,8 @@ private:
     void setMode(Mode mode);
     int stepSize() const;
 
+    // Every member is the interface thread's, but for what the session
+    // shares with the recording's threads (see Session).
     std::unique_ptr<media::Recording> recording_;
     QPointer<QWidget> surface_;
     QPointer<media::VideoDisplay> video_;
