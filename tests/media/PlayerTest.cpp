@@ -672,6 +672,23 @@ TEST(PositionText, CountsFramesFromOneAndGivesTheFramesTime)
             << tested.frame << " at " << tested.framesPerSecond;
 }
 
+TEST(WaitingText, SaysWhatAPressWaitsFor)
+{
+    struct Case {
+        std::optional<int> frame;  // none where the whole recording is waited for
+        std::optional<int> frameCount;
+        const char* text;
+    };
+    for (const Case& tested : {
+             Case{299, 300, "Ждёт кадр 300 из 300…"},
+             Case{0, 1, "Ждёт кадр 1 из 1…"},
+             Case{4, std::nullopt, "Ждёт кадр 5…"},
+             Case{std::nullopt, std::nullopt, "Читается вся видеозапись…"},
+             Case{std::nullopt, 300, "Читается вся видеозапись…"},
+         })
+        EXPECT_EQ(toolkit::media::waitingText(tested.frame, tested.frameCount).toStdString(), tested.text);
+}
+
 TEST_F(PlayerOnPanel, ReadoutFollowsEveryMove)
 {
     EXPECT_EQ(readout(), QString());
