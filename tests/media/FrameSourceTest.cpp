@@ -365,6 +365,27 @@ TEST(FrameSource, ShowsTheNearestFrameDecodedWhereAFrameCannotBe)
     EXPECT_EQ(numberDecodedAt(source, 32), 32);
 }
 
+// Asked without waiting, the frame that cannot be decoded is on its way until
+// decoding has given up on it; the mailbox is told then, and the nearest
+// frame decoded is given.
+TEST(FrameSource, TellsWhenAFrameThatCannotBeDecodedHasBeenGivenUp)
+{
+    auto news = std::make_shared<Mailbox>([] {});
+    FrameSource source(withFrameWipedOut(numbered::intraOnly(), 30), news);
+    for (int frame = 0; frame < 30; ++frame)
+        ASSERT_EQ(numberDecodedAt(source, frame), frame);
+    ASSERT_TRUE(eventually([&] { return !source.isDecoding(); }));
+    news->take();
+    std::optional<FrameSource::Shown> shown = source.frameAtOnce(30);
+    if (!shown) {
+        ASSERT_TRUE(eventually([&] { return news->holds(Mailbox::News::frameReady); }));
+        shown = source.frameAtOnce(30);
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->number, 31);
+    EXPECT_EQ(numberShownBy(shown->frame), 31);
+}
+
 // Opening reads the start of the recording only; the whole index comes from
 // a thread of its own. Frames decoded before it came keep their numbers.
 TEST(FrameSource, StepsExactlyFromTheFirstFrameWhileTheIndexIsRead)

@@ -27,6 +27,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 using toolkit::MediaButton;
 using toolkit::TMediaPlayer;
@@ -52,6 +53,7 @@ public:
         {
             std::unique_lock lock(mutex_);
             ++held_;
+            stops_.push_back(stop);
             changed_.notify_all();
             changed_.wait(lock, [this] { return letThrough_; });
             --held_;
@@ -71,6 +73,12 @@ public:
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return held_ == openings; });
     }
+    // Whether the opening of that number, counted from 0, was told to stop.
+    bool toldToStop(std::size_t opening) const
+    {
+        const std::lock_guard lock(mutex_);
+        return opening < stops_.size() && stops_[opening].stop_requested();
+    }
     void letThrough()
     {
         const std::lock_guard lock(mutex_);
@@ -82,6 +90,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     mutable int held_ = 0;
+    mutable std::vector<std::stop_token> stops_;
     bool letThrough_ = false;
 };
 
@@ -115,9 +124,12 @@ TEST_F(PlayerOpening, ASecondOpenAndACloseReturnWhileAnOpeningIsHeldUp)
     // Each returns with the opening before it still held.
     startOpening(numbered::pathOf(numbered::intraOnly()));
     EXPECT_EQ(stage_.held(), 1);
+    EXPECT_TRUE(stage_.toldToStop(0));
     stage_.awaitHeld(2);
+    EXPECT_FALSE(stage_.toldToStop(1));
     player_->Close();
     EXPECT_EQ(stage_.held(), 2);
+    EXPECT_TRUE(stage_.toldToStop(1));
     EXPECT_EQ(player_->mode(), TMediaPlayer::Mode::NotOpen);
     EXPECT_FALSE(player_->isOpening());
     // The window goes while both are still held.
@@ -193,6 +205,7 @@ struct Decoding {
     std::set<int> decoded{0};
     std::shared_ptr<Mailbox> news;
     std::thread::id destroyedOn;
+    int wholeIndexTaken = 0;
 
     void decode(int frame)
     {
@@ -227,7 +240,11 @@ public:
         return {.number = number, .image = image, .coming = false};
     }
     QString lastError() const override { return {}; }
-    bool takeWholeIndex() override { return false; }
+    bool takeWholeIndex() override
+    {
+        ++decoding_->wholeIndexTaken;
+        return false;
+    }
 
 private:
     std::shared_ptr<Decoding> decoding_;
@@ -239,9 +256,12 @@ public:
 
     explicit StageDecodedByTheTest(std::shared_ptr<Decoding> decoding) : decoding_(std::move(decoding)) {}
 
+    // The whole recording is read before the opening is done: its news
+    // comes before the opening's.
     std::unique_ptr<Recording> open(const QString&, std::shared_ptr<Mailbox> news, std::stop_token) const override
     {
         decoding_->news = std::move(news);
+        decoding_->news->post(Mailbox::News::wholeIndexRead);
         return std::make_unique<DecodedByTheTest>(decoding_);
     }
 
@@ -288,6 +308,8 @@ protected:
 TEST_F(PlayerPresses, WaitForTheirFrameWithoutHoldingTheWindow)
 {
     ASSERT_EQ(player_->mode(), TMediaPlayer::Mode::Stopped);
+    // The news posted while the recording opened was read once it was there.
+    EXPECT_EQ(decoding_->wholeIndexTaken, 1);
     press(MediaButton::Next);
     EXPECT_TRUE(player_->isWaiting());
     EXPECT_EQ(player_->Position(), 0);

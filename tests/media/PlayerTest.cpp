@@ -901,6 +901,7 @@ TEST_F(PlayerOnPanel, SpaceAndEnterPressTheFocusedButton)
     int frame = 0;
     for (const Qt::Key pressing : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
         key(pressing);
+        ASSERT_TRUE(waitFor([this] { return !player_->isWaiting(); }));
         EXPECT_EQ(player_->Position(), ++frame) << pressing;
         EXPECT_EQ(shownFrame(), frame);
     }

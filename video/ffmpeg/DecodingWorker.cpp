@@ -275,6 +275,12 @@ std::optional<FrameCache::Frame> DecodingWorker::findOrAwait(int frame)
     return std::nullopt;
 }
 
+bool DecodingWorker::awaits(int frame) const
+{
+    const std::lock_guard lock(mutex_);
+    return awaited_ == frame;
+}
+
 void DecodingWorker::forgetAwaited()
 {
     const std::lock_guard lock(mutex_);

@@ -72,6 +72,8 @@ public:
     // way is told of; forgetAwaited tells of none.
     std::optional<FrameCache::Frame> findOrAwait(int frame);
     void forgetAwaited();
+    // Whether News::frameReady is still to come for the frame.
+    bool awaits(int frame) const;
     // The error that left the last frame asked for undecoded, 0 if none.
     int lastError() const;
     // See DecodingRun::framesFound; News::countSettled is posted each time

@@ -137,6 +137,7 @@ private:
     mutable std::shared_ptr<const FrameIndex> index_;
     mutable bool whole_ = false;
     mutable bool countNews_ = false;  // counted first or otherwise by the whole index, and not yet told
+    std::optional<int> awaited_;      // the frame asked for without waiting, on its way
 
     // Any thread's, each with a lock of its own.
     mutable FrameCache cache_;
