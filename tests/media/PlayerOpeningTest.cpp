@@ -6,6 +6,7 @@
 
 #include "NumberedRecordings.h"
 
+#include "video/ffmpeg/Demuxer.h"
 #include "video/ffmpeg/FrameSource.h"
 #include "video/player/Elsewhere.h"
 #include "video/player/MediaPlayer.h"
@@ -191,8 +192,26 @@ TEST(StoppedOpening, GivesUpBeforeReadingAnything)
 {
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_THROW(toolkit::media::FrameSource(numbered::pathOf(numbered::intraOnly()), nullptr, stop.get_token()),
-                 toolkit::Error);
+    const QString path = numbered::pathOf(numbered::intraOnly());
+    EXPECT_THROW(toolkit::media::Demuxer(path, stop.get_token()), toolkit::Error);
+    EXPECT_THROW(toolkit::media::FrameSource(path, nullptr, stop.get_token()), toolkit::Error);
+}
+
+// The reader goes on only through what it had taken in before the stop: an
+// hour's recording of a hundred thousand packets ends within the first
+// thousand.
+TEST(StoppedOpening, GivesUpReadingAtTheNextReadOfTheFile)
+{
+    std::stop_source stop;
+    toolkit::media::Demuxer demuxer(numbered::loopedLongRecording(QStringLiteral("looped.mkv"), 100),
+                                    stop.get_token());
+    toolkit::media::PacketPtr packet = toolkit::media::allocatePacket();
+    ASSERT_TRUE(demuxer.read(*packet));
+    stop.request_stop();
+    int readAfterTheStop = 0;
+    while (demuxer.read(*packet))
+        ++readAfterTheStop;
+    EXPECT_LT(readAfterTheStop, 1000);
 }
 
 namespace {
