@@ -3,13 +3,15 @@
 // MP4, side by side with FFmpeg's libraries alone and with mpv, and the
 // window's answering meanwhile), 500-press walks both ways on standard
 // definition and 1080p recordings in groups of 250, next and previous, the
-// memory held for stepping, playing at the recording's rate, and plain
-// decoding with the library alone as the floor of what stepping can cost.
+// memory held for stepping, playing at the recording's rate, plain
+// decoding with the library alone as the floor of what stepping can cost,
+// and the window's own handlers while heavy recordings open and decode.
 
 #include "MpvSession.h"
 #include "RecordingWriter.h"
 
 #include "video/ffmpeg/FrameSource.h"
+#include "video/player/Elsewhere.h"
 #include "video/player/MediaPlayer.h"
 #include "video/player/VideoModule.h"
 
@@ -38,11 +40,13 @@ extern "C" {
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,11 +104,15 @@ struct Workbench {
         return static_cast<double>(timer.nsecsElapsed()) / 1e6;
     }
 
+    // From the press until its frame shows: the press returns at once, and
+    // a frame still decoded comes meanwhile.
     double millisecondsToPress(MediaButton which)
     {
         QElapsedTimer timer;
         timer.start();
         player->button(which)->click();
+        while (player->isWaiting())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         return static_cast<double>(timer.nsecsElapsed()) / 1e6;
     }
 };
@@ -298,7 +306,7 @@ void StepBack(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         bench.open(kSampleRecording);
-        bench.player->button(MediaButton::Next)->click();
+        bench.millisecondsToPress(MediaButton::Next);
         state.ResumeTiming();
         first = std::max(first, bench.millisecondsToPress(MediaButton::Back));
         while (bench.player->Position() > 0) {
@@ -325,12 +333,12 @@ void MemoryWhileStepping(benchmark::State& state)
         bench.open(path);
         bench.player->setFrames(7);
         while (bench.player->Position() < bench.player->Length() - 1) {
-            bench.player->button(MediaButton::Step)->click();
+            bench.millisecondsToPress(MediaButton::Step);
             mostCached = std::max(mostCached, bench.player->cachedBytes());
         }
         bench.player->setFrames(1);
         for (int i = 0; i < 300; ++i) {
-            bench.player->button(MediaButton::Back)->click();
+            bench.millisecondsToPress(MediaButton::Back);
             mostCached = std::max(mostCached, bench.player->cachedBytes());
         }
     }
@@ -429,7 +437,7 @@ void CameraWalk(benchmark::State& state)
                 reportMemory(state, "after_500_steps_", bench.player->cachedBytes());
             prepare();
         }
-        bench.player->button(MediaButton::Next)->click();
+        bench.millisecondsToPress(MediaButton::Next);
         prepare();
         for (int i = 0; i < kBackPresses; ++i) {
             backs.add(bench.millisecondsToPress(MediaButton::Back));
@@ -759,6 +767,28 @@ const QString& twoHourLooped(int container)
 
 double millisecondsOf(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
 
+// The longest the event loop went unanswered while it is there, by a timer
+// due every millisecond.
+class EventLoopWatch {
+public:
+    EventLoopWatch()
+    {
+        ticker_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, millisecondsOf(sinceTick_));
+            sinceTick_.restart();
+        });
+        sinceTick_.start();
+        ticker_.start(1);
+    }
+    double longestGap() const { return std::max(longest_, millisecondsOf(sinceTick_)); }
+
+private:
+    QTimer ticker_;
+    QElapsedTimer sinceTick_;
+    double longest_ = 0;
+};
+
 // Opening a two-hour recording in each container, as "Открыть видеозапись"
 // does: the time the handler holds the window, the time to the first frame on
 // display, the time until the whole recording has been read (its number of
@@ -773,18 +803,9 @@ void OpenLongRecording(benchmark::State& state)
     Distribution handler, firstFrame, counted, unanswered;
     for (auto _ : state) {
         bench.player->Close();
-        QElapsedTimer sinceTick;
-        double longestGap = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longestGap = std::max(longestGap, millisecondsOf(sinceTick));
-            sinceTick.restart();
-        });
+        const EventLoopWatch watch;
         QElapsedTimer sincePress;
         sincePress.start();
-        sinceTick.start();
-        ticker.start(1);
         bench.startOpening(path);
         handler.add(millisecondsOf(sincePress));
         while (bench.player->isOpening())
@@ -794,7 +815,7 @@ void OpenLongRecording(benchmark::State& state)
         while (!bench.player->knowsLength())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         counted.add(millisecondsOf(sincePress));
-        unanswered.add(std::max(longestGap, millisecondsOf(sinceTick)));
+        unanswered.add(watch.longestGap());
     }
     handler.report(state, "handler_");
     firstFrame.report(state, "first_frame_");
@@ -888,6 +909,153 @@ void Playback(benchmark::State& state)
     state.counters["dropped"] = dropped;
 }
 BENCHMARK(Playback)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Heavy to open and to decode: 4K in Matroska, one group of 75 frames.
+const QString& fourKMatroska()
+{
+    static const QString path = movingBars(QStringLiteral("4k.mkv"), QSize(3840, 2160), 75);
+    return path;
+}
+
+// Two hours of 160 x 120 in one group of pictures: a frame far from the start
+// is reached only by decoding up to it from the first. In Matroska, which
+// lists no packets, and as a raw stream, whose opening reads it all to find
+// the keyframes its start needs.
+QString twoHoursInOneGroup(const QString& name)
+{
+    constexpr int kFrames = 2 * 3600 * 25;
+    media_tools::RecordingFormat format;
+    format.width = 160;
+    format.height = 120;
+    format.groupOfPictures = kFrames;
+    format.options = {{QStringLiteral("preset"), QStringLiteral("ultrafast")},
+                      {QStringLiteral("x264-params"), QStringLiteral("scenecut=0")}};
+    return movingBars(name, format, kFrames);
+}
+
+const QString& twoHoursInOneGroupMatroska()
+{
+    static const QString path = twoHoursInOneGroup(QStringLiteral("2h-one-group.mkv"));
+    return path;
+}
+
+const QString& twoHoursInOneGroupRaw()
+{
+    static const QString path = twoHoursInOneGroup(QStringLiteral("2h-one-group.h264"));
+    return path;
+}
+
+// The time a call of the window's holds the event loop.
+double millisecondsIn(const std::function<void()>& handler)
+{
+    QElapsedTimer timer;
+    timer.start();
+    handler();
+    return millisecondsOf(timer);
+}
+
+void waitUntil(const std::function<bool()>& condition)
+{
+    while (!condition())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+// The window's handlers while video work goes on, each one's own time, which
+// stays within a millisecond whatever is still opening or decoding, and the
+// longest the event loop went unanswered over the whole case:
+// 0: a second Open right after a 4K MKV, then Close right after it opened;
+// 1: a two-hour MKV of one group: next 3 s after opening (the last frame
+//    decoded from the first), then previous, which takes the wait's place,
+//    next again and Close while it decodes;
+// 2: a two-hour raw stream of one group, whose opening reads it all: Close
+//    during the opening, and the window going during another, as quitting
+//    does. After each, how long the threads given up take to end (at exit
+//    the program waits for them 300 ms at most).
+void HandlersWhileVideoWorks(benchmark::State& state)
+{
+    const int which = static_cast<int>(state.range(0));
+    const char* const labels[] = {"4K MKV", "2 h MKV in one group", "2 h raw H.264 in one group"};
+    state.SetLabel(labels[which]);
+    // Made before anything is timed.
+    const QString& heavy = which == 0   ? fourKMatroska()
+                           : which == 1 ? twoHoursInOneGroupMatroska()
+                                        : twoHoursInOneGroupRaw();
+    std::map<std::string, Distribution> handlers;
+    Distribution threadsEnd, frameShown;
+    double unanswered = 0;
+    std::unique_ptr<Workbench> bench;
+    const auto timed = [&](const std::string& name, const std::function<void()>& handler) {
+        handlers[name].add(millisecondsIn(handler));
+    };
+    const auto open = [&](const std::string& name, const QString& path) {
+        timed(name, [&] { bench->startOpening(path); });
+    };
+    const auto press = [&](const std::string& name, MediaButton button) {
+        timed(name, [&] { bench->player->button(button)->click(); });
+    };
+    const auto opened = [&] { waitUntil([&] { return !bench->player->isOpening(); }); };
+    const auto threadsGivenUpEnd = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        toolkit::media::awaitRunningElsewhere(std::chrono::minutes(1));
+        threadsEnd.add(millisecondsOf(timer));
+    };
+    for (auto _ : state) {
+        bench = std::make_unique<Workbench>();
+        const EventLoopWatch watch;
+        if (which == 0) {
+            open("open", heavy);
+            open("second_open", kSampleRecording);
+            opened();
+            open("open_again", heavy);
+            opened();
+            timed("close_after_opening", [&] { bench->player->Close(); });
+            threadsGivenUpEnd();
+        } else if (which == 1) {
+            open("open", heavy);
+            opened();
+            QTest::qWait(3000);
+            press("next", MediaButton::Next);
+            press("previous_while_next_waits", MediaButton::Prev);
+            press("next_again", MediaButton::Next);
+            QTest::qWait(kPreparationMs);
+            timed("close_while_decoding", [&] { bench->player->Close(); });
+            threadsGivenUpEnd();
+            open("open_again", heavy);
+            opened();
+            QTest::qWait(3000);
+            QElapsedTimer sinceNext;
+            sinceNext.start();
+            press("next_waited_for", MediaButton::Next);
+            waitUntil([&] { return !bench->player->isWaiting(); });
+            frameShown.add(millisecondsOf(sinceNext));
+        } else {
+            open("open", heavy);
+            QTest::qWait(500);
+            timed("close_while_opening", [&] { bench->player->Close(); });
+            threadsGivenUpEnd();
+            open("open_again", heavy);
+            QTest::qWait(500);
+            timed("window_goes_while_opening", [&] { bench.reset(); });
+            threadsGivenUpEnd();
+        }
+        unanswered = std::max(unanswered, watch.longestGap());
+        bench.reset();
+    }
+    double slowest = 0;
+    for (const auto& [name, times] : handlers) {
+        state.counters[name + "_max_ms"] = times.quantile(1);
+        slowest = std::max(slowest, times.quantile(1));
+    }
+    state.counters["handler_max_ms"] = slowest;
+    state.counters["handler_within_1ms"] = slowest <= 1 ? 1 : 0;
+    threadsEnd.report(state, "given_up_threads_end_");
+    if (!frameShown.ms.empty())
+        frameShown.report(state, "next_frame_shown_");
+    state.counters["unanswered_max_ms"] = unanswered;
+    state.counters["load_1min"] = loadAverage();
+}
+BENCHMARK(HandlersWhileVideoWorks)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // FFmpeg's warnings about the recordings made here would drown the figures.
 const bool ffmpegQuiet = [] {

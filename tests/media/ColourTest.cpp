@@ -2,7 +2,7 @@
 // follow the colour matrix and range the stream declares, or for a stream
 // that declares none the matrix its size implies: compared with the
 // library's own conversion of the same decoded frame, and with the colours
-// drawn, on colour bars over a grey ramp.
+// drawn (the bars' own values, written out), on colour bars over a grey ramp.
 
 #include "NumberedRecordings.h"
 
@@ -195,7 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
         Coded{"mpeg4_fcc_mkv", "fcc.mkv", "mpeg4", 720, 576, "", "fcc", "tv", true, SWS_CS_FCC, false},
         Coded{"mjpeg_avi", "jpeg.avi", "mjpeg", 720, 576, "", "", "", true, SWS_CS_ITU601, true},
         Coded{"mpeg4_sd_avi", "untagged-sd.avi", "mpeg4", 720, 576, "", "smpte170m", "tv", false, SWS_CS_ITU601, false},
-        Coded{"h264_hd_mp4", "untagged-hd.mp4", "libx264", 1920, 1080, "", "bt709", "tv", false, SWS_CS_ITU709, false}),
+        Coded{"h264_hd_mp4", "untagged-hd.mp4", "libx264", 1920, 1080, "", "bt709", "tv", false, SWS_CS_ITU709, false},
+        // 720 rows: past standard definition with nothing declared, while a
+        // declared BT.470BG holds at any size.
+        Coded{"h264_720p_mkv", "untagged-720p.mkv", "libx264", 1280, 720, "", "bt709", "tv", false, SWS_CS_ITU709,
+              false},
+        Coded{"h264_470bg_720p_mp4", "bt470bg-720p.mp4", "libx264", 1280, 720, "", "bt470bg", "tv", true,
+              SWS_CS_ITU601, false}),
     [](const testing::TestParamInfo<Coded>& tested) { return std::string(tested.param.name); });
 
 }  // namespace

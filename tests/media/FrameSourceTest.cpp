@@ -55,7 +55,9 @@ int numberShownBy(const FrameCache::Frame& frame)
 int numberDecodedAt(FrameSource& source, int frame) { return numberShownBy(source.frame(frame).frame); }
 
 // Whether the condition comes true within a patience long enough for any
-// decoding meant to happen; the tests never measure how long it took.
+// decoding meant to happen; the tests never measure how long it took. What
+// they wait for is the worker's being done, which comes also where a fault
+// keeps a frame from coming: such a fault fails at once.
 bool eventually(const std::function<bool()>& condition)
 {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -215,7 +217,8 @@ TEST_P(FramesByNumber, StepsBackThroughEveryGroupWithTheGroupBeforeDecodedAhead)
         ASSERT_EQ(numberDecodedAt(source, frame), frame);
         const int keyframe = index.keyframeFor(frame);
         if (keyframe > 0 && frame == keyframe + 1) {
-            EXPECT_TRUE(eventually([&] { return source.cache().find(keyframe - 1) != nullptr; }))
+            ASSERT_TRUE(eventually([&] { return !source.isDecoding(); }));
+            EXPECT_NE(source.cache().find(keyframe - 1), nullptr)
                 << "frame " << keyframe - 1 << " not decoded ahead from frame " << frame;
         }
     }
@@ -353,12 +356,34 @@ TEST(FrameSource, ShowsTheNearestFrameDecodedWhereAFrameCannotBe)
     FrameSource source(withFrameWipedOut(numbered::intraOnly(), 30));
     for (int frame = 0; frame < 30; ++frame)
         ASSERT_EQ(numberDecodedAt(source, frame), frame);
-    ASSERT_TRUE(eventually([&] { return source.cache().find(31) != nullptr; }));
+    ASSERT_TRUE(eventually([&] { return !source.isDecoding(); }));
+    ASSERT_NE(source.cache().find(31), nullptr);
     const FrameSource::Shown shown = source.frame(30);
     EXPECT_EQ(shown.number, 31);
     EXPECT_EQ(numberShownBy(shown.frame), 31);
     EXPECT_NE(source.lastError(), 0);
     EXPECT_EQ(numberDecodedAt(source, 32), 32);
+}
+
+// Asked without waiting, the frame that cannot be decoded is on its way until
+// decoding has given up on it; the mailbox is told then, and the nearest
+// frame decoded is given.
+TEST(FrameSource, TellsWhenAFrameThatCannotBeDecodedHasBeenGivenUp)
+{
+    auto news = std::make_shared<Mailbox>([] {});
+    FrameSource source(withFrameWipedOut(numbered::intraOnly(), 30), news);
+    for (int frame = 0; frame < 30; ++frame)
+        ASSERT_EQ(numberDecodedAt(source, frame), frame);
+    ASSERT_TRUE(eventually([&] { return !source.isDecoding(); }));
+    news->take();
+    std::optional<FrameSource::Shown> shown = source.frameAtOnce(30);
+    if (!shown) {
+        ASSERT_TRUE(eventually([&] { return news->holds(Mailbox::News::frameReady); }));
+        shown = source.frameAtOnce(30);
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->number, 31);
+    EXPECT_EQ(numberShownBy(shown->frame), 31);
 }
 
 // Opening reads the start of the recording only; the whole index comes from
@@ -383,7 +408,8 @@ TEST(FrameSource, DecodesNoFrameTwiceOnAWalkForward)
     FrameSource source(numbered::pathOf(recording));
     const int last = recording.frames - 1;
     ASSERT_EQ(source.frame(0).number, 0);
-    ASSERT_TRUE(eventually([&] { return source.cache().find(last) != nullptr; }));
+    ASSERT_TRUE(eventually([&] { return !source.isDecoding(); }));
+    ASSERT_NE(source.cache().find(last), nullptr);
     // Three groups, past the frames the ends' index numbers.
     constexpr int walked = 300;
     for (int frame = 1; frame < walked; ++frame)
@@ -433,7 +459,8 @@ TEST(DecodingWorker, DecodesExactlyWithOneRunWhereTheRecordingCannotBeOpenedAgai
     DecodingWorker worker(std::move(demuxer), cache);
     worker.request({index, QSize(), {{0, 0}, {0, 12}}, {287, 299}});
     EXPECT_EQ(numberShownBy(worker.waitFor(0)), 0);
-    EXPECT_TRUE(eventually([&] { return cache.find(299) != nullptr; }));
+    ASSERT_TRUE(eventually([&] { return worker.isIdle(); }));
+    EXPECT_NE(cache.find(299), nullptr);
     for (const int frame : {0, 1, 2, 3, 299, 4, 5, 298, 6, 120, 121, 260, 122}) {
         worker.request({index, QSize(), {{frame, frame}, {frame, std::min(frame + 12, 299)}}, {287, 299}});
         EXPECT_EQ(numberShownBy(worker.waitFor(frame)), frame) << "asked for frame " << frame;

@@ -6,6 +6,7 @@
 
 #include "NumberedRecordings.h"
 
+#include "video/ffmpeg/Demuxer.h"
 #include "video/ffmpeg/FrameSource.h"
 #include "video/player/Elsewhere.h"
 #include "video/player/MediaPlayer.h"
@@ -27,6 +28,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 using toolkit::MediaButton;
 using toolkit::TMediaPlayer;
@@ -52,6 +54,7 @@ public:
         {
             std::unique_lock lock(mutex_);
             ++held_;
+            stops_.push_back(stop);
             changed_.notify_all();
             changed_.wait(lock, [this] { return letThrough_; });
             --held_;
@@ -71,6 +74,12 @@ public:
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return held_ == openings; });
     }
+    // Whether the opening of that number, counted from 0, was told to stop.
+    bool toldToStop(std::size_t opening) const
+    {
+        const std::lock_guard lock(mutex_);
+        return opening < stops_.size() && stops_[opening].stop_requested();
+    }
     void letThrough()
     {
         const std::lock_guard lock(mutex_);
@@ -82,6 +91,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     mutable int held_ = 0;
+    mutable std::vector<std::stop_token> stops_;
     bool letThrough_ = false;
 };
 
@@ -115,9 +125,12 @@ TEST_F(PlayerOpening, ASecondOpenAndACloseReturnWhileAnOpeningIsHeldUp)
     // Each returns with the opening before it still held.
     startOpening(numbered::pathOf(numbered::intraOnly()));
     EXPECT_EQ(stage_.held(), 1);
+    EXPECT_TRUE(stage_.toldToStop(0));
     stage_.awaitHeld(2);
+    EXPECT_FALSE(stage_.toldToStop(1));
     player_->Close();
     EXPECT_EQ(stage_.held(), 2);
+    EXPECT_TRUE(stage_.toldToStop(1));
     EXPECT_EQ(player_->mode(), TMediaPlayer::Mode::NotOpen);
     EXPECT_FALSE(player_->isOpening());
     // The window goes while both are still held.
@@ -179,8 +192,26 @@ TEST(StoppedOpening, GivesUpBeforeReadingAnything)
 {
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_THROW(toolkit::media::FrameSource(numbered::pathOf(numbered::intraOnly()), nullptr, stop.get_token()),
-                 toolkit::Error);
+    const QString path = numbered::pathOf(numbered::intraOnly());
+    EXPECT_THROW(toolkit::media::Demuxer(path, stop.get_token()), toolkit::Error);
+    EXPECT_THROW(toolkit::media::FrameSource(path, nullptr, stop.get_token()), toolkit::Error);
+}
+
+// The reader goes on only through what it had taken in before the stop: an
+// hour's recording of a hundred thousand packets ends within the first
+// thousand.
+TEST(StoppedOpening, GivesUpReadingAtTheNextReadOfTheFile)
+{
+    std::stop_source stop;
+    toolkit::media::Demuxer demuxer(numbered::loopedLongRecording(QStringLiteral("looped.mkv"), 100),
+                                    stop.get_token());
+    toolkit::media::PacketPtr packet = toolkit::media::allocatePacket();
+    ASSERT_TRUE(demuxer.read(*packet));
+    stop.request_stop();
+    int readAfterTheStop = 0;
+    while (demuxer.read(*packet))
+        ++readAfterTheStop;
+    EXPECT_LT(readAfterTheStop, 1000);
 }
 
 namespace {
@@ -193,6 +224,7 @@ struct Decoding {
     std::set<int> decoded{0};
     std::shared_ptr<Mailbox> news;
     std::thread::id destroyedOn;
+    int wholeIndexTaken = 0;
 
     void decode(int frame)
     {
@@ -227,7 +259,11 @@ public:
         return {.number = number, .image = image, .coming = false};
     }
     QString lastError() const override { return {}; }
-    bool takeWholeIndex() override { return false; }
+    bool takeWholeIndex() override
+    {
+        ++decoding_->wholeIndexTaken;
+        return false;
+    }
 
 private:
     std::shared_ptr<Decoding> decoding_;
@@ -239,9 +275,12 @@ public:
 
     explicit StageDecodedByTheTest(std::shared_ptr<Decoding> decoding) : decoding_(std::move(decoding)) {}
 
+    // The whole recording is read before the opening is done: its news
+    // comes before the opening's.
     std::unique_ptr<Recording> open(const QString&, std::shared_ptr<Mailbox> news, std::stop_token) const override
     {
         decoding_->news = std::move(news);
+        decoding_->news->post(Mailbox::News::wholeIndexRead);
         return std::make_unique<DecodedByTheTest>(decoding_);
     }
 
@@ -288,6 +327,8 @@ protected:
 TEST_F(PlayerPresses, WaitForTheirFrameWithoutHoldingTheWindow)
 {
     ASSERT_EQ(player_->mode(), TMediaPlayer::Mode::Stopped);
+    // The news posted while the recording opened was read once it was there.
+    EXPECT_EQ(decoding_->wholeIndexTaken, 1);
     press(MediaButton::Next);
     EXPECT_TRUE(player_->isWaiting());
     EXPECT_EQ(player_->Position(), 0);

@@ -42,7 +42,9 @@ using toolkit::TMediaPlayer;
 namespace {
 
 // Long enough for anything that is going to happen; the tests only wait for
-// conditions, never measure how long they took.
+// conditions, never measure how long they took. Where a press waits, it is
+// for the player to be done with it, which comes also where a fault keeps
+// the frame from coming: the frame is checked after, and fails at once.
 constexpr int kPatience = 20000;
 
 bool waitFor(const std::function<bool()>& condition)
@@ -321,7 +323,7 @@ TEST_P(PlayerOnLongRecording, FirstPressesAfterOpeningShowTheirExactFrames)
           Press{MediaButton::Back, last - 1}, Press{MediaButton::Step, last}, Press{MediaButton::Prev, 0},
           Press{MediaButton::Step, 1}}) {
         press(pressed.button);
-        ASSERT_TRUE(waitFor([&] { return player_->Position() == pressed.frame; })) << static_cast<int>(pressed.button);
+        ASSERT_EQ(player_->Position(), pressed.frame) << static_cast<int>(pressed.button);
         ASSERT_EQ(shownFrame(), pressed.frame);
         ASSERT_EQ(readout(), readoutOf(pressed.frame));
     }
@@ -670,6 +672,23 @@ TEST(PositionText, CountsFramesFromOneAndGivesTheFramesTime)
             << tested.frame << " at " << tested.framesPerSecond;
 }
 
+TEST(WaitingText, SaysWhatAPressWaitsFor)
+{
+    struct Case {
+        std::optional<int> frame;  // none where the whole recording is waited for
+        std::optional<int> frameCount;
+        const char* text;
+    };
+    for (const Case& tested : {
+             Case{299, 300, "Ждёт кадр 300 из 300…"},
+             Case{0, 1, "Ждёт кадр 1 из 1…"},
+             Case{4, std::nullopt, "Ждёт кадр 5…"},
+             Case{std::nullopt, std::nullopt, "Читается вся видеозапись…"},
+             Case{std::nullopt, 300, "Читается вся видеозапись…"},
+         })
+        EXPECT_EQ(toolkit::media::waitingText(tested.frame, tested.frameCount).toStdString(), tested.text);
+}
+
 TEST_F(PlayerOnPanel, ReadoutFollowsEveryMove)
 {
     EXPECT_EQ(readout(), QString());
@@ -882,6 +901,7 @@ TEST_F(PlayerOnPanel, SpaceAndEnterPressTheFocusedButton)
     int frame = 0;
     for (const Qt::Key pressing : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
         key(pressing);
+        ASSERT_TRUE(waitFor([this] { return !player_->isWaiting(); }));
         EXPECT_EQ(player_->Position(), ++frame) << pressing;
         EXPECT_EQ(shownFrame(), frame);
     }

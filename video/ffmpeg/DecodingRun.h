@@ -23,6 +23,9 @@ namespace toolkit::media {
 // A run that has decoded the last frame, or come to the end of the stream,
 // lets its decoder go (the decoder's own frames and threads, tens of
 // megabytes at 1080p) and makes it anew where it next starts at a keyframe.
+//
+// A run is one thread's at a time, every member of it: the thread that makes
+// it, until it hands the run over, then the worker's.
 class DecodingRun {
 public:
     // Whether to give up before the next packet.

@@ -275,6 +275,12 @@ std::optional<FrameCache::Frame> DecodingWorker::findOrAwait(int frame)
     return std::nullopt;
 }
 
+bool DecodingWorker::awaits(int frame) const
+{
+    const std::lock_guard lock(mutex_);
+    return awaited_ == frame;
+}
+
 void DecodingWorker::forgetAwaited()
 {
     const std::lock_guard lock(mutex_);
@@ -298,6 +304,14 @@ int DecodingWorker::timesDecoded(int frame) const
     const std::lock_guard lock(mutex_);
     const auto counted = timesDecoded_.find(frame);
     return counted == timesDecoded_.end() ? 0 : counted->second;
+}
+
+bool DecodingWorker::isIdle() const
+{
+    // Until the first frame is out, whether the end is to be decoded beside
+    // it is not decided.
+    const std::lock_guard lock(mutex_);
+    return asked_.spans.empty() && !filling_ && !endBeingDecoded_ && endDecoding_ != EndDecoding::waiting;
 }
 
 void DecodingWorker::countDecoded(int frame)

@@ -72,6 +72,8 @@ public:
     // way is told of; forgetAwaited tells of none.
     std::optional<FrameCache::Frame> findOrAwait(int frame);
     void forgetAwaited();
+    // Whether News::frameReady is still to come for the frame.
+    bool awaits(int frame) const;
     // The error that left the last frame asked for undecoded, 0 if none.
     int lastError() const;
     // See DecodingRun::framesFound; News::countSettled is posted each time
@@ -79,6 +81,9 @@ public:
     int framesFound() const;
     // How many times frame N has come out of a decoder, for what a walk costs.
     int timesDecoded(int frame) const;
+    // Whether the threads have done all they were asked to, the end decoded
+    // beside the first frame included.
+    bool isIdle() const;
 
 private:
     std::unique_ptr<DecodingRun> openSecondRunAndDecodeTheEnd(const Demuxer& first);
@@ -112,24 +117,28 @@ private:
     // the second run's thread; changed_ wakes them all on any change.
     mutable std::mutex mutex_;
     std::condition_variable_any changed_;
-    bool oneRunOnly_ = false;  // the second reader could not be opened
-    Request asked_;                            // the spans still to fill, the current one first
-    bool fresh_ = false;                       // asked_ replaced since the worker took its span
-    bool breakOff_ = false;                    // ... with a frame wanted at once
-    std::optional<int> wantedOnTheWay_;        // ... of the span being filled
+    // Set by the thread that asks: what it wants, and whether that breaks
+    // off the span being filled.
+    Request asked_;                      // the spans still to fill, the current one first
+    unsigned requests_ = 0;              // how many requests have come, for a request made meanwhile
+    bool fresh_ = false;                 // asked_ replaced since the worker took its span
+    bool breakOff_ = false;              // ... with a frame wanted at once
+    std::optional<int> wantedOnTheWay_;  // ... of the span being filled
+    std::optional<int> awaited_;         // the frame to post News::frameReady for
+    // Set by the worker thread: where it is and what it found.
     std::optional<FrameCache::Span> filling_;  // the span the worker is at
     bool broken_ = false;                      // the worker has stopped for want of memory
     int lastError_ = 0;
     int framesFound_ = INT_MAX;
-    std::optional<int> awaited_;  // the frame to post News::frameReady for
     std::map<int, int> timesDecoded_;
-    // The second run's thread: told to decode the end, or to hand the run
-    // over as it is, or to stop; over once it has ended, however; the frames
-    // of the end it is decoding.
+    // Between the worker thread and the second run's thread: whether the
+    // second run could be made; that thread told to decode the end, or to
+    // hand the run over as it is, or to stop; over once it has ended,
+    // however; the frames of the end it is decoding.
+    bool oneRunOnly_ = false;
     enum class EndDecoding { waiting, wanted, notWanted, stopped, over };
     EndDecoding endDecoding_ = EndDecoding::waiting;
     std::optional<FrameCache::Span> endBeingDecoded_;
-    unsigned requests_ = 0;  // how many requests have come, for a request made meanwhile
 
     // The worker thread itself; last: it starts once everything else is there.
     std::jthread thread_;

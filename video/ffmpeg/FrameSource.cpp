@@ -175,6 +175,8 @@ int FrameSource::lastError() const { return worker_->lastError(); }
 
 int FrameSource::timesDecoded(int frame) const { return worker_->timesDecoded(frame); }
 
+bool FrameSource::isDecoding() const { return !worker_->isIdle(); }
+
 std::optional<int> FrameSource::placed(int number) const
 {
     // The first frames need only the start of the recording; a frame that
@@ -211,12 +213,19 @@ std::optional<FrameSource::Shown> FrameSource::frameAtOnce(int number)
         // News::wholeIndexRead comes for it, in place of the news of the
         // frame asked for before.
         worker_->forgetAwaited();
+        awaited_.reset();
         return std::nullopt;
     }
-    askFor(*at);
-    std::optional<FrameCache::Frame> found = worker_->findOrAwait(*at);
-    if (!found)
+    // Asked again on the news of it, the frame is taken as decoding left it:
+    // asked anew, one that cannot be decoded would be tried again and again.
+    const bool told = std::exchange(awaited_, std::nullopt) == at && !worker_->awaits(*at);
+    if (!told)
+        askFor(*at);
+    std::optional<FrameCache::Frame> found = told ? cache_.find(*at) : worker_->findOrAwait(*at);
+    if (!found) {
+        awaited_ = at;
         return std::nullopt;
+    }
     Shown shown{*at, std::move(*found)};
     if (!shown.frame)
         shown.frame = cache_.nearest(*at, &shown.number);

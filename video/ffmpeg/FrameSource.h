@@ -95,6 +95,8 @@ public:
     int lastError() const;
     // How many times frame N has come out of a decoder.
     int timesDecoded(int frame) const;
+    // Whether the worker still decodes what was asked for.
+    bool isDecoding() const;
 
     // On News::wholeIndexRead: takes the whole index over and asks for the
     // ends it numbers; whether the number of frames is news by it, where it
@@ -135,6 +137,7 @@ private:
     mutable std::shared_ptr<const FrameIndex> index_;
     mutable bool whole_ = false;
     mutable bool countNews_ = false;  // counted first or otherwise by the whole index, and not yet told
+    std::optional<int> awaited_;      // the frame asked for without waiting, on its way
 
     // Any thread's, each with a lock of its own.
     mutable FrameCache cache_;

@@ -163,7 +163,7 @@ void TMediaPlayer::setDisplayRect(const QRect& rect)
 
 void TMediaPlayer::placeDisplay()
 {
-    if (!video_)
+    if (!video_ || settingUp_)
         return;
     const QSize ownSize = recording_ ? recording_->frameSize() : QSize();
     video_->setGeometry(displayRect_.isEmpty() ? QRect(QPoint(0, 0), ownSize) : displayRect_);
@@ -298,10 +298,18 @@ void TMediaPlayer::finishOpening()
     position_ = 0;
     setMode(Mode::Stopped);
     enableButtons();
+    // The caller sets the display up (its rectangle) before the first frame
+    // is made into a picture, once, at the size it is shown at: a 4K frame
+    // takes the interface thread tens of milliseconds for each size.
+    if (whenOpened_) {
+        settingUp_ = true;
+        TApplication::runHandler(std::exchange(whenOpened_, nullptr));
+        settingUp_ = false;
+    }
+    if (!recording_)
+        return;  // closed by the caller meanwhile
     placeDisplay();
     emit positionChanged(position_);
-    if (whenOpened_)
-        TApplication::runHandler(std::exchange(whenOpened_, nullptr));
 }
 
 void TMediaPlayer::Close()

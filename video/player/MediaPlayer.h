@@ -73,7 +73,9 @@ public:
     // first frame. It returns before any of that is done, without waiting for
     // an opening given up either: the recording is opened and its first frame
     // decoded on a thread of its own while the window goes on answering, and
-    // the buttons wait until that frame shows; then whenOpened is called.
+    // the buttons wait until that frame shows; whenOpened is called as it is
+    // put on display, so that what it sets (the display rectangle) holds for
+    // it.
     // Where the recording cannot be opened the error box shows the media
     // library's text, or the loader's when the video stage cannot be loaded;
     // nothing is open then, and whenOpened is not called.
@@ -157,6 +159,8 @@ private:
     void setMode(Mode mode);
     int stepSize() const;
 
+    // Every member is the interface thread's, but for what the session
+    // shares with the recording's threads (see Session).
     std::unique_ptr<media::Recording> recording_;
     QPointer<QWidget> surface_;
     QPointer<media::VideoDisplay> video_;
@@ -177,6 +181,7 @@ private:
     // with them, and let go of elsewhere.
     std::shared_ptr<Session> session_;
     bool opening_ = false;
+    bool settingUp_ = false;  // whenOpened runs: the display is placed after it
     int openings_ = 0;  // tells the latest opening's news from news of those given up
     std::function<void()> whenOpened_;
 };

@@ -33,8 +33,9 @@ QString waitingText(std::optional<int> frame, std::optional<int> frameCount)
 {
     if (!frame)
         return QStringLiteral("Читается вся видеозапись…");
-    const QString count = frameCount ? QString::number(*frameCount) : QStringLiteral("…");
-    return QStringLiteral("Ждёт кадр %1 из %2…").arg(*frame + 1).arg(count);
+    if (!frameCount)
+        return QStringLiteral("Ждёт кадр %1…").arg(*frame + 1);
+    return QStringLiteral("Ждёт кадр %1 из %2…").arg(*frame + 1).arg(*frameCount);
 }
 
 PositionReadout::PositionReadout(QWidget* parent) : QLabel(parent) { setAlignment(Qt::AlignCenter); }

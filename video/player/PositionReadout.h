@@ -14,8 +14,9 @@ namespace toolkit::media {
 // "Кадр 24 из … · 0:00,92".
 QString positionText(int frame, std::optional<int> frameCount, double framesPerSecond);
 // What a press waits for: "Ждёт кадр 300 из 300…" while its frame is
-// decoded, "Читается вся видеозапись…" where it needs the whole recording
-// read (no frame given).
+// decoded ("Ждёт кадр 300…" while the number of frames is not known yet),
+// "Читается вся видеозапись…" where it needs the whole recording read (no
+// frame given).
 QString waitingText(std::optional<int> frame, std::optional<int> frameCount);
 
 // The line under the player's row that says which frame is on display. It

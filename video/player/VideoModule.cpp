@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include <mutex>
+
 namespace toolkit::media {
 
 namespace {
@@ -44,6 +46,10 @@ QStringList videoModuleFolders(const QString& programFolder)
 
 const VideoStage& loadVideoStage(const QStringList& folders)
 {
+    // Openings on threads of their own load at the same time; Qt's registry
+    // of libraries loses one of two made at once for the same file.
+    static std::mutex loading;
+    const std::lock_guard lock(loading);
     const QString path = modulePathIn(folders);
     QLibrary module(path);
     if (!module.load())

@@ -13,8 +13,8 @@ namespace toolkit::media {
 QStringList videoModuleFolders(const QString& programFolder);
 
 // Loads the video module from the first of the folders that holds it (it
-// stays loaded for the rest of the run) and gives its stage. Throws
-// toolkit::Error with the loader's reason when it cannot.
+// stays loaded for the rest of the run) and gives its stage; any thread may.
+// Throws toolkit::Error with the loader's reason when it cannot.
 const VideoStage& loadVideoStage(const QStringList& folders);
 
 // The stage the player opens recordings with: the module beside the running
