@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace oscilloscope {
 namespace {
@@ -45,15 +46,27 @@ void HistogramPlot::drawStill(QPainter& painter)
     painter.drawText(plot.frame().topLeft() + QPointF(6, painter.fontMetrics().ascent() + 2), title_);
 }
 
+// One bar per column of device pixels, as high as the highest count of the
+// values the column covers. A plot narrower than 256 pixels gives each value
+// less than a pixel, and a bar that narrow covers no pixel's centre and is not
+// drawn at all: the highest bars could be missing from the plot.
 void HistogramPlot::drawBars(QPainter& painter, const PlotArea& plot) const
 {
-    for (int value = 0; value < 256; ++value) {
-        const double count = static_cast<double>((*histogram_)[static_cast<std::size_t>(value)]);
-        if (count == 0)
-            continue;
-        const QPointF top = plot.at(value - 0.5, count);
-        const QPointF bottom = plot.at(value + 0.5, 0);
-        painter.fillRect(QRectF(top, bottom), colour_);
+    const double pixel = 1.0 / painter.device()->devicePixelRatioF();
+    const QRectF& frame = plot.frame();
+    // Value v covers v - 0.5 up to, not including, v + 0.5.
+    const auto valueOf = [](double x) { return static_cast<int>(std::clamp(x, 0.0, 255.0)); };
+    for (int column = 0; frame.left() + column * pixel < frame.right(); ++column) {
+        const double left = frame.left() + column * pixel;
+        const int first = valueOf(std::floor(plot.xAt(left) + 0.5));
+        const int last = valueOf(std::ceil(plot.xAt(left + pixel) + 0.5) - 1);
+        std::uint64_t highest = 0;
+        for (int value = first; value <= last; ++value)
+            highest = std::max(highest, (*histogram_)[static_cast<std::size_t>(value)]);
+        if (highest > 0)
+            painter.fillRect(QRectF(QPointF(left, plot.screenY(static_cast<double>(highest))),
+                                    QPointF(left + pixel, frame.bottom())),
+                             colour_);
     }
 }
 

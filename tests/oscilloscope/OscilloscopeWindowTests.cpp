@@ -484,6 +484,34 @@ TEST_F(Histograms, SaveAsASpreadsheetFile)
     EXPECT_EQ(lines[1 + 100], QStringLiteral("100;0;0"));
 }
 
+// Bars of equal counts all reach the top, however narrow the plot: at the
+// smallest size each pixel covers more than three values. The plot's frame
+// lies 46 pixels from the left edge and 58 from the right, 12 from the top
+// and 30 from the bottom; value v fills the v-th 256th of its width.
+TEST(HistogramPlot, DrawsEveryBarAtAnyWidth)
+{
+    const QColor colour(0xE0, 0xE0, 0xE0);
+    const int bars[] = {0, 28, 76, 104, 127, 150, 178, 226, 254, 255};
+    oscilloscope::Histogram counts{};
+    for (const int value : bars)
+        counts[value] = 12960;
+    for (const int width : {180, 230, 302, 360, 600}) {
+        oscilloscope::HistogramPlot plot;
+        plot.resize(width, 160);
+        plot.setHistogram(counts, colour);
+        const QImage shown = plot.picture();
+        const double plotWidth = width - 46 - 58;
+        const int middle = 12 + (160 - 12 - 30) / 2;
+        const auto shownAt = [&](double value) {
+            const int x = static_cast<int>(std::floor(46 + (value + 0.5) * plotWidth / 256));
+            return QColor(shown.pixel(x, middle)) == colour;
+        };
+        for (const int value : bars)
+            EXPECT_TRUE(shownAt(value)) << "value " << value << " at width " << width;
+        EXPECT_FALSE(shownAt(200)) << "width " << width;
+    }
+}
+
 TEST_F(TracedRow, HasNoErrorToShowBeforeAProcessedPicture)
 {
     EXPECT_FALSE(scope().ProcessedHistogram->histogram());
