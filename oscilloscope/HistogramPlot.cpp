@@ -10,7 +10,9 @@
 namespace oscilloscope {
 namespace {
 
-constexpr double kValueStep = 64;
+// Value ticks at least this far apart, in pixels: room for a label of three
+// digits; a narrow plot labels every 128 values in place of every 64.
+constexpr double kValueTickSpacing = 34;
 
 }  // namespace
 
@@ -33,7 +35,8 @@ void HistogramPlot::drawStill(QPainter& painter)
 {
     const std::uint64_t highest = histogram_ ? std::max<std::uint64_t>(1, *std::ranges::max_element(*histogram_)) : 1;
     const PlotArea plot(PlotArea::insideScales(size()), {-0.5, 255.5}, {0, static_cast<double>(highest)});
-    ScaleTicks values{ticksBetween(0, 255, kValueStep), [](double value) { return decimalText(value, 0); }};
+    const double step = tickStep(255, plot.frame().width(), kValueTickSpacing, {64, 128});
+    ScaleTicks values{ticksBetween(0, 255, step), [](double value) { return decimalText(value, 0); }};
     values.at.push_back(255);
     drawPlotArea(painter, plot, values.at, {});
     drawBottomScale(painter, plot, values, QString());

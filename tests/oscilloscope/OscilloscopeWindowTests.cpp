@@ -512,6 +512,37 @@ TEST(HistogramPlot, DrawsEveryBarAtAnyWidth)
     }
 }
 
+// The value labels below the plot stand apart at every width: no run of
+// text there, its glyphs less than 3 pixels apart, is wider than "255".
+TEST(HistogramPlot, KeepsItsValueLabelsApart)
+{
+    for (const int width : {180, 230, 302, 600}) {
+        oscilloscope::HistogramPlot plot;
+        plot.resize(width, 160);
+        plot.setHistogram(oscilloscope::Histogram{}, Qt::white);
+        const QImage shown = plot.picture();
+        const int widest = QFontMetrics(plot.font()).horizontalAdvance(QStringLiteral("255")) + 2;
+        const auto textAt = [&](int x) {
+            for (int y = 160 - 30 + 2; y < 160; ++y)
+                if (QColor(shown.pixel(x, y)) != QColor(0x18, 0x18, 0x18))
+                    return true;
+            return false;
+        };
+        std::vector<std::pair<int, int>> runs;  // first and last column
+        for (int x = 0; x < width; ++x) {
+            if (!textAt(x))
+                continue;
+            if (runs.empty() || x - runs.back().second >= 3)
+                runs.emplace_back(x, x);
+            runs.back().second = x;
+        }
+        EXPECT_GE(runs.size(), 3u) << "width " << width;
+        for (const auto& [first, last] : runs) {
+            EXPECT_LE(last + 1 - first, widest) << "text from x " << first << " at width " << width;
+        }
+    }
+}
+
 TEST_F(TracedRow, HasNoErrorToShowBeforeAProcessedPicture)
 {
     EXPECT_FALSE(scope().ProcessedHistogram->histogram());
