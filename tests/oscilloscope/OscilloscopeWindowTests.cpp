@@ -56,6 +56,19 @@ TEST_F(Oscilloscope, OpensFromItsMenuAndFromTheTraceViewAsAWindowOfItsOwn)
     EXPECT_EQ(scope().size(), QSize(900, 640));
 }
 
+// The tests' screen (800 x 800) is smaller than the window's design, 1240 x
+// 820: the window starts within its height, room left for a title bar, and
+// no wider than the screen or, where its controls need more, than they need.
+TEST_F(Oscilloscope, StartsWithinTheScreen)
+{
+    openScope();
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    ASSERT_LT(screen.height(), 820);
+    EXPECT_LT(scope().height(), screen.height());
+    EXPECT_GT(scope().height(), screen.height() / 2) << "the window is fitted, not shrunk to its least";
+    EXPECT_LE(scope().width(), std::max(screen.width(), scope().minimumSizeHint().width()));
+}
+
 // Closing the workbench ends the program while the oscilloscope is open.
 TEST_F(Oscilloscope, DoesNotKeepTheProgramRunning)
 {
