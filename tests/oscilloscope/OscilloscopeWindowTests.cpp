@@ -523,6 +523,15 @@ TEST(HistogramPlot, DrawsEveryBarAtAnyWidth)
             EXPECT_TRUE(shownAt(value)) << "value " << value << " at width " << width;
         EXPECT_FALSE(shownAt(200)) << "width " << width;
     }
+    // 256 pixels wide, a pixel a value: a bar beside two empty values is one
+    // pixel wide.
+    oscilloscope::HistogramPlot plot;
+    plot.resize(46 + 256 + 58, 160);
+    plot.setHistogram(counts, colour);
+    const QImage shown = plot.picture();
+    for (const int x : {46 + 27, 46 + 29})
+        EXPECT_NE(QColor(shown.pixel(x, 70)), colour) << x;
+    EXPECT_EQ(QColor(shown.pixel(46 + 28, 70)), colour);
 }
 
 // The value labels below the plot stand apart at every width: no run of
@@ -549,7 +558,8 @@ TEST(HistogramPlot, KeepsItsValueLabelsApart)
                 runs.emplace_back(x, x);
             runs.back().second = x;
         }
-        EXPECT_GE(runs.size(), 3u) << "width " << width;
+        // Every 64 levels where there is room: 0, 64, 128, 192 and 255.
+        EXPECT_EQ(runs.size(), width < 302 ? 3u : 5u) << "width " << width;
         for (const auto& [first, last] : runs) {
             EXPECT_LE(last + 1 - first, widest) << "text from x " << first << " at width " << width;
         }
