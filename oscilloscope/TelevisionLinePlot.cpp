@@ -12,7 +12,7 @@ namespace {
 constexpr ValueRange kSyncToWhite{-350, 750};
 constexpr double kHeadroom = 40;
 // Ticks at least this far apart, in pixels: room for a label of three digits.
-constexpr double kTimeTickSpacing = 34;
+constexpr double kWholeLineTickSpacing = 34;
 constexpr double kLevelTickSpacing = 18;
 
 }  // namespace
@@ -44,7 +44,7 @@ void TelevisionLinePlot::drawStill(QPainter& painter)
     const PlotArea plot(PlotArea::insideScales(size()), {0, period}, millivoltRangeOf(millivolts_));
     const double span = plot.yRange().last - plot.yRange().first;
     const ScaleTicks time{
-        ticksBetween(0, period, tickStep(period, plot.frame().width(), kTimeTickSpacing, {2, 4, 8, 16})),
+        ticksBetween(0, period, tickStep(period, plot.frame().width(), kWholeLineTickSpacing, {2, 4, 8, 16})),
         [](double microseconds) { return decimalText(microseconds, 0); }};
     const ScaleTicks levels{ticksBetween(plot.yRange().first, plot.yRange().last,
                                          tickStep(span, plot.frame().height(), kLevelTickSpacing, {100, 200, 500})),
