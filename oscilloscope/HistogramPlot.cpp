@@ -10,8 +10,9 @@
 namespace oscilloscope {
 namespace {
 
-// Ticks at least this far apart, in pixels: room for a label of three digits.
-constexpr double kValueTickSpacing = 30;
+// Value ticks at least this far apart, in pixels: room for a label of three
+// digits; a narrow plot labels every 128 values in place of every 64.
+constexpr double kValueTickSpacing = 34;
 
 }  // namespace
 
@@ -34,11 +35,9 @@ void HistogramPlot::drawStill(QPainter& painter)
 {
     const std::uint64_t highest = histogram_ ? std::max<std::uint64_t>(1, *std::ranges::max_element(*histogram_)) : 1;
     const PlotArea plot(PlotArea::insideScales(size()), {-0.5, 255.5}, {0, static_cast<double>(highest)});
-    // 0 and 255 always, and between them the finest of the steps that leaves room for the labels.
-    const double step = tickStep(255, plot.frame().width(), kValueTickSpacing, {64, 128, 255});
+    const double step = tickStep(255, plot.frame().width(), kValueTickSpacing, {64, 128});
     ScaleTicks values{ticksBetween(0, 255, step), [](double value) { return decimalText(value, 0); }};
-    if (values.at.back() < 255)
-        values.at.push_back(255);
+    values.at.push_back(255);
     drawPlotArea(painter, plot, values.at, {});
     drawBottomScale(painter, plot, values, QString());
     if (histogram_) {
@@ -50,18 +49,27 @@ void HistogramPlot::drawStill(QPainter& painter)
     painter.drawText(plot.frame().topLeft() + QPointF(6, painter.fontMetrics().ascent() + 2), title_);
 }
 
+// One bar per column of device pixels, as high as the highest count of the
+// values the column covers. A plot narrower than 256 pixels gives each value
+// less than a pixel, and a bar that narrow covers no pixel's centre and is not
+// drawn at all: the highest bars could be missing from the plot.
 void HistogramPlot::drawBars(QPainter& painter, const PlotArea& plot) const
 {
-    for (int value = 0; value < 256; ++value) {
-        const double count = static_cast<double>((*histogram_)[static_cast<std::size_t>(value)]);
-        if (count == 0)
-            continue;
-        // A whole pixel at least, so that no value is lost on a plot
-        // narrower than the 256 values.
-        const int left = static_cast<int>(std::floor(plot.screenX(value - 0.5)));
-        const int right = std::max(left + 1, static_cast<int>(std::floor(plot.screenX(value + 0.5))));
-        const int top = static_cast<int>(std::floor(plot.screenY(count)));
-        painter.fillRect(QRect(QPoint(left, top), QPoint(right - 1, static_cast<int>(plot.frame().bottom()))), colour_);
+    const double pixel = 1.0 / painter.device()->devicePixelRatioF();
+    const QRectF& frame = plot.frame();
+    // Value v covers v - 0.5 up to, not including, v + 0.5.
+    const auto valueOf = [](double x) { return static_cast<int>(std::clamp(x, 0.0, 255.0)); };
+    for (int column = 0; frame.left() + column * pixel < frame.right(); ++column) {
+        const double left = frame.left() + column * pixel;
+        const int first = valueOf(std::floor(plot.xAt(left) + 0.5));
+        const int last = valueOf(std::ceil(plot.xAt(left + pixel) + 0.5) - 1);
+        std::uint64_t highest = 0;
+        for (int value = first; value <= last; ++value)
+            highest = std::max(highest, (*histogram_)[static_cast<std::size_t>(value)]);
+        if (highest > 0)
+            painter.fillRect(QRectF(QPointF(left, plot.screenY(static_cast<double>(highest))),
+                                    QPointF(left + pixel, frame.bottom())),
+                             colour_);
     }
 }
 

@@ -8,7 +8,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -107,6 +109,16 @@ TOscilloscope::TOscilloscope(QWidget* parent) : QWidget(parent, Qt::Window)
     wireControls();
     wireCopying();
     takeState();
+    fitOnScreen();
+}
+
+// The design is larger than a 1024 x 768 screen: the window starts within the
+// screen's work area, with room for the title bar the window manager adds.
+void TOscilloscope::fitOnScreen()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(size().boundedTo(screen->availableGeometry().size() -
+                                QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight))));
 }
 
 void TOscilloscope::wireControls()

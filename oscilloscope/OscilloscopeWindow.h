@@ -65,6 +65,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void fitOnScreen();
     void wireControls();
     void wireCopying();
     void takeState();

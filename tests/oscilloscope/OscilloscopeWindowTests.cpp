@@ -57,6 +57,19 @@ TEST_F(Oscilloscope, OpensFromItsMenuAndFromTheTraceViewAsAWindowOfItsOwn)
     EXPECT_EQ(scope().size(), QSize(900, 640));
 }
 
+// The tests' screen (800 x 800) is smaller than the window's design, 1240 x
+// 820: the window starts within its height, room left for a title bar, and
+// no wider than the screen or, where its controls need more, than they need.
+TEST_F(Oscilloscope, StartsWithinTheScreen)
+{
+    openScope();
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    ASSERT_LT(screen.height(), 820);
+    EXPECT_LT(scope().height(), screen.height());
+    EXPECT_GT(scope().height(), screen.height() / 2) << "the window is fitted, not shrunk to its least";
+    EXPECT_LE(scope().width(), std::max(screen.width(), scope().minimumSizeHint().width()));
+}
+
 // Closing the workbench ends the program while the oscilloscope is open.
 TEST_F(Oscilloscope, DoesNotKeepTheProgramRunning)
 {
@@ -592,6 +605,75 @@ TEST_F(Histograms, SaveAsASpreadsheetFile)
     EXPECT_EQ(lines[1 + 99], QStringLiteral("99;216000;0"));
     EXPECT_EQ(lines[1 + 101], QStringLiteral("101;0;216000"));
     EXPECT_EQ(lines[1 + 100], QStringLiteral("100;0;0"));
+}
+
+// Bars of equal counts all reach the top, however narrow the plot: at the
+// smallest size each pixel covers more than three values. The plot's frame
+// lies 46 pixels from the left edge and 58 from the right, 12 from the top
+// and 30 from the bottom; value v fills the v-th 256th of its width.
+TEST(HistogramPlot, DrawsEveryBarAtAnyWidth)
+{
+    const QColor colour(0xE0, 0xE0, 0xE0);
+    const int bars[] = {0, 28, 76, 104, 127, 150, 178, 226, 254, 255};
+    oscilloscope::Histogram counts{};
+    for (const int value : bars)
+        counts[value] = 12960;
+    for (const int width : {180, 230, 302, 360, 600}) {
+        oscilloscope::HistogramPlot plot;
+        plot.resize(width, 160);
+        plot.setHistogram(counts, colour);
+        const QImage shown = plot.picture();
+        const double plotWidth = width - 46 - 58;
+        const int middle = 12 + (160 - 12 - 30) / 2;
+        const auto shownAt = [&](double value) {
+            const int x = static_cast<int>(std::floor(46 + (value + 0.5) * plotWidth / 256));
+            return QColor(shown.pixel(x, middle)) == colour;
+        };
+        for (const int value : bars)
+            EXPECT_TRUE(shownAt(value)) << "value " << value << " at width " << width;
+        EXPECT_FALSE(shownAt(200)) << "width " << width;
+    }
+    // 256 pixels wide, a pixel a value: a bar beside two empty values is one
+    // pixel wide.
+    oscilloscope::HistogramPlot plot;
+    plot.resize(46 + 256 + 58, 160);
+    plot.setHistogram(counts, colour);
+    const QImage shown = plot.picture();
+    for (const int x : {46 + 27, 46 + 29})
+        EXPECT_NE(QColor(shown.pixel(x, 70)), colour) << x;
+    EXPECT_EQ(QColor(shown.pixel(46 + 28, 70)), colour);
+}
+
+// The value labels below the plot stand apart at every width: no run of
+// text there, its glyphs less than 3 pixels apart, is wider than "255".
+TEST(HistogramPlot, KeepsItsValueLabelsApart)
+{
+    for (const int width : {180, 230, 302, 600}) {
+        oscilloscope::HistogramPlot plot;
+        plot.resize(width, 160);
+        plot.setHistogram(oscilloscope::Histogram{}, Qt::white);
+        const QImage shown = plot.picture();
+        const int widest = QFontMetrics(plot.font()).horizontalAdvance(QStringLiteral("255")) + 2;
+        const auto textAt = [&](int x) {
+            for (int y = 160 - 30 + 2; y < 160; ++y)
+                if (QColor(shown.pixel(x, y)) != QColor(0x18, 0x18, 0x18))
+                    return true;
+            return false;
+        };
+        std::vector<std::pair<int, int>> runs;  // first and last column
+        for (int x = 0; x < width; ++x) {
+            if (!textAt(x))
+                continue;
+            if (runs.empty() || x - runs.back().second >= 3)
+                runs.emplace_back(x, x);
+            runs.back().second = x;
+        }
+        // Every 64 levels where there is room: 0, 64, 128, 192 and 255.
+        EXPECT_EQ(runs.size(), width < 302 ? 3u : 5u) << "width " << width;
+        for (const auto& [first, last] : runs) {
+            EXPECT_LE(last + 1 - first, widest) << "text from x " << first << " at width " << width;
+        }
+    }
 }
 
 TEST_F(TracedRow, HasNoErrorToShowBeforeAProcessedPicture)
