@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace toolkit::picture {
 namespace {
@@ -132,9 +133,10 @@ Bitmap decodePng(ByteView image)
     QImage decoded;
     if (!reader.read(&decoded))
         throw InvalidPicture{};
+    if (!chunks.colourKey)
+        return Bitmap::fromImage(std::move(decoded));
     Bitmap bitmap = Bitmap::fromImage(decoded);
-    if (chunks.colourKey)
-        whitenColourKey(decoded, *chunks.colourKey, bitmap);
+    whitenColourKey(decoded, *chunks.colourKey, bitmap);
     return bitmap;
 }
 

@@ -3,6 +3,8 @@
 #include <QPainter>
 
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -50,11 +52,11 @@ void Bitmap::allocate(int width, int height)
     bindWords();
 }
 
-Bitmap Bitmap::fromImage(const QImage& source)
+namespace {
+
+// Transparent parts shown over white, as the workbench shows every picture.
+QImage composedOverWhite(const QImage& source)
 {
-    Bitmap result;
-    if (source.isNull())
-        return result;
     QImage flat(source.size(), QImage::Format_RGBX8888);
     if (flat.isNull())
         throw std::bad_alloc();
@@ -63,7 +65,26 @@ Bitmap Bitmap::fromImage(const QImage& source)
         QPainter painter(&flat);
         painter.drawImage(0, 0, source);
     }
-    result.image_ = std::move(flat);
+    return flat;
+}
+
+}  // namespace
+
+Bitmap Bitmap::fromImage(QImage source)
+{
+    Bitmap result;
+    if (source.isNull())
+        return result;
+    if (source.hasAlphaChannel()) {
+        result.image_ = composedOverWhite(source);
+    } else {
+        // Without transparency Qt's conversion gives exactly the pixels that
+        // painting over white gives.
+        source.convertTo(QImage::Format_RGBX8888);
+        if (source.isNull())
+            throw std::bad_alloc();
+        result.image_ = std::move(source);
+    }
     result.bindWords();
     return result;
 }

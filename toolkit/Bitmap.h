@@ -49,8 +49,11 @@ public:
     // writes every one of them next: a large picture is neither written twice
     // nor paged in 4 KB at a time.
     static Bitmap unfilled(int width, int height);
-    // Any QImage, converted to 24-bit colour; transparency is composed over white.
-    static Bitmap fromImage(const QImage& image);
+    // Any QImage, converted to 24-bit colour; transparency is composed over
+    // white. A picture without transparency is converted in one pass, in its
+    // own memory where its pixels are 32 bits wide already, so that a large
+    // one is neither painted nor held twice: give it by std::move.
+    static Bitmap fromImage(QImage image);
 
     Bitmap(const Bitmap& other);
     Bitmap& operator=(const Bitmap& other);
