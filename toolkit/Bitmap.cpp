@@ -20,22 +20,17 @@ Bitmap Bitmap::unfilled(int width, int height)
 {
     Bitmap bitmap;
     bitmap.allocate(width, height);
-    bitmap.adviseHugePages();
+    adviseHugePages(bitmap.image_);
     return bitmap;
 }
 
-// The words of a large bitmap come fresh from the system, untouched. Asked
-// before the first write, the system may back them with 2 MB pages, so that
-// writing a large picture costs one page fault per 2 MB rather than per 4 KB:
-// most of the time of opening one. Only whole huge pages inside the words are
-// named; the advice changes no content and may be ignored.
-void Bitmap::adviseHugePages()
+void adviseHugePages(QImage& image)
 {
-    if (isEmpty())
+    if (image.isNull())
         return;
     constexpr std::uintptr_t kHugePageBytes = 2 * 1024 * 1024;
-    const auto first = reinterpret_cast<std::uintptr_t>(words_);
-    const auto end = reinterpret_cast<std::uintptr_t>(words_ + height_ * stride_);
+    const auto first = reinterpret_cast<std::uintptr_t>(image.bits());
+    const auto end = first + static_cast<std::uintptr_t>(image.sizeInBytes());
     const std::uintptr_t alignedFirst = (first + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
     const std::uintptr_t alignedEnd = end / kHugePageBytes * kHugePageBytes;
     if (alignedEnd > alignedFirst)
@@ -60,6 +55,7 @@ QImage composedOverWhite(const QImage& source)
     QImage flat(source.size(), QImage::Format_RGBX8888);
     if (flat.isNull())
         throw std::bad_alloc();
+    adviseHugePages(flat);
     flat.fill(Qt::white);
     {
         QPainter painter(&flat);

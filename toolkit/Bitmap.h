@@ -29,6 +29,13 @@ inline constexpr TColor rgb(int r, int g, int b)
            ((static_cast<TColor>(b) & 0xFF) << 16);
 }
 
+// Asks the system to back the pixels of a large image, fresh from it and not
+// yet written, with 2 MB pages, so that writing them costs one page fault per
+// 2 MB rather than per 4 KB: most of the time of opening a large picture.
+// Only whole huge pages inside the pixels are named; the advice changes no
+// content and may be ignored.
+void adviseHugePages(QImage& image);
+
 // A 24-bit picture held in memory, one 32-bit word per pixel.
 //
 // The words are stored as QImage::Format_RGBX8888, which on a little-endian
@@ -99,7 +106,6 @@ public:
 
 private:
     void allocate(int width, int height);
-    void adviseHugePages();
     void bindWords();
 
     QImage image_;
