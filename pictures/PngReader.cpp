@@ -205,17 +205,15 @@ void whitenColourKey(const QImage& decoded, const ColourKey& key, Bitmap& bitmap
 }
 
 // The picture Qt's reader decodes into, made beforehand in the size and
-// format the header gives, so that a large one is backed by the system's
-// 2 MB pages; the reader makes its own where the header tells neither.
+// format the header gives, so that its memory can be made ready while the
+// reader decodes; the reader makes its own where the header tells neither.
 QImage decodingTargetOf(QImageReader& reader)
 {
     const QSize size = reader.size();
     const QImage::Format format = reader.imageFormat();
     if (size.isEmpty() || format == QImage::Format_Invalid)
         return {};
-    QImage target(size, format);
-    adviseHugePages(target);
-    return target;
+    return QImage(size, format);
 }
 
 // Decodes the PNG picture whose first bytes are head, read from the source.
@@ -226,7 +224,11 @@ Bitmap decodePngFrom(ByteSource& source, ByteView head)
     QImageReader reader(&chunks, "png");
     reader.setAllocationLimit(kReaderAllocationMegabytes);
     QImage decoded = decodingTargetOf(reader);
-    const bool read = reader.read(&decoded);
+    bool read = false;
+    {
+        const PixelMemoryAhead memoryAhead(decoded);
+        read = reader.read(&decoded);
+    }
     chunks.rethrowReadingError();
     if (!read)
         throw InvalidPicture{};

@@ -2,13 +2,41 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <utility>
 
 #include <sys/mman.h>
 
 namespace toolkit {
+
+namespace {
+
+// The memory made ready a few megabytes at a time, so that the thread stops
+// soon when asked.
+constexpr std::uintptr_t kStepBytes = 4 * 1024 * 1024;
+constexpr std::uintptr_t kPageBytes = 4096;
+
+}  // namespace
+
+PixelMemoryAhead::PixelMemoryAhead(QImage& image)
+{
+    if (image.isNull())
+        return;
+    const auto first = reinterpret_cast<std::uintptr_t>(image.bits()) / kPageBytes * kPageBytes;
+    const auto end = reinterpret_cast<std::uintptr_t>(image.bits()) + static_cast<std::uintptr_t>(image.sizeInBytes());
+    try {
+        provider_ = std::jthread([first, end](std::stop_token stop) {
+            for (std::uintptr_t at = first; at < end && !stop.stop_requested(); at += kStepBytes)
+                if (::madvise(reinterpret_cast<void*>(at), std::min(kStepBytes, end - at), MADV_POPULATE_WRITE) != 0)
+                    return;
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the decoder meets the pages itself.
+    }
+}
 
 Bitmap::Bitmap(int width, int height, TColor fill)
 {
@@ -20,17 +48,22 @@ Bitmap Bitmap::unfilled(int width, int height)
 {
     Bitmap bitmap;
     bitmap.allocate(width, height);
-    adviseHugePages(bitmap.image_);
+    bitmap.adviseHugePages();
     return bitmap;
 }
 
-void adviseHugePages(QImage& image)
+// The words of a large bitmap come fresh from the system, untouched. Asked
+// before the first write, the system may back them with 2 MB pages, so that
+// writing a large picture costs one page fault per 2 MB rather than per 4 KB:
+// most of the time of opening one. Only whole huge pages inside the words are
+// named; the advice changes no content and may be ignored.
+void Bitmap::adviseHugePages()
 {
-    if (image.isNull())
+    if (isEmpty())
         return;
     constexpr std::uintptr_t kHugePageBytes = 2 * 1024 * 1024;
-    const auto first = reinterpret_cast<std::uintptr_t>(image.bits());
-    const auto end = first + static_cast<std::uintptr_t>(image.sizeInBytes());
+    const auto first = reinterpret_cast<std::uintptr_t>(words_);
+    const auto end = reinterpret_cast<std::uintptr_t>(words_ + height_ * stride_);
     const std::uintptr_t alignedFirst = (first + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
     const std::uintptr_t alignedEnd = end / kHugePageBytes * kHugePageBytes;
     if (alignedEnd > alignedFirst)
@@ -55,7 +88,6 @@ QImage composedOverWhite(const QImage& source)
     QImage flat(source.size(), QImage::Format_RGBX8888);
     if (flat.isNull())
         throw std::bad_alloc();
-    adviseHugePages(flat);
     flat.fill(Qt::white);
     {
         QPainter painter(&flat);

@@ -8,6 +8,7 @@ class QPainter;
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <thread>
 
 namespace toolkit {
 
@@ -29,12 +30,20 @@ inline constexpr TColor rgb(int r, int g, int b)
            ((static_cast<TColor>(b) & 0xFF) << 16);
 }
 
-// Asks the system to back the pixels of a large image, fresh from it and not
-// yet written, with 2 MB pages, so that writing them costs one page fault per
-// 2 MB rather than per 4 KB: most of the time of opening a large picture.
-// Only whole huge pages inside the pixels are named; the advice changes no
-// content and may be ignored.
-void adviseHugePages(QImage& image);
+// Has the system provide the memory of a fresh image's pixels, from the top
+// down, on a thread of its own, while a decoder writes the pixels from the
+// top: the decoder then finds its memory ready, where otherwise every 4 KB it
+// reaches would stop it for the system to provide and clear them (a tenth of
+// the time of decoding a large PNG). The pixels are not touched; without the
+// system's support, or without a thread to spare, nothing is done. Stops at
+// once when it goes out of scope, which the image must outlive.
+class PixelMemoryAhead {
+public:
+    explicit PixelMemoryAhead(QImage& image);
+
+private:
+    std::jthread provider_;
+};
 
 // A 24-bit picture held in memory, one 32-bit word per pixel.
 //
@@ -106,6 +115,7 @@ public:
 
 private:
     void allocate(int width, int height);
+    void adviseHugePages();
     void bindWords();
 
     QImage image_;

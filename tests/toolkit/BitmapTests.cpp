@@ -150,3 +150,27 @@ TEST(Bitmap, FromImageKeepsTheColoursOfEveryOpaqueFormat)
     EXPECT_EQ(rgb32.format(), QImage::Format_RGB32);
     EXPECT_EQ(rgb32.pixel(1, 0), qRgb(level(1, 0), 255 - level(1, 0), 1));
 }
+
+// The memory is made ready while the pixels are written, as a decoder writes
+// them: every byte keeps what was written, before and during.
+TEST(Bitmap, MemoryMadeReadyAheadKeepsThePixelsWritten)
+{
+    QImage image(4096, 4096, QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull());
+    const auto wordAt = [](int x, int y) { return static_cast<quint32>(x * 2654435761u ^ y * 40503u); };
+    for (int x = 0; x < image.width(); ++x)
+        reinterpret_cast<quint32*>(image.scanLine(0))[x] = wordAt(x, 0);
+    {
+        const toolkit::PixelMemoryAhead ahead(image);
+        for (int y = 1; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                row[x] = wordAt(x, y);
+        }
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_EQ(row[x], wordAt(x, y)) << x << "," << y;
+    }
+}
