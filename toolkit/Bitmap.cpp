@@ -96,6 +96,35 @@ QImage composedOverWhite(const QImage& source)
     return flat;
 }
 
+// 0xFFRRGGBB as 0xFFBBGGRR: red and blue change places.
+std::uint32_t rgbxOfRgb32(std::uint32_t word)
+{
+    return 0xFF000000u | (word & 0x0000FF00u) | (word >> 16 & 0xFFu) | (word & 0xFFu) << 16;
+}
+
+// RGB32, the format Qt's readers give colour pictures in, turned into the
+// workbench's words in their own memory. Qt's own conversion starts a thread
+// for every core on the first picture a process converts, which costs more
+// than the whole conversion of a picture of 1920 x 1080; this one runs
+// through memory at its full speed, in blocks of a fixed length the compiler
+// takes several words of at a time.
+void convertRgb32ToRgbx(QImage& image)
+{
+    constexpr std::size_t kBlock = 16;
+    uchar* const bits = image.bits();
+    const auto width = static_cast<std::size_t>(image.width());
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(bits + y * image.bytesPerLine());
+        std::size_t x = 0;
+        for (; x + kBlock <= width; x += kBlock)
+            for (std::size_t i = x; i < x + kBlock; ++i)
+                row[i] = rgbxOfRgb32(row[i]);
+        for (; x < width; ++x)
+            row[x] = rgbxOfRgb32(row[x]);
+    }
+    image.reinterpretAsFormat(QImage::Format_RGBX8888);
+}
+
 }  // namespace
 
 Bitmap Bitmap::fromImage(QImage source)
@@ -105,6 +134,9 @@ Bitmap Bitmap::fromImage(QImage source)
         return result;
     if (source.hasAlphaChannel()) {
         result.image_ = composedOverWhite(source);
+    } else if (source.format() == QImage::Format_RGB32) {
+        convertRgb32ToRgbx(source);
+        result.image_ = std::move(source);
     } else {
         // Without transparency Qt's conversion gives exactly the pixels that
         // painting over white gives.
