@@ -92,9 +92,10 @@ public:
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
+        qint64 given = 0;
         try {
-            qint64 given = 0;
-            while (given < maxSize && findPixelChunk()) {
+            while (given < maxSize) {
+                findPixelChunk();
                 const ByteView bytes = windowAt(at_, std::min<std::uint64_t>(left_, maxSize - given));
                 if (bytes.size() == 0)
                     throw InvalidPicture{};  // the file became shorter since it was opened
@@ -103,34 +104,29 @@ protected:
                 at_ += bytes.size();
                 left_ -= bytes.size();
             }
-            return given > 0 ? given : -1;
         } catch (const InvalidPicture&) {
-            // The reader fails for want of the rest.
+            // What was given stands; the reader fails for want of the rest.
         } catch (...) {
             readingError_ = std::current_exception();
         }
-        return -1;
+        return given > 0 ? given : -1;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
     static constexpr std::size_t kWindowBytes = 256 * 1024;
 
-    // Whether bytes of a pixel chunk are left to give: passes over the
-    // chunks the reader is not given, and ends after the end chunk. Throws
-    // InvalidPicture for a chunk that runs past the end of the source.
-    bool findPixelChunk()
+    // Finds the next bytes to give, passing over the chunks the reader is
+    // not given. Throws InvalidPicture where the source ends first.
+    void findPixelChunk()
     {
-        while (left_ == 0 && !ended_) {
+        while (left_ == 0) {
             if (at_ == 0) {
                 left_ = sizeof kSignature;
-                return true;
+                return;
             }
             const ByteView frame = wholeWindowAt(at_, 8);
             const std::uint64_t chunkBytes = kChunkFrameBytes + bigEndian32(frame, 0);
-            if (chunkBytes > source_.size() - std::min(at_, source_.size()))
-                throw InvalidPicture{};
-            ended_ = isChunkOf(frame, {"IEND"});
             if (keyedHere_ && isChunkOf(frame, {"tRNS"})) {
                 takeColourKey(chunkBytes);
                 at_ += chunkBytes;
@@ -140,7 +136,6 @@ private:
                 at_ += chunkBytes;
             }
         }
-        return left_ > 0;
     }
 
     void takeColourKey(std::uint64_t chunkBytes)
@@ -156,10 +151,11 @@ private:
     }
 
     // Up to count bytes of the source from offset on, as many as one window
-    // holds; the window moves when the offset is outside it.
+    // holds; the window moves on when the offset is past it (the reader only
+    // goes forward).
     ByteView windowAt(std::uint64_t offset, std::uint64_t count)
     {
-        if (offset < windowStart_ || offset - windowStart_ >= window_.size()) {
+        if (offset - windowStart_ >= window_.size()) {
             windowStart_ = offset;
             window_ = source_.bytesAt(offset, std::max<std::size_t>(kWindowBytes, count));
         }
@@ -186,7 +182,6 @@ private:
     // Where the next byte given comes from, and how many of its chunk are left.
     std::uint64_t at_ = 0;
     std::uint64_t left_ = 0;
-    bool ended_ = false;
     std::exception_ptr readingError_;
     std::optional<ColourKey> colourKey_;
 };

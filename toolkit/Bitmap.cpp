@@ -99,7 +99,7 @@ QImage composedOverWhite(const QImage& source)
 // 0xFFRRGGBB as 0xFFBBGGRR: red and blue change places.
 std::uint32_t rgbxOfRgb32(std::uint32_t word)
 {
-    return 0xFF000000u | (word & 0x0000FF00u) | (word >> 16 & 0xFFu) | (word & 0xFFu) << 16;
+    return (word & 0xFF00FF00u) | (word >> 16 & 0xFFu) | (word & 0xFFu) << 16;
 }
 
 // RGB32, the format Qt's readers give colour pictures in, turned into the
