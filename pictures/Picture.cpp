@@ -40,7 +40,7 @@ const PictureFormat kFormats[] = {
     {QLatin1StringView("emf"), "Расширенные метафайлы", metafile::renderEnhancedMetafile,
      metafile::checkEnhancedMetafileHeader},
     {QLatin1StringView("wmf"), "Метафайлы", metafile::renderWindowsMetafile, metafile::checkWindowsMetafileHeader},
-    {QLatin1StringView("png"), "Изображения PNG", picture::readPng, picture::checkPngHeader, nullptr,
+    {QLatin1StringView("png"), "Изображения PNG", picture::readPng, picture::checkPngHeader, picture::readPngFile,
      picture::encodePng},
 };
 

@@ -1,17 +1,20 @@
 #include "PngReader.h"
 
+#include "PictureFile.h"
 #include "toolkit/PictureLimits.h"
 
 #include "toolkit/Error.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QRgba64>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <exception>
 #include <optional>
+#include <utility>
 
 namespace toolkit::picture {
 namespace {
@@ -58,50 +61,134 @@ bool hasSixteenBitColourKey(ByteView image)
     return image.holds(kColourTypeAt, 1) && image.u8(kBitDepthAt) == 16 && image.u8(kColourTypeAt) == kColour;
 }
 
-struct PixelChunks {
-    QByteArray forReader;
-    // The transparent colour of a 16-bit colour picture: its red, green and
-    // blue samples, when its tRNS chunk gives them.
-    std::optional<std::array<quint16, 3>> colourKey;
-};
+using ColourKey = std::array<quint16, 3>;
 
-std::array<quint16, 3> colourKeyOf(ByteView chunk)
-{
-    constexpr std::uint64_t kDataAt = 8;
-    std::array<quint16, 3> key{};
-    for (std::size_t channel = 0; channel < key.size(); ++channel)
-        key[channel] = static_cast<quint16>(chunk.u8(kDataAt + 2 * channel) << 8 | chunk.u8(kDataAt + 2 * channel + 1));
-    return key;
-}
-
-// The chunks the pixels are made of: the header, the palette and its
-// transparency, the compressed pixels and the end. The reader is given these
-// alone, for the others it would take at the length they declare, however
-// large (a text chunk of gigabytes), and nothing of them shows in the picture.
-// Throws InvalidPicture for a chunk that runs past the end of the bytes.
-PixelChunks pixelChunksOf(ByteView image)
-{
-    constexpr std::uint64_t kColourKeyBytes = 6;
-    const bool keyedHere = hasSixteenBitColourKey(image);
-    PixelChunks chunks{QByteArray(reinterpret_cast<const char*>(kSignature), sizeof kSignature), std::nullopt};
-    for (std::uint64_t at = sizeof kSignature; at < image.size();) {
-        const ByteView chunk = image.part(at, kChunkFrameBytes + bigEndian32(image, at));
-        if (keyedHere && isChunkOf(chunk, {"tRNS"})) {
-            if (chunk.size() == kChunkFrameBytes + kColourKeyBytes)
-                chunks.colourKey = colourKeyOf(chunk);
-        } else if (isChunkOf(chunk, {"IHDR", "PLTE", "tRNS", "IDAT", "IEND"})) {
-            chunks.forReader.append(reinterpret_cast<const char*>(chunk.data()), static_cast<qsizetype>(chunk.size()));
-        }
-        if (isChunkOf(chunk, {"IEND"}))
-            break;
-        at += chunk.size();
+// Gives Qt's reader the chunks the pixels are made of, straight from the
+// source a window at a time: the header, the palette and its transparency,
+// the compressed pixels and the end. The others are passed over, for the
+// reader would take them at the length they declare, however large (a text
+// chunk of gigabytes), and nothing of them shows in the picture. Reading
+// stops at a chunk that runs past the end of the source; a file that cannot
+// be read keeps its error for the caller, since the reader is C code that an
+// exception must not cross.
+class PixelChunkStream final : public QIODevice {
+public:
+    PixelChunkStream(ByteSource& source, bool keyedHere) : source_(source), keyedHere_(keyedHere)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
-    return chunks;
-}
+
+    bool isSequential() const override { return true; }
+
+    // Throws the error that reading the source met, if any.
+    void rethrowReadingError() const
+    {
+        if (readingError_)
+            std::rethrow_exception(readingError_);
+    }
+    // The transparent colour of a 16-bit colour picture, when its tRNS chunk gives it.
+    const std::optional<ColourKey>& colourKey() const { return colourKey_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        qint64 given = 0;
+        try {
+            while (given < maxSize) {
+                findPixelChunk();
+                const ByteView bytes = windowAt(at_, std::min<std::uint64_t>(left_, maxSize - given));
+                if (bytes.size() == 0)
+                    throw InvalidPicture{};  // the file became shorter since it was opened
+                std::memcpy(data + given, bytes.data(), bytes.size());
+                given += static_cast<qint64>(bytes.size());
+                at_ += bytes.size();
+                left_ -= bytes.size();
+            }
+        } catch (const InvalidPicture&) {
+            // What was given stands; the reader fails for want of the rest.
+        } catch (...) {
+            readingError_ = std::current_exception();
+        }
+        return given > 0 ? given : -1;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    static constexpr std::size_t kWindowBytes = 256 * 1024;
+
+    // Finds the next bytes to give, passing over the chunks the reader is
+    // not given. Throws InvalidPicture where the source ends first.
+    void findPixelChunk()
+    {
+        while (left_ == 0) {
+            if (at_ == 0) {
+                left_ = sizeof kSignature;
+                return;
+            }
+            const ByteView frame = wholeWindowAt(at_, 8);
+            const std::uint64_t chunkBytes = kChunkFrameBytes + bigEndian32(frame, 0);
+            if (keyedHere_ && isChunkOf(frame, {"tRNS"})) {
+                takeColourKey(chunkBytes);
+                at_ += chunkBytes;
+            } else if (isChunkOf(frame, {"IHDR", "PLTE", "tRNS", "IDAT", "IEND"})) {
+                left_ = chunkBytes;
+            } else {
+                at_ += chunkBytes;
+            }
+        }
+    }
+
+    void takeColourKey(std::uint64_t chunkBytes)
+    {
+        constexpr std::uint64_t kColourKeyBytes = 6;
+        if (chunkBytes != kChunkFrameBytes + kColourKeyBytes)
+            return;
+        const ByteView chunk = wholeWindowAt(at_, chunkBytes);
+        ColourKey key{};
+        for (std::size_t channel = 0; channel < key.size(); ++channel)
+            key[channel] = static_cast<quint16>(chunk.u8(8 + 2 * channel) << 8 | chunk.u8(8 + 2 * channel + 1));
+        colourKey_ = key;
+    }
+
+    // Up to count bytes of the source from offset on, as many as one window
+    // holds; the window moves on when the offset is past it (the reader only
+    // goes forward).
+    ByteView windowAt(std::uint64_t offset, std::uint64_t count)
+    {
+        if (offset - windowStart_ >= window_.size()) {
+            windowStart_ = offset;
+            window_ = source_.bytesAt(offset, std::max<std::size_t>(kWindowBytes, count));
+        }
+        const std::uint64_t inside = offset - windowStart_;
+        return window_.part(inside, std::min<std::uint64_t>(count, window_.size() - inside));
+    }
+    // All count bytes from offset on, or InvalidPicture where the source ends first.
+    ByteView wholeWindowAt(std::uint64_t offset, std::uint64_t count)
+    {
+        ByteView bytes = windowAt(offset, count);
+        if (bytes.size() < count) {
+            window_ = {};
+            bytes = windowAt(offset, count);
+        }
+        if (bytes.size() < count)
+            throw InvalidPicture{};
+        return bytes;
+    }
+
+    ByteSource& source_;
+    const bool keyedHere_;
+    ByteView window_;
+    std::uint64_t windowStart_ = 0;
+    // Where the next byte given comes from, and how many of its chunk are left.
+    std::uint64_t at_ = 0;
+    std::uint64_t left_ = 0;
+    std::exception_ptr readingError_;
+    std::optional<ColourKey> colourKey_;
+};
 
 // Shows the pixels of the transparent colour white, as every transparent
 // part of a picture is; the decoded picture holds the 16-bit samples.
-void whitenColourKey(const QImage& decoded, const std::array<quint16, 3>& key, Bitmap& bitmap)
+void whitenColourKey(const QImage& decoded, const ColourKey& key, Bitmap& bitmap)
 {
     const QImage samples = decoded.convertToFormat(QImage::Format_RGBX64);
     for (int y = 0; y < samples.height(); ++y) {
@@ -109,6 +196,52 @@ void whitenColourKey(const QImage& decoded, const std::array<quint16, 3>& key, B
         for (int x = 0; x < samples.width(); ++x)
             if (row[x].red() == key[0] && row[x].green() == key[1] && row[x].blue() == key[2])
                 bitmap.setPixel(x, y, 0x00FFFFFF);
+    }
+}
+
+// The picture Qt's reader decodes into, made beforehand in the size and
+// format the header gives, so that its memory can be made ready while the
+// reader decodes; the reader makes its own where the header tells neither.
+QImage decodingTargetOf(QImageReader& reader)
+{
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (size.isEmpty() || format == QImage::Format_Invalid)
+        return {};
+    return QImage(size, format);
+}
+
+// Decodes the PNG picture whose first bytes are head, read from the source.
+Bitmap decodePngFrom(ByteSource& source, ByteView head)
+{
+    ensurePngFits(head);
+    PixelChunkStream chunks(source, hasSixteenBitColourKey(head));
+    QImageReader reader(&chunks, "png");
+    reader.setAllocationLimit(kReaderAllocationMegabytes);
+    QImage decoded = decodingTargetOf(reader);
+    bool read = false;
+    {
+        const PixelMemoryAhead memoryAhead(decoded);
+        read = reader.read(&decoded);
+    }
+    chunks.rethrowReadingError();
+    if (!read)
+        throw InvalidPicture{};
+    if (!chunks.colourKey())
+        return Bitmap::fromImage(std::move(decoded));
+    Bitmap bitmap = Bitmap::fromImage(decoded);
+    whitenColourKey(decoded, *chunks.colourKey(), bitmap);
+    return bitmap;
+}
+
+Bitmap readPngFrom(ByteSource& source, ByteView head)
+{
+    try {
+        if (!isPng(head) || !startsWithHeaderChunk(head))
+            throw InvalidPicture{};
+        return decodePngFrom(source, head);
+    } catch (const InvalidPicture&) {
+        throw Error(QStringLiteral("Изображение PNG повреждено"));
     }
 }
 
@@ -123,32 +256,17 @@ void ensurePngFits(ByteView image) { ensurePictureFits(bigEndian32(image, kWidth
 
 Bitmap decodePng(ByteView image)
 {
-    ensurePngFits(image);
-    PixelChunks chunks = pixelChunksOf(image);
-    QBuffer buffer(&chunks.forReader);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    reader.setAllocationLimit(kReaderAllocationMegabytes);
-    QImage decoded;
-    if (!reader.read(&decoded))
-        throw InvalidPicture{};
-    Bitmap bitmap = Bitmap::fromImage(decoded);
-    if (chunks.colourKey)
-        whitenColourKey(decoded, *chunks.colourKey, bitmap);
-    return bitmap;
+    MemorySource source(image);
+    return decodePngFrom(source, image);
 }
 
 Bitmap readPng(const QByteArray& bytes)
 {
-    try {
-        const ByteView image(bytes);
-        if (!isPng(image) || !startsWithHeaderChunk(image))
-            throw InvalidPicture{};
-        return decodePng(image);
-    } catch (const InvalidPicture&) {
-        throw Error(QStringLiteral("Изображение PNG повреждено"));
-    }
+    MemorySource source{ByteView(bytes)};
+    return readPngFrom(source, ByteView(bytes));
 }
+
+Bitmap readPngFile(PictureFile& file) { return readPngFrom(file, ByteView(file.head())); }
 
 void checkPngHeader(const QByteArray& head)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ByteView.h"
+#include "PictureFile.h"
 
 #include "toolkit/Bitmap.h"
 
@@ -13,6 +14,9 @@ namespace toolkit::picture {
 // toolkit::Error "Изображение PNG повреждено" when the bytes are no such
 // picture or end before it does.
 Bitmap readPng(const QByteArray& bytes);
+// The same for an open file, read a part at a time, so that the file is
+// never held whole; it also throws PictureFile's error where reading fails.
+Bitmap readPngFile(PictureFile& file);
 
 // Refuses, from the first bytes of a PNG file, a picture beyond the size
 // limits, before the rest is read. Says nothing when its header is not among

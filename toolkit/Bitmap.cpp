@@ -2,11 +2,41 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <system_error>
+#include <utility>
 
 #include <sys/mman.h>
 
 namespace toolkit {
+
+namespace {
+
+// The memory made ready a few megabytes at a time, so that the thread stops
+// soon when asked.
+constexpr std::uintptr_t kStepBytes = 4 * 1024 * 1024;
+constexpr std::uintptr_t kPageBytes = 4096;
+
+}  // namespace
+
+PixelMemoryAhead::PixelMemoryAhead(QImage& image)
+{
+    if (image.isNull())
+        return;
+    const auto first = reinterpret_cast<std::uintptr_t>(image.bits()) / kPageBytes * kPageBytes;
+    const auto end = reinterpret_cast<std::uintptr_t>(image.bits()) + static_cast<std::uintptr_t>(image.sizeInBytes());
+    try {
+        provider_ = std::jthread([first, end](std::stop_token stop) {
+            for (std::uintptr_t at = first; at < end && !stop.stop_requested(); at += kStepBytes)
+                if (::madvise(reinterpret_cast<void*>(at), std::min(kStepBytes, end - at), MADV_POPULATE_WRITE) != 0)
+                    return;
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the decoder meets the pages itself.
+    }
+}
 
 Bitmap::Bitmap(int width, int height, TColor fill)
 {
@@ -50,11 +80,11 @@ void Bitmap::allocate(int width, int height)
     bindWords();
 }
 
-Bitmap Bitmap::fromImage(const QImage& source)
+namespace {
+
+// Transparent parts shown over white, as the workbench shows every picture.
+QImage composedOverWhite(const QImage& source)
 {
-    Bitmap result;
-    if (source.isNull())
-        return result;
     QImage flat(source.size(), QImage::Format_RGBX8888);
     if (flat.isNull())
         throw std::bad_alloc();
@@ -63,7 +93,58 @@ Bitmap Bitmap::fromImage(const QImage& source)
         QPainter painter(&flat);
         painter.drawImage(0, 0, source);
     }
-    result.image_ = std::move(flat);
+    return flat;
+}
+
+// 0xFFRRGGBB as 0xFFBBGGRR: red and blue change places.
+std::uint32_t rgbxOfRgb32(std::uint32_t word)
+{
+    return (word & 0xFF00FF00u) | (word >> 16 & 0xFFu) | (word & 0xFFu) << 16;
+}
+
+// RGB32, the format Qt's readers give colour pictures in, turned into the
+// workbench's words in their own memory. Qt's own conversion starts a thread
+// for every core on the first picture a process converts, which costs more
+// than the whole conversion of a picture of 1920 x 1080; this one runs
+// through memory at its full speed, in blocks of a fixed length the compiler
+// takes several words of at a time.
+void convertRgb32ToRgbx(QImage& image)
+{
+    constexpr std::size_t kBlock = 16;
+    uchar* const bits = image.bits();
+    const auto width = static_cast<std::size_t>(image.width());
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(bits + y * image.bytesPerLine());
+        std::size_t x = 0;
+        for (; x + kBlock <= width; x += kBlock)
+            for (std::size_t i = x; i < x + kBlock; ++i)
+                row[i] = rgbxOfRgb32(row[i]);
+        for (; x < width; ++x)
+            row[x] = rgbxOfRgb32(row[x]);
+    }
+    image.reinterpretAsFormat(QImage::Format_RGBX8888);
+}
+
+}  // namespace
+
+Bitmap Bitmap::fromImage(QImage source)
+{
+    Bitmap result;
+    if (source.isNull())
+        return result;
+    if (source.hasAlphaChannel()) {
+        result.image_ = composedOverWhite(source);
+    } else if (source.format() == QImage::Format_RGB32) {
+        convertRgb32ToRgbx(source);
+        result.image_ = std::move(source);
+    } else {
+        // Without transparency Qt's conversion gives exactly the pixels that
+        // painting over white gives.
+        source.convertTo(QImage::Format_RGBX8888);
+        if (source.isNull())
+            throw std::bad_alloc();
+        result.image_ = std::move(source);
+    }
     result.bindWords();
     return result;
 }

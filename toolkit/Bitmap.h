@@ -8,6 +8,7 @@ class QPainter;
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <thread>
 
 namespace toolkit {
 
@@ -29,6 +30,21 @@ inline constexpr TColor rgb(int r, int g, int b)
            ((static_cast<TColor>(b) & 0xFF) << 16);
 }
 
+// Has the system provide the memory of a fresh image's pixels, from the top
+// down, on a thread of its own, while a decoder writes the pixels from the
+// top: the decoder then finds its memory ready, where otherwise every 4 KB it
+// reaches would stop it for the system to provide and clear them (a tenth of
+// the time of decoding a large PNG). The pixels are not touched; without the
+// system's support, or without a thread to spare, nothing is done. Stops at
+// once when it goes out of scope, which the image must outlive.
+class PixelMemoryAhead {
+public:
+    explicit PixelMemoryAhead(QImage& image);
+
+private:
+    std::jthread provider_;
+};
+
 // A 24-bit picture held in memory, one 32-bit word per pixel.
 //
 // The words are stored as QImage::Format_RGBX8888, which on a little-endian
@@ -49,8 +65,11 @@ public:
     // writes every one of them next: a large picture is neither written twice
     // nor paged in 4 KB at a time.
     static Bitmap unfilled(int width, int height);
-    // Any QImage, converted to 24-bit colour; transparency is composed over white.
-    static Bitmap fromImage(const QImage& image);
+    // Any QImage, converted to 24-bit colour; transparency is composed over
+    // white. A picture without transparency is converted in one pass, in its
+    // own memory where its pixels are 32 bits wide already, so that a large
+    // one is neither painted nor held twice: give it by std::move.
+    static Bitmap fromImage(QImage image);
 
     Bitmap(const Bitmap& other);
     Bitmap& operator=(const Bitmap& other);

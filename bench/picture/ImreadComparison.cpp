@@ -146,19 +146,22 @@ struct Sample {
     std::string path;
 };
 
-void compareAll(const std::vector<Sample>& samples, const char* cores)
+void compareAll(const std::vector<Sample>& samples, const char* cores, const std::string& only)
 {
     std::printf("\n%s; %s\n", cores, bench_support::machineLoad().c_str());
     std::printf("median of %d runs each, in turns; MB: peak resident memory beyond the process's\n", kRuns);
     for (const Sample& sample : samples)
-        compare(sample.title, sample.path);
+        if (std::string(sample.title).find(only) != std::string::npos)
+            compare(sample.title, sample.path);
     std::printf("load after: %s\n", bench_support::machineLoad().c_str());
 }
 
 }  // namespace
 
-int main()
+// An argument runs only the pictures whose title holds it ("PNG").
+int main(int argc, char** argv)
 {
+    const std::string only = argc > 1 ? argv[1] : "";
     char folder[] = "/tmp/imread-comparison-XXXXXX";
     if (!::mkdtemp(folder))
         return 1;
@@ -181,10 +184,21 @@ int main()
                                       {"JPEG", jpegPath},
                                       {"PNG", pngPath},
                                       {"PNG 1920 x 1080", fullHdPngPath}};
+    // Each reader's work done once a process, before its first picture,
+    // is done here, in the process every measurement's is forked from:
+    // OpenCV's when it wrote the pictures, Qt's (the list of its image
+    // plugins) with a picture too small for Qt's threads, which a fork would
+    // not keep. So in the program, where the interface's own pictures have
+    // been read before the user opens one.
+    const std::string tinyPath = std::string(folder) + "/tiny.png";
+    if (!cv::imwrite(tinyPath, pictureOf(CV_8UC3, colourAt, 8, 8)) || cv::imread(tinyPath).empty() ||
+        toolkit::loadPicture(QString::fromStdString(tinyPath)).isEmpty())
+        return 1;
+    std::remove(tinyPath.c_str());
     std::printf("Opening %d x %d pictures unless said otherwise\n", kSide, kSide);
-    compareAll(samples, "every core");
+    compareAll(samples, "every core", only);
     if (bench_support::pinToTwoCores())
-        compareAll(samples, "pinned to cores 0 and 1");
+        compareAll(samples, "pinned to cores 0 and 1", only);
     for (const Sample& sample : samples)
         std::remove(sample.path.c_str());
     ::rmdir(folder);

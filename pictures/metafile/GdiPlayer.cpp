@@ -12,6 +12,7 @@
 #include <cmath>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace toolkit::metafile {
 
@@ -855,7 +856,7 @@ Bitmap playIntoPicture(QSize size, const DeviceSpace& device, std::size_t object
         GdiPlayer player(painter, device, objectCapacity);
         play(player);
     }
-    return Bitmap::fromImage(image);
+    return Bitmap::fromImage(std::move(image));
 }
 
 }  // namespace toolkit::metafile

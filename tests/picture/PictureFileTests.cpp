@@ -59,7 +59,7 @@ QImage grainyPicture()
     return picture;
 }
 
-QByteArray pngWithALargeTextChunk(const QImage& picture)
+QByteArray pngWithALargeTextChunk(const QImage& picture, qsizetype textBytes = 300 * 1024)
 {
     QByteArray png;
     QBuffer buffer(&png);
@@ -70,11 +70,23 @@ QByteArray pngWithALargeTextChunk(const QImage& picture)
         return {};
     // The signature and the header chunk take 33 bytes; the checksum of the
     // text chunk goes unchecked for an ancillary chunk a reader skips.
-    const QByteArray text(300 * 1024, 'x');
+    const QByteArray text(textBytes, 'x');
     QByteArray chunk(4, '\0');
     qToBigEndian<quint32>(static_cast<quint32>(text.size()), chunk.data());
     chunk += "tEXt" + text + QByteArray(4, '\0');
     return png.insert(33, chunk);
+}
+
+void expectPictureOpened(const toolkit::Bitmap& opened, const QImage& picture)
+{
+    ASSERT_EQ(opened.width(), picture.width());
+    ASSERT_EQ(opened.height(), picture.height());
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb expected = picture.pixel(x, y);
+            ASSERT_EQ(opened.pixel(x, y), toolkit::rgb(qRed(expected), qGreen(expected), qBlue(expected)))
+                << x << "," << y;
+        }
 }
 
 TEST_F(PictureFiles, ALargePngOpensFromItsFileAsFromItsBytes)
@@ -82,16 +94,22 @@ TEST_F(PictureFiles, ALargePngOpensFromItsFileAsFromItsBytes)
     const QImage picture = grainyPicture();
     const QByteArray png = pngWithALargeTextChunk(picture);
     ASSERT_GT(png.size(), 1000 * 1000);
-    for (const toolkit::Bitmap& opened :
-         {loadPicture(writeFile(QStringLiteral("large.png"), png)), toolkit::decodePicture(png, "large.png")}) {
-        ASSERT_EQ(opened.width(), picture.width());
-        ASSERT_EQ(opened.height(), picture.height());
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) {
-                const QRgb expected = picture.pixel(x, y);
-                ASSERT_EQ(opened.pixel(x, y), toolkit::rgb(qRed(expected), qGreen(expected), qBlue(expected)))
-                    << x << "," << y;
-            }
+    expectPictureOpened(loadPicture(writeFile(QStringLiteral("large.png"), png)), picture);
+    expectPictureOpened(toolkit::decodePicture(png, "large.png"), picture);
+}
+
+// A PNG is read 256 KB at a time; the chunk after the text starts 2, 4 or 6
+// bytes before the end of the first part, its length and type across it.
+TEST_F(PictureFiles, AChunkAcrossThePartsAPngIsReadInOpens)
+{
+    const QImage picture = grainyPicture();
+    constexpr qsizetype kPartBytes = 256 * 1024;
+    constexpr qsizetype kTextChunkAt = 33;
+    constexpr qsizetype kChunkFrameBytes = 12;
+    for (const qsizetype before : {2, 4, 6}) {
+        const QByteArray png = pngWithALargeTextChunk(picture, kPartBytes - before - kTextChunkAt - kChunkFrameBytes);
+        expectPictureOpened(loadPicture(writeFile(QStringLiteral("across.png"), png)), picture);
+        expectPictureOpened(toolkit::decodePicture(png, "across.png"), picture);
     }
 }
 
@@ -170,10 +188,10 @@ TEST(PictureDialogs, FilterListsAllFormatsThenEachExtension)
 {
     EXPECT_EQ(toolkit::pictureFileFilters(),
               QStringList({QStringLiteral("Все (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf *.png)"),
-                           QStringLiteral("Файл изображения JPEG (*.jpg)"), QStringLiteral("Файл изображения JPEG (*.jpeg)"),
-                           QStringLiteral("Точечные рисунки (*.bmp)"), QStringLiteral("Значки (*.ico)"),
-                           QStringLiteral("Расширенные метафайлы (*.emf)"), QStringLiteral("Метафайлы (*.wmf)"),
-                           QStringLiteral("Изображения PNG (*.png)")}));
+                           QStringLiteral("Файл изображения JPEG (*.jpg)"),
+                           QStringLiteral("Файл изображения JPEG (*.jpeg)"), QStringLiteral("Точечные рисунки (*.bmp)"),
+                           QStringLiteral("Значки (*.ico)"), QStringLiteral("Расширенные метафайлы (*.emf)"),
+                           QStringLiteral("Метафайлы (*.wmf)"), QStringLiteral("Изображения PNG (*.png)")}));
 }
 
 // Only the kinds a picture is written in.

@@ -1,9 +1,11 @@
 #include "toolkit/Bitmap.h"
 
 #include <QPainter>
+#include <QRgba64>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 
 using toolkit::Bitmap;
@@ -93,4 +95,82 @@ TEST(Bitmap, FromImageComposesTransparencyOverWhite)
     const Bitmap picture = Bitmap::fromImage(source);
     EXPECT_EQ(picture.pixel(0, 0), 0x00FF0000u);
     EXPECT_EQ(picture.pixel(1, 0), toolkit::clWhite);
+}
+
+// Every opaque kind of picture Qt's readers give, each pixel a level of its
+// own: the bitmap holds the same colours, whether the words are converted in
+// their own memory (32-bit pictures) or into new memory (the others).
+TEST(Bitmap, FromImageKeepsTheColoursOfEveryOpaqueFormat)
+{
+    constexpr int kWidth = 256;
+    const auto level = [](int x, int y) { return (x + 3 * y) & 0xFF; };
+    const auto colourAt = [&](int x, int y) { return toolkit::rgb(level(x, y), 255 - level(x, y), x); };
+    QImage rgb32(kWidth, 2, QImage::Format_RGB32);
+    QImage rgbx64(kWidth, 2, QImage::Format_RGBX64);
+    QImage indexed(kWidth, 2, QImage::Format_Indexed8);
+    QImage grey8(kWidth, 2, QImage::Format_Grayscale8);
+    QImage grey16(kWidth, 2, QImage::Format_Grayscale16);
+    for (int i = 0; i < kWidth; ++i)
+        indexed.setColor(i, qRgb(i, 255 - i, (i * 7) & 0xFF));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const TColor colour = colourAt(x, y);
+            const int r = toolkit::redOf(colour), g = toolkit::greenOf(colour), b = toolkit::blueOf(colour);
+            rgb32.setPixel(x, y, qRgb(r, g, b));
+            reinterpret_cast<QRgba64*>(rgbx64.scanLine(y))[x] = QRgba64::fromRgba64(
+                static_cast<quint16>(r * 257), static_cast<quint16>(g * 257), static_cast<quint16>(b * 257), 0xFFFF);
+            indexed.scanLine(y)[x] = static_cast<uchar>(level(x, y));
+            grey8.scanLine(y)[x] = static_cast<uchar>(level(x, y));
+            reinterpret_cast<quint16*>(grey16.scanLine(y))[x] = static_cast<quint16>(level(x, y) * 257);
+        }
+    const auto grey = [&](int x, int y) { return toolkit::rgb(level(x, y), level(x, y), level(x, y)); };
+    const auto fromPalette = [&](int x, int y) {
+        const int i = level(x, y);
+        return toolkit::rgb(i, 255 - i, (i * 7) & 0xFF);
+    };
+    const struct {
+        const char* name;
+        QImage image;
+        std::function<TColor(int, int)> expected;
+    } cases[] = {{"RGB32", rgb32, colourAt},
+                 {"RGBX64", rgbx64, colourAt},
+                 {"Indexed8", indexed, fromPalette},
+                 {"Grayscale8", grey8, grey},
+                 {"Grayscale16", grey16, grey}};
+    for (const auto& sample : cases) {
+        const Bitmap picture = Bitmap::fromImage(sample.image);
+        ASSERT_EQ(picture.width(), kWidth) << sample.name;
+        ASSERT_EQ(picture.height(), 2) << sample.name;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                ASSERT_EQ(picture.pixel(x, y), sample.expected(x, y)) << sample.name << " at " << x << "," << y;
+        EXPECT_EQ(picture.image().format(), QImage::Format_RGBX8888) << sample.name;
+    }
+    // The image given is left as it was.
+    EXPECT_EQ(rgb32.format(), QImage::Format_RGB32);
+    EXPECT_EQ(rgb32.pixel(1, 0), qRgb(level(1, 0), 255 - level(1, 0), 1));
+}
+
+// The memory is made ready while the pixels are written, as a decoder writes
+// them: every byte keeps what was written, before and during.
+TEST(Bitmap, MemoryMadeReadyAheadKeepsThePixelsWritten)
+{
+    QImage image(4096, 4096, QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull());
+    const auto wordAt = [](int x, int y) { return static_cast<quint32>(x * 2654435761u ^ y * 40503u); };
+    for (int x = 0; x < image.width(); ++x)
+        reinterpret_cast<quint32*>(image.scanLine(0))[x] = wordAt(x, 0);
+    {
+        const toolkit::PixelMemoryAhead ahead(image);
+        for (int y = 1; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                row[x] = wordAt(x, y);
+        }
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_EQ(row[x], wordAt(x, y)) << x << "," << y;
+    }
 }
