@@ -221,7 +221,11 @@ void TOscilloscope::takeState()
     bool picturesChanged = !picturesMeasured_;
     if (source_) {
         WorkbenchState next = source_();
-        picturesChanged = picturesChanged || next.source != state_.source || next.processed != state_.processed;
+        const bool sourceChanged = next.source != state_.source;
+        picturesChanged = picturesChanged || sourceChanged || next.processed != state_.processed;
+        // A region chosen in another picture means nothing in this one.
+        if (sourceChanged)
+            region_.reset();
         state_ = std::move(next);
     }
     stale_ = false;
@@ -230,8 +234,6 @@ void TOscilloscope::takeState()
     showTelevisionLine();
     showProfile();
     if (picturesChanged) {
-        if (state_.source.isEmpty())
-            region_.reset();
         showRegionPicture();
         showStatistics();
         showHistograms();

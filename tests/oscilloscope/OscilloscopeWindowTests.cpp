@@ -2,6 +2,7 @@
 // what it draws is the traced row's, and its readouts, files and copies.
 #include "OscilloscopeFixture.h"
 
+#include "pictures/Picture.h"
 #include "processing/Operations.h"
 #include "toolkit/Form.h"
 #include "toolkit/ModalSeam.h"
@@ -523,6 +524,57 @@ TEST_F(Region, TakesTheLastRunsRegion)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("красный\t"))) << lines[1].toStdString();
     EXPECT_EQ(lines[1].section(QLatin1Char('\t'), 3, 4), QStringLiteral("1\t250"));
     median.dialog.destroy();
+}
+
+// Another picture opened after a run: the processed view keeps the old
+// result hidden, but nothing of it, nor the region chosen in the old
+// picture, is measured against the new one. A run on the new picture
+// brings the comparison back.
+TEST_F(Region, ForgetsTheRunAndTheRegionOfThePictureOpenedBefore)
+{
+    const processing::Operation& median = processing::operationHandledBy("MEDClick");
+    median.dialog.create();
+    testing_support::answerWith([](QDialog& dialog) { static_cast<toolkit::TForm&>(dialog).closeWithOk(); });
+    window.runOperation(median);
+    clickPixel({10, 20});
+    clickPixel({19, 29});
+    ASSERT_TRUE(scope().ProcessedHistogram->histogram());
+    ASSERT_TRUE(scope().LastRunRegionButton->isEnabled());
+    ASSERT_TRUE(scope().RegionPicture->region());
+
+    const QString other = folder.filePath(QStringLiteral("другое.bmp"));
+    toolkit::savePicture(Bitmap(720, 576, toolkit::rgb(40, 80, 120)), other);
+    window.openFile(other);
+    EXPECT_TRUE(scope().shownState().processed.isEmpty());
+    EXPECT_FALSE(scope().ProcessedHistogram->histogram());
+    EXPECT_EQ(scope().ErrorReadout->text(),
+              QStringLiteral("Обработанного изображения ещё нет: MSE и PSNR появятся после обработки."));
+    EXPECT_FALSE(scope().SaveHistogramsButton->isEnabled());
+    EXPECT_FALSE(scope().LastRunRegionButton->isEnabled());
+    EXPECT_FALSE(scope().RegionPicture->region());
+    EXPECT_EQ(scope().RegionStatistics->text(), QStringLiteral("Область не выбрана."));
+    EXPECT_EQ(scope().RegionPicture->shownPicture().pixel(360, 300) & 0xFFFFFF, qRgb(40, 80, 120) & 0xFFFFFF);
+
+    testing_support::answerWith([](QDialog& dialog) { static_cast<toolkit::TForm&>(dialog).closeWithOk(); });
+    window.runOperation(median);
+    EXPECT_TRUE(scope().ProcessedHistogram->histogram());
+    EXPECT_TRUE(scope().LastRunRegionButton->isEnabled());
+    EXPECT_EQ(toolkit::pendingModalAnswers(), 0);
+    median.dialog.destroy();
+}
+
+// A frame captured after the opening is this picture's processed one, until
+// the next opening.
+TEST_F(TracedRow, ForgetsACapturedFrameOnOpeningAnotherPicture)
+{
+    testing_support::cancelFileDialog();
+    window.Button3Click(nullptr);
+    ASSERT_TRUE(scope().ProcessedHistogram->histogram());
+    const QString other = folder.filePath(QStringLiteral("кадр.jpg"));
+    toolkit::savePicture(Bitmap(720, 576, toolkit::rgb(40, 80, 120)), other);
+    window.openFile(other);
+    EXPECT_FALSE(scope().ProcessedHistogram->histogram());
+    EXPECT_FALSE(scope().SaveHistogramsButton->isEnabled());
 }
 
 TEST(RegionRectangle, CoversTheEndRowAndElementWhereTheOperationVisitsThem)
