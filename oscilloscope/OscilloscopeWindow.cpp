@@ -350,7 +350,7 @@ void TOscilloscope::showTelevisionLine()
     const TelevisionLineName name = televisionLineName();
     const QColor colour = state_.input.empty() ? kOutputColour : kInputColour;
     TelevisionPlot->setLine(
-        televisionLine(lineStandard(), lineContent(), row, televisionLineNumber(), kDrawnSamplesPerSecond),
+        lineStandard(), televisionLine(lineStandard(), lineContent(), row, televisionLineNumber(), kDrawnSamplesPerSecond),
         kDrawnSamplesPerSecond, colour);
     SaveLineButton->setEnabled(!row.empty());
     if (row.empty())

@@ -102,13 +102,14 @@ void drawBottomScale(QPainter& painter, const PlotArea& area, const ScaleTicks& 
         unit);
 }
 
-void drawReferenceMark(QPainter& painter, const PlotArea& area, double y, const QString& name)
+void drawReferenceMark(QPainter& painter, const PlotArea& area, double y, const QString& name, MarkName side)
 {
     const double screenY = area.screenY(y);
     painter.setPen(QPen(kReferenceColour, 0, Qt::DashLine));
     painter.drawLine(QPointF(area.frame().left(), screenY), QPointF(area.frame().right(), screenY));
     const QFontMetrics metrics = painter.fontMetrics();
-    painter.drawText(QPointF(area.frame().right() - kLabelGap - metrics.horizontalAdvance(name), screenY - 2), name);
+    const double baseline = side == MarkName::above ? screenY - 2 : screenY + 2 + metrics.ascent();
+    painter.drawText(QPointF(area.frame().right() - kLabelGap - metrics.horizontalAdvance(name), baseline), name);
 }
 
 void drawCurve(QPainter& painter, const PlotArea& area, const std::vector<double>& values, double firstX, double xStep,
