@@ -259,9 +259,11 @@ Channel TOscilloscope::histogramChannel() const
 
 int TOscilloscope::profileRowCount() const { return 2 * std::max(0, RowCountBox->currentIndex()) + 1; }
 
+bool TOscilloscope::tracesOutputAlone() const { return state_.input.empty() && !state_.output.empty(); }
+
 const std::vector<toolkit::TColor>& TOscilloscope::televisionRow() const
 {
-    return state_.input.empty() ? state_.output : state_.input;
+    return tracesOutputAlone() ? state_.output : state_.input;
 }
 
 // --- The line's signal, its pointer and its cursors.
@@ -348,7 +350,7 @@ void TOscilloscope::showTelevisionLine()
 {
     const std::vector<toolkit::TColor>& row = televisionRow();
     const TelevisionLineName name = televisionLineName();
-    const QColor colour = state_.input.empty() ? kOutputColour : kInputColour;
+    const QColor colour = tracesOutputAlone() ? kOutputColour : kInputColour;
     TelevisionPlot->setLine(
         lineStandard(), televisionLine(lineStandard(), lineContent(), row, televisionLineNumber(), kDrawnSamplesPerSecond),
         kDrawnSamplesPerSecond, colour);
@@ -381,13 +383,19 @@ void TOscilloscope::saveTelevisionLineAs()
 
 void TOscilloscope::showProfile()
 {
+    // The rows of the picture the traced curve comes from, as the line's
+    // signal shows it: the processed one where the output is traced alone.
+    const bool processed = tracesOutputAlone();
+    const toolkit::Bitmap& picture = processed ? state_.processed : state_.source;
+    ProfileGroup->setTitle(processed ? QStringLiteral("Профиль обработанного изображения")
+                                     : QStringLiteral("Профиль исходного изображения"));
     ProfilePlot->setStandard(lineStandard());
-    if (state_.source.isEmpty() || televisionRow().empty()) {
+    if (picture.isEmpty() || televisionRow().empty()) {
         ProfilePlot->setCurves({});
         return;
     }
     const int rows = profileRowCount();
-    ProfilePlot->setCurves({{averagedProfile(pixelsOf(state_.source), state_.tracedRow, rows, state_.channel),
+    ProfilePlot->setCurves({{averagedProfile(pixelsOf(picture), state_.tracedRow, rows, state_.channel),
                              kProfileColour, QStringLiteral("Строка %1, N = %2").arg(state_.tracedRow).arg(rows)}});
 }
 

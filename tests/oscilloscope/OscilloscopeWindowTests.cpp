@@ -459,6 +459,27 @@ TEST_F(Profile, AveragesTheRowsCentredOnTheTracedOne)
     EXPECT_DOUBLE_EQ(profileAt(360), 0);
 }
 
+// The output traced alone: the profile averages the processed picture's
+// rows, green 255 - (row % 7) * 30: 225 at row 120, and over rows 118..122
+// 255 - 72 = 183.
+TEST_F(Profile, FollowsTheProcessedPictureWhereTheOutputIsTraced)
+{
+    window.Button1Click(nullptr);
+    EXPECT_EQ(scope().ProfileGroup->title(), QStringLiteral("Профиль исходного изображения"));
+    simulateRun([](TColor colour) { return colour ^ 0xFFFFFFu; });
+    select(kRow);
+    window.Button2Click(nullptr);
+    EXPECT_EQ(scope().ProfileGroup->title(), QStringLiteral("Профиль обработанного изображения"));
+    scope().RowCountBox->setCurrentText(QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(profileAt(360), 225);
+    scope().RowCountBox->setCurrentText(QStringLiteral("5"));
+    EXPECT_DOUBLE_EQ(profileAt(0), 183);
+    // The input beside it: the source picture again.
+    window.Button1Click(nullptr);
+    EXPECT_DOUBLE_EQ(profileAt(0), 72);
+    EXPECT_EQ(scope().ProfileGroup->title(), QStringLiteral("Профиль исходного изображения"));
+}
+
 TEST_F(Profile, ListsTheOddCountsFromOneToFifteen)
 {
     QStringList counts;
