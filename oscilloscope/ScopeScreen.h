@@ -31,7 +31,7 @@ class ScopeScreen : public QWidget {
 public:
     explicit ScopeScreen(QWidget* parent = nullptr);
 
-    // The plot as it is shown, for "Копировать".
+    // The plot as it is shown, without the focus frame, for "Копировать".
     QImage picture();
 
 protected:
@@ -44,8 +44,13 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The Menu key and Shift+F10 open the context menu, as a right click.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The kept picture and the overlay, as the plot shows them.
+    void drawScreen(QPainter& painter);
+
     QImage still_;
     bool stillDrawn_ = false;
 };

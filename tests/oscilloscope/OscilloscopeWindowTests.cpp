@@ -757,6 +757,51 @@ TEST_F(TracedRow, HasNoErrorToShowBeforeAProcessedPicture)
               QStringLiteral("Обработанного изображения ещё нет: MSE и PSNR появятся после обработки."));
 }
 
+// A student without a mouse: Tab reaches every plot, which shows the focus
+// by a frame along its edge (left out of its copied picture), and the Menu
+// key or Shift+F10 bring up the menu a right click would.
+TEST_F(TracedRow, TheKeyboardReachesThePlotsAndOpensTheirMenus)
+{
+    window.Button1Click(nullptr);
+    scope().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scope()));
+    std::vector<QWidget*> reached;
+    for (int tab = 0; tab < 60; ++tab) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : &scope(), Qt::Key_Tab);
+        reached.push_back(QApplication::focusWidget());
+    }
+    const auto copiedPicture = [](QWidget* plot) {
+        if (auto* screen = qobject_cast<oscilloscope::ScopeScreen*>(plot))
+            return screen->picture();
+        return static_cast<oscilloscope::RegionPicker*>(plot)->picture();
+    };
+    for (QWidget* plot : std::initializer_list<QWidget*>{scope().LinePlot, scope().TelevisionPlot, scope().ProfilePlot,
+                                                         scope().RegionPicture, scope().SourceHistogram,
+                                                         scope().ProcessedHistogram}) {
+        SCOPED_TRACE(plot->objectName().toStdString());
+        EXPECT_NE(std::ranges::find(reached, plot), reached.end()) << "Tab never reaches it";
+        plot->setFocus(Qt::TabFocusReason);
+        const QImage shown = plot->grab().toImage();
+        const QPoint edge(plot->width() / 2, 0);
+        EXPECT_EQ(shown.pixel(edge), plot->palette().color(QPalette::Highlight).rgb()) << "no focus frame";
+        EXPECT_EQ(shown.pixel(edge.x(), 2), qRgb(255, 255, 255)) << "no white line inside";
+        EXPECT_NE(copiedPicture(plot).pixel(edge), plot->palette().color(QPalette::Highlight).rgb())
+            << "the copy shows the frame";
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                             std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+            QTest::keyClick(plot, key, modifiers);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << "no menu for key " << key;
+            ASSERT_FALSE(menu->actions().isEmpty());
+            EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Копировать"));
+            menu->close();
+        }
+        QTest::keyClick(plot, Qt::Key_F10);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "F10 alone";
+    }
+}
+
 // A hidden window leaves the workbench alone and catches up when shown.
 TEST_F(TracedRow, AHiddenWindowCatchesUpWhenShown)
 {
