@@ -16,7 +16,9 @@ constexpr double kValueTickSpacing = 34;
 
 }  // namespace
 
-HistogramPlot::HistogramPlot(QWidget* parent) : ScopeScreen(parent) {}
+// Two stand side by side in a third of the window: a little narrower than
+// the other plots, so that the window keeps the width it is given.
+HistogramPlot::HistogramPlot(QWidget* parent) : ScopeScreen(parent) { setMinimumWidth(170); }
 
 void HistogramPlot::setTitle(const QString& title)
 {

@@ -77,7 +77,9 @@ private:
     // What the readout says while the pointer is off the line's signal.
     void showPointerHint();
     void showCursors();
-    // The cursors' readouts and their difference, as "Копировать числа" copies them.
+    // The readouts of the cursors set, the first's first.
+    QStringList cursorLines() const;
+    // The cursors' readouts and their difference, as "Копировать курсоры" copies them.
     QString cursorsText() const;
     void showTelevisionLine();
     // The traced row as a television line, and the line number its colour

@@ -244,7 +244,8 @@ TEST_F(TracedRow, ReadsThePointerOnTheCurveAndTheCursorsDifference)
     EXPECT_EQ(scope().PointerReadout->text(), QStringLiteral("Наведите указатель на сигнал."));
 
     clickAt(*scope().LinePlot, onPlot(100, 0));
-    EXPECT_EQ(scope().CursorReadout->text(), QStringLiteral("Курсор 1: x=100 · 16,44 мкс · L=101 · 277,3 мВ"));
+    EXPECT_EQ(scope().CursorReadout->text(),
+              QStringLiteral("Курсор 1: x=100 · 16,44 мкс · L=101 · 277,3 мВ\nКурсор 2: —"));
     EXPECT_EQ(scope().CursorDifference->text(), QStringLiteral("Щёлкните вторую точку."));
     clickAt(*scope().LinePlot, onPlot(200, 255));
     EXPECT_EQ(scope().CursorReadout->text(), QStringLiteral("Курсор 1: x=100 · 16,44 мкс · L=101 · 277,3 мВ\n"
@@ -271,7 +272,7 @@ TEST_F(TracedRow, ReadsThePointerOnTheCurveAndTheCursorsDifference)
     EXPECT_EQ(scope().CursorDifference->text(), QStringLiteral("Δt=−7,41 мкс · ΔU=−274,5 мВ"));
     // A third click begins a new pair.
     clickAt(*scope().LinePlot, onPlot(50, 0));
-    EXPECT_EQ(scope().CursorReadout->text(), QStringLiteral("Курсор 1: x=50 · 13,48 мкс · L=51 · 140,0 мВ"));
+    EXPECT_EQ(scope().CursorReadout->text(), QStringLiteral("Курсор 1: x=50 · 13,48 мкс · L=51 · 140,0 мВ\nКурсор 2: —"));
     // Copied alone, the first cursor comes without the hint to set the second.
     ASSERT_TRUE(choose(*scope().LinePlot, QStringLiteral("Копировать курсоры")));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Курсор 1: x=50 · 13,48 мкс · L=51 · 140,0 мВ\n"));
@@ -465,11 +466,11 @@ TEST_F(Profile, AveragesTheRowsCentredOnTheTracedOne)
 TEST_F(Profile, FollowsTheProcessedPictureWhereTheOutputIsTraced)
 {
     window.Button1Click(nullptr);
-    EXPECT_EQ(scope().ProfileGroup->title(), QStringLiteral("Профиль исходного изображения"));
+    EXPECT_EQ(scope().ProfileGroup->title(), QStringLiteral("Профиль: исходное"));
     simulateRun([](TColor colour) { return colour ^ 0xFFFFFFu; });
     select(kRow);
     window.Button2Click(nullptr);
-    EXPECT_EQ(scope().ProfileGroup->title(), QStringLiteral("Профиль обработанного изображения"));
+    EXPECT_EQ(scope().ProfileGroup->title(), QStringLiteral("Профиль: обработанное"));
     scope().RowCountBox->setCurrentText(QStringLiteral("1"));
     EXPECT_DOUBLE_EQ(profileAt(360), 225);
     scope().RowCountBox->setCurrentText(QStringLiteral("5"));
@@ -477,7 +478,7 @@ TEST_F(Profile, FollowsTheProcessedPictureWhereTheOutputIsTraced)
     // The input beside it: the source picture again.
     window.Button1Click(nullptr);
     EXPECT_DOUBLE_EQ(profileAt(0), 72);
-    EXPECT_EQ(scope().ProfileGroup->title(), QStringLiteral("Профиль исходного изображения"));
+    EXPECT_EQ(scope().ProfileGroup->title(), QStringLiteral("Профиль: исходное"));
 }
 
 TEST_F(Profile, ListsTheOddCountsFromOneToFifteen)
@@ -512,7 +513,7 @@ TEST_F(Region, TakesTheStatisticsOfTheRectangleTwoClicksSpan)
 {
     scope().resize(1240, 820);
     QTest::qWait(0);
-    EXPECT_EQ(scope().RegionStatistics->text(), QStringLiteral("Область не выбрана."));
+    EXPECT_TRUE(scope().RegionStatistics->text().startsWith(QStringLiteral("Область не выбрана.")));
     clickPixel({19, 29});
     clickPixel({10, 20});
     EXPECT_EQ(scope().RegionPicture->region(), QRect(10, 20, 10, 10));
@@ -522,6 +523,37 @@ TEST_F(Region, TakesTheStatisticsOfTheRectangleTwoClicksSpan)
     EXPECT_EQ(lines[0], QStringLiteral("Канал\tСреднее\tСКО\tМинимум\tМаксимум\tОСШ, дБ"));
     EXPECT_EQ(lines[1], QStringLiteral("красный\t25,50\t2,87\t21\t30\t18,97"));
     EXPECT_EQ(lines[2], QStringLiteral("зеленый\t15,50\t2,87\t11\t20\t14,64"));
+}
+
+// Nothing moves under a still pointer: the cursors' lines and the
+// statistics' table stand from the start, so clicking the cursors and
+// choosing a region leave every plot where it was and the window its width.
+TEST_F(Region, KeepsTheLayoutAsCursorsAndARegionAreChosen)
+{
+    window.Button1Click(nullptr);
+    scope().resize(900, 640);
+    QTest::qWait(0);
+    const auto geometries = [this] {
+        std::vector<QRect> shown;
+        for (QWidget* widget : std::initializer_list<QWidget*>{scope().LinePlot, scope().RegionPicture,
+                                                               scope().ProfilePlot, scope().SourceHistogram})
+            shown.push_back(widget->geometry());
+        return shown;
+    };
+    const std::vector<QRect> before = geometries();
+    clickAt(*scope().LinePlot, onPlot(100, 0));
+    QTest::qWait(0);
+    EXPECT_EQ(geometries(), before) << "after the first cursor";
+    clickAt(*scope().LinePlot, onPlot(200, 0));
+    QTest::qWait(0);
+    EXPECT_EQ(geometries(), before) << "after the second cursor";
+    clickPixel({10, 20});
+    clickPixel({19, 29});
+    ASSERT_TRUE(scope().RegionPicture->region());
+    QTest::qWait(0);
+    EXPECT_EQ(geometries(), before) << "after the region";
+    EXPECT_EQ(scope().width(), 900);
+    EXPECT_LE(scope().minimumSizeHint().width(), 900);
 }
 
 // The median filter's dialog left at its full region, rows 0..551 and
@@ -573,7 +605,7 @@ TEST_F(Region, ForgetsTheRunAndTheRegionOfThePictureOpenedBefore)
     EXPECT_FALSE(scope().SaveHistogramsButton->isEnabled());
     EXPECT_FALSE(scope().LastRunRegionButton->isEnabled());
     EXPECT_FALSE(scope().RegionPicture->region());
-    EXPECT_EQ(scope().RegionStatistics->text(), QStringLiteral("Область не выбрана."));
+    EXPECT_TRUE(scope().RegionStatistics->text().startsWith(QStringLiteral("Область не выбрана.")));
     EXPECT_EQ(scope().RegionPicture->shownPicture().pixel(360, 300) & 0xFFFFFF, qRgb(40, 80, 120) & 0xFFFFFF);
 
     testing_support::answerWith([](QDialog& dialog) { static_cast<toolkit::TForm&>(dialog).closeWithOk(); });
