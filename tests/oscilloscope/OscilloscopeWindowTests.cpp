@@ -749,6 +749,59 @@ TEST(HistogramPlot, DrawsEveryBarAtAnyWidth)
     EXPECT_EQ(QColor(shown.pixel(46 + 28, 70)), colour);
 }
 
+// The title and the count stand above the bars, never over them: no text
+// pixel inside the black plot area, whose top is found at a column without
+// a bar (values 128..255 have none), nor over the bars of values 0..127. The title is whole where the plot has room for it and the count,
+// cut short only where it has not.
+TEST(HistogramPlot, NamesItselfAndItsCountAboveTheBars)
+{
+    const QString title = QStringLiteral("Обработанное изображение");
+    oscilloscope::Histogram counts{};
+    for (int value = 0; value < 128; ++value)
+        counts[value] = 216000;
+    // Columns with a pixel of the text's colour, or with any pixel not the
+    // background's (the glyphs' smoothed edges too).
+    const auto textColumns = [](const QImage& shown, int firstRow, int lastRow, bool edges = false) {
+        std::vector<int> columns;
+        for (int x = 0; x < shown.width(); ++x)
+            for (int y = firstRow; y <= lastRow; ++y)
+                if (edges ? QColor(shown.pixel(x, y)) != oscilloscope::kScreenBackground
+                          : QColor(shown.pixel(x, y)) == oscilloscope::kScaleText) {
+                    columns.push_back(x);
+                    break;
+                }
+        return columns;
+    };
+    for (const int width : {600, 220}) {
+        SCOPED_TRACE(width);
+        oscilloscope::HistogramPlot plot;
+        plot.resize(width, 160);
+        plot.setTitle(title);
+        plot.setHistogram(counts, QColor(0xE0, 0xE0, 0xE0));
+        const QImage shown = plot.picture();
+        int top = 0;
+        while (top < shown.height() && QColor(shown.pixel(width - 58 - 3, top)) != QColor(Qt::black))
+            ++top;
+        ASSERT_GT(top, 12 + QFontMetrics(plot.font()).ascent()) << "no room above the bars";
+        EXPECT_TRUE(textColumns(shown, top, 130).empty() ||
+                    textColumns(shown, top, 130).front() >= width - 58)
+            << "text inside the plot area";
+        const std::vector<int> heading = textColumns(shown, 0, top - 2, true);
+        ASSERT_FALSE(heading.empty());
+        const int titleAdvance = QFontMetrics(plot.font()).horizontalAdvance(title);
+        const int countAdvance = QFontMetrics(plot.font()).horizontalAdvance(QStringLiteral("216000"));
+        EXPECT_GE(heading.back(), width - 4 - countAdvance) << "no count at the right";
+        // The title's glyphs from the bars' left edge: whole, or cut short
+        // before the count.
+        const auto titleEnd = std::ranges::find_if(heading, [&](int x) { return x >= width - 4 - countAdvance - 3; });
+        const int titleWidth = *std::prev(titleEnd) - 46;
+        if (46 + titleAdvance + 3 + countAdvance + 3 <= width)
+            EXPECT_GE(titleWidth, titleAdvance - 4) << "cut short with room to spare";
+        else
+            EXPECT_LT(titleWidth, titleAdvance - 4);
+    }
+}
+
 // The value labels below the plot stand apart at every width: no run of
 // text there, its glyphs less than 3 pixels apart, is wider than "255".
 TEST(HistogramPlot, KeepsItsValueLabelsApart)
