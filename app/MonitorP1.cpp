@@ -271,6 +271,7 @@ void TMonitor2::startWorkOnPicture()
     clearTraceView();
     Marker.forget(kNoMarkedRow);
     ProcessCount = 0;
+    frameCaptured_ = false;
     TracedRow = 0;
     Button1->setEnabled(false);
     Button1->hide();
@@ -281,6 +282,9 @@ void TMonitor2::startWorkOnPicture()
     ScrollBar1->show();
     Panel5->show();
     Label16->setText(QStringLiteral("Исходное изображение"));
+    // The oscilloscope takes the new picture once the workbench has forgotten
+    // the marker and the runs of the picture before.
+    emit workbenchChanged();
 }
 
 void TMonitor2::openFile(const QString& path)

@@ -231,6 +231,11 @@ private:
     ShownCurves shownCurves_;
     // The operation of the last processing run, whose dialog keeps its region.
     const processing::Operation* lastOperation_ = nullptr;
+    // Whether a frame was captured into the processed view since the picture
+    // was opened: with a run since then (ProcessCount), what makes the
+    // processed view's picture one the oscilloscope measures. The view keeps
+    // the last result of another picture hidden, which it must not compare.
+    bool frameCaptured_ = false;
 };
 
 extern TMonitor2* Monitor2;

@@ -32,9 +32,12 @@ oscilloscope::WorkbenchState TMonitor2::oscilloscopeState()
         state.output = tracedRowOf(RowPlanes::kProcessedPlanes);
     if (const toolkit::Bitmap* source = Image1->picture())
         state.source = Marker.unmarked(*source, linesignal::MarkedView::source);
-    if (const toolkit::Bitmap* processed = Image2->picture())
+    // The processed view keeps the last result of a picture opened before:
+    // only a run or a capture since the opening gives this picture its own.
+    const bool ranSinceOpening = ProcessCount > 0;
+    if (const toolkit::Bitmap* processed = Image2->picture(); processed && (ranSinceOpening || frameCaptured_))
         state.processed = Marker.unmarked(*processed, linesignal::MarkedView::processed);
-    if (lastOperation_)
+    if (lastOperation_ && ranSinceOpening)
         state.lastRunRegion = regionRectangle(lastOperation_->dialog.get()->region(), lastOperation_->regionEnd);
     return state;
 }

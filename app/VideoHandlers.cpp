@@ -67,6 +67,7 @@ void TMonitor2::Button3Click(QObject*)
         [this](QPainter& painter) { ClientArea->render(&painter, kCaptureRect.topLeft(), QRegion(kCaptureRect)); });
     // The capture rectangle covers every column and row a marker can lie on.
     Marker.coveredIn(linesignal::MarkedView::processed);
+    frameCaptured_ = true;
     emit workbenchChanged();
     saveProcessedPictureAs();
 }

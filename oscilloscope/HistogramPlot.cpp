@@ -13,10 +13,14 @@ namespace {
 // Value ticks at least this far apart, in pixels: room for a label of three
 // digits; a narrow plot labels every 128 values in place of every 64.
 constexpr double kValueTickSpacing = 34;
+// Between the heading and the bars, and beside the heading's texts.
+constexpr double kHeadingGap = 3;
 
 }  // namespace
 
-HistogramPlot::HistogramPlot(QWidget* parent) : ScopeScreen(parent) {}
+// Two stand side by side in a third of the window: a little narrower than
+// the other plots, so that the window keeps the width it is given.
+HistogramPlot::HistogramPlot(QWidget* parent) : ScopeScreen(parent) { setMinimumWidth(170); }
 
 void HistogramPlot::setTitle(const QString& title)
 {
@@ -34,19 +38,33 @@ void HistogramPlot::setHistogram(const std::optional<Histogram>& histogram, QCol
 void HistogramPlot::drawStill(QPainter& painter)
 {
     const std::uint64_t highest = histogram_ ? std::max<std::uint64_t>(1, *std::ranges::max_element(*histogram_)) : 1;
-    const PlotArea plot(PlotArea::insideScales(size()), {-0.5, 255.5}, {0, static_cast<double>(highest)});
+    // The title and the highest bar's count stand in a line above the bars.
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QRectF frame = PlotArea::insideScales(size()).adjusted(0, metrics.height(), 0, 0);
+    const PlotArea plot(frame, {-0.5, 255.5}, {0, static_cast<double>(highest)});
     const double step = tickStep(255, plot.frame().width(), kValueTickSpacing, {64, 128});
     ScaleTicks values{ticksBetween(0, 255, step), [](double value) { return decimalText(value, 0); }};
     values.at.push_back(255);
     drawPlotArea(painter, plot, values.at, {});
     drawBottomScale(painter, plot, values, QString());
-    if (histogram_) {
-        const ScaleTicks counts{{static_cast<double>(highest)}, [](double count) { return decimalText(count, 0); }};
-        drawRightScale(painter, plot, counts, QString());
+    if (histogram_)
         drawBars(painter, plot);
-    }
+    drawHeading(painter, plot, histogram_ ? decimalText(static_cast<double>(highest), 0) : QString());
+}
+
+// The title from the bars' left edge, the count ending at the plot's right
+// edge; the title is cut short only where both do not fit.
+void HistogramPlot::drawHeading(QPainter& painter, const PlotArea& plot, const QString& count) const
+{
+    const QFontMetrics metrics = painter.fontMetrics();
+    const double baseline = plot.frame().top() - kHeadingGap - metrics.descent();
+    const double countWidth = metrics.horizontalAdvance(count);
+    const double countLeft = width() - kHeadingGap - countWidth;
+    const double titleRoom = countLeft - kHeadingGap - plot.frame().left();
     painter.setPen(kScaleText);
-    painter.drawText(plot.frame().topLeft() + QPointF(6, painter.fontMetrics().ascent() + 2), title_);
+    painter.drawText(QPointF(plot.frame().left(), baseline),
+                     metrics.elidedText(title_, Qt::ElideRight, static_cast<int>(std::max(0.0, titleRoom))));
+    painter.drawText(QPointF(countLeft, baseline), count);
 }
 
 // One bar per column of device pixels, as high as the highest count of the

@@ -7,7 +7,8 @@
 #include <optional>
 
 // One picture's histogram: a bar for each value 0..255, the highest bar the
-// plot's full height, the count of that bar named at the top.
+// plot's full height; the title and the count of that bar stand above the
+// bars.
 namespace oscilloscope {
 
 class HistogramPlot : public ScopeScreen {
@@ -26,6 +27,7 @@ protected:
 
 private:
     void drawBars(QPainter& painter, const PlotArea& plot) const;
+    void drawHeading(QPainter& painter, const PlotArea& plot, const QString& count) const;
 
     QString title_;
     std::optional<Histogram> histogram_;

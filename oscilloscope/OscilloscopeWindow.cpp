@@ -59,18 +59,22 @@ QColor channelColour(Channel channel)
     return {0xE0, 0xE0, 0xE0};
 }
 
-// The statistics' lines of tab-separated fields as a table on the screen.
+// The statistics' lines of tab-separated fields as a table on the screen,
+// turned so that each channel is a column: narrower than the copied table,
+// whose figures run across, it fits the window's third.
 QString tableOf(const QString& text)
 {
-    QString table = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
-    bool heading = true;
-    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    std::vector<QStringList> columns;
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        columns.push_back(line.split(QLatin1Char('\t')));
+    QString table = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\" style=\"font-size: small\">");
+    const qsizetype rows = columns.empty() ? 0 : columns.front().size();
+    for (qsizetype row = 0; row < rows; ++row) {
         table += QStringLiteral("<tr>");
-        for (const QString& field : line.split(QLatin1Char('\t')))
-            table += (heading ? QStringLiteral("<th>%1</th>") : QStringLiteral("<td align=\"right\">%1</td>"))
-                         .arg(field.toHtmlEscaped());
+        for (std::size_t column = 0; column < columns.size(); ++column)
+            table += (row == 0 || column == 0 ? QStringLiteral("<th>%1</th>") : QStringLiteral("<td align=\"right\">%1</td>"))
+                         .arg(columns[column].value(row).toHtmlEscaped());
         table += QStringLiteral("</tr>");
-        heading = false;
     }
     return table + QStringLiteral("</table>");
 }
@@ -221,7 +225,11 @@ void TOscilloscope::takeState()
     bool picturesChanged = !picturesMeasured_;
     if (source_) {
         WorkbenchState next = source_();
-        picturesChanged = picturesChanged || next.source != state_.source || next.processed != state_.processed;
+        const bool sourceChanged = next.source != state_.source;
+        picturesChanged = picturesChanged || sourceChanged || next.processed != state_.processed;
+        // A region chosen in another picture means nothing in this one.
+        if (sourceChanged)
+            region_.reset();
         state_ = std::move(next);
     }
     stale_ = false;
@@ -230,8 +238,6 @@ void TOscilloscope::takeState()
     showTelevisionLine();
     showProfile();
     if (picturesChanged) {
-        if (state_.source.isEmpty())
-            region_.reset();
         showRegionPicture();
         showStatistics();
         showHistograms();
@@ -257,9 +263,11 @@ Channel TOscilloscope::histogramChannel() const
 
 int TOscilloscope::profileRowCount() const { return 2 * std::max(0, RowCountBox->currentIndex()) + 1; }
 
+bool TOscilloscope::tracesOutputAlone() const { return state_.input.empty() && !state_.output.empty(); }
+
 const std::vector<toolkit::TColor>& TOscilloscope::televisionRow() const
 {
-    return state_.input.empty() ? state_.output : state_.input;
+    return tracesOutputAlone() ? state_.output : state_.input;
 }
 
 // --- The line's signal, its pointer and its cursors.
@@ -300,33 +308,41 @@ void TOscilloscope::showPointer(ScopePoint point)
     PointerReadout->setText(pointerReadout(lineStandard(), point.column, point.level));
 }
 
+// Both cursors' lines and the difference's line stand from the start, "—"
+// where a cursor is not set, so that a click moves nothing.
 void TOscilloscope::showCursors()
 {
+    const QStringList lines = cursorLines();
+    CursorReadout->setText(QStringLiteral("Курсор 1: %1\nКурсор 2: %2")
+                               .arg(lines.value(0, QStringLiteral("—")), lines.value(1, QStringLiteral("—"))));
     const CursorPair& cursors = LinePlot->cursors();
-    if (!cursors.first()) {
-        CursorReadout->setText(QStringLiteral("Курсоры: щелчок по сигналу ставит первый, второй щелчок — второй."));
-        CursorDifference->clear();
-        return;
-    }
-    const ScopePoint first = *cursors.first();
-    QString text = QStringLiteral("Курсор 1: ") + pointerReadout(lineStandard(), first.column, first.level);
-    if (!cursors.second()) {
-        CursorReadout->setText(text);
+    if (!cursors.first())
+        CursorDifference->setText(QStringLiteral("Курсоры: щелчок по сигналу ставит первый, второй щелчок — второй."));
+    else if (!cursors.second())
         CursorDifference->setText(QStringLiteral("Щёлкните вторую точку."));
-        return;
-    }
-    const ScopePoint second = *cursors.second();
-    CursorReadout->setText(text + QStringLiteral("\nКурсор 2: ") +
-                           pointerReadout(lineStandard(), second.column, second.level));
-    CursorDifference->setText(cursorDifference(lineStandard(), first.column, first.level, second.column, second.level));
+    else
+        CursorDifference->setText(cursorDifference(lineStandard(), cursors.first()->column, cursors.first()->level,
+                                                   cursors.second()->column, cursors.second()->level));
+}
+
+QStringList TOscilloscope::cursorLines() const
+{
+    QStringList lines;
+    for (const std::optional<ScopePoint>& cursor : {LinePlot->cursors().first(), LinePlot->cursors().second()})
+        if (cursor)
+            lines << pointerReadout(lineStandard(), cursor->column, cursor->level);
+    return lines;
 }
 
 QString TOscilloscope::cursorsText() const
 {
-    QString text = CursorReadout->text();
+    const QStringList lines = cursorLines();
+    QString text;
+    for (int cursor = 0; cursor < lines.size(); ++cursor)
+        text += QStringLiteral("Курсор %1: %2\n").arg(cursor + 1).arg(lines[cursor]);
     if (LinePlot->cursors().complete())
-        text += QLatin1Char('\n') + CursorDifference->text();
-    return text + QLatin1Char('\n');
+        text += CursorDifference->text() + QLatin1Char('\n');
+    return text;
 }
 
 // --- The whole television line.
@@ -346,9 +362,9 @@ void TOscilloscope::showTelevisionLine()
 {
     const std::vector<toolkit::TColor>& row = televisionRow();
     const TelevisionLineName name = televisionLineName();
-    const QColor colour = state_.input.empty() ? kOutputColour : kInputColour;
+    const QColor colour = tracesOutputAlone() ? kOutputColour : kInputColour;
     TelevisionPlot->setLine(
-        televisionLine(lineStandard(), lineContent(), row, televisionLineNumber(), kDrawnSamplesPerSecond),
+        lineStandard(), televisionLine(lineStandard(), lineContent(), row, televisionLineNumber(), kDrawnSamplesPerSecond),
         kDrawnSamplesPerSecond, colour);
     SaveLineButton->setEnabled(!row.empty());
     if (row.empty())
@@ -379,13 +395,19 @@ void TOscilloscope::saveTelevisionLineAs()
 
 void TOscilloscope::showProfile()
 {
+    // The rows of the picture the traced curve comes from, as the line's
+    // signal shows it: the processed one where the output is traced alone.
+    const bool processed = tracesOutputAlone();
+    const toolkit::Bitmap& picture = processed ? state_.processed : state_.source;
+    ProfileGroup->setTitle(processed ? QStringLiteral("Профиль: обработанное")
+                                     : QStringLiteral("Профиль: исходное"));
     ProfilePlot->setStandard(lineStandard());
-    if (state_.source.isEmpty() || televisionRow().empty()) {
+    if (picture.isEmpty() || televisionRow().empty()) {
         ProfilePlot->setCurves({});
         return;
     }
     const int rows = profileRowCount();
-    ProfilePlot->setCurves({{averagedProfile(pixelsOf(state_.source), state_.tracedRow, rows, state_.channel),
+    ProfilePlot->setCurves({{averagedProfile(pixelsOf(picture), state_.tracedRow, rows, state_.channel),
                              kProfileColour, QStringLiteral("Строка %1, N = %2").arg(state_.tracedRow).arg(rows)}});
 }
 
@@ -398,8 +420,10 @@ void TOscilloscope::showRegionPicture()
 
 void TOscilloscope::showStatistics()
 {
+    // The table stands from the start, its figures "—", so that choosing a
+    // region moves nothing.
     if (!region_ || state_.source.isEmpty()) {
-        RegionStatistics->setText(QStringLiteral("Область не выбрана."));
+        RegionStatistics->setText(QStringLiteral("Область не выбрана.") + tableOf(emptyStatisticsText()));
         return;
     }
     const QRect& region = *region_;

@@ -28,7 +28,8 @@
 //                          and CursorDifference read it
 //   TelevisionPlot         the whole line; LuminanceContent or
 //                          CompositeContent, LineName, SaveLineButton
-//   ProfilePlot            the averaged profile of RowCountBox rows
+//   ProfilePlot            the averaged profile of RowCountBox rows of the
+//                          traced curve's picture, named in ProfileGroup
 //   RegionPicture          the source picture, two clicks choose a region;
 //                          LastRunRegionButton, RegionStatistics
 //   SourceHistogram, ProcessedHistogram   of HistogramChannelBox's signal;
@@ -53,6 +54,7 @@ public:
     // The row the television line is built from: the input curve's, or the
     // output's where the trace view shows that alone.
     const std::vector<toolkit::TColor>& televisionRow() const;
+    bool tracesOutputAlone() const;
 
     // "Сохранить видеосигнал строки…" and "Сохранить гистограммы…".
     void saveTelevisionLineAs();
@@ -75,7 +77,9 @@ private:
     // What the readout says while the pointer is off the line's signal.
     void showPointerHint();
     void showCursors();
-    // The cursors' readouts and their difference, as "Копировать числа" copies them.
+    // The readouts of the cursors set, the first's first.
+    QStringList cursorLines() const;
+    // The cursors' readouts and their difference, as "Копировать курсоры" copies them.
     QString cursorsText() const;
     void showTelevisionLine();
     // The traced row as a television line, and the line number its colour

@@ -1,5 +1,8 @@
 #include "RegionPicker.h"
 
+#include "toolkit/KeyboardMenu.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -20,6 +23,8 @@ RegionPicker::RegionPicker(QWidget* parent) : QWidget(parent)
     setMinimumSize(120, 90);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setCursor(Qt::CrossCursor);
+    // A Tab stop, so that the keyboard reaches its context menu.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void RegionPicker::setPicture(const QImage& picture)
@@ -55,11 +60,26 @@ QPoint RegionPicker::pixelAt(QPointF position) const
     return {static_cast<int>(std::floor(inPicture.x())), static_cast<int>(std::floor(inPicture.y()))};
 }
 
-QImage RegionPicker::picture() { return grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage RegionPicker::picture()
+{
+    return toolkit::pictureDrawnBy(*this, [this](QPainter& painter) { drawPicker(painter); });
+}
 
 void RegionPicker::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    drawPicker(painter);
+    toolkit::drawKeyboardFocusFrame(painter, *this);
+}
+
+void RegionPicker::keyPressEvent(QKeyEvent* event)
+{
+    if (!toolkit::openContextMenuByKey(*this, *event))
+        QWidget::keyPressEvent(event);
+}
+
+void RegionPicker::drawPicker(QPainter& painter) const
+{
     painter.fillRect(rect(), QColor(0x18, 0x18, 0x18));
     if (picture_.isNull())
         return;

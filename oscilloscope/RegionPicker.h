@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QPainter;
+
 // The source picture, fitted into the widget, on which two clicks choose the
 // rectangle whose statistics are taken: the first click one corner, the
 // second the opposite one, both included.
@@ -25,7 +27,8 @@ public:
     // the picture), and where the picture is drawn.
     QPoint pixelAt(QPointF position) const;
     QRectF pictureFrame() const;
-    // The picture with the region drawn over it, for "Копировать".
+    // The picture with the region drawn over it, without the focus frame,
+    // for "Копировать".
     QImage picture();
 
 signals:
@@ -34,9 +37,13 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // The Menu key and Shift+F10 open the context menu, as a right click.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     double scale() const;
+    // The picture and the region, as the widget shows them.
+    void drawPicker(QPainter& painter) const;
 
     QImage picture_;
     std::optional<QRect> region_;

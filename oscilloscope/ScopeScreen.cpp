@@ -1,5 +1,8 @@
 #include "ScopeScreen.h"
 
+#include "toolkit/KeyboardMenu.h"
+
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -17,9 +20,14 @@ ScopeScreen::ScopeScreen(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(180, 110);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // A Tab stop, so that the keyboard reaches its context menu.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
-QImage ScopeScreen::picture() { return grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage ScopeScreen::picture()
+{
+    return toolkit::pictureDrawnBy(*this, [this](QPainter& painter) { drawScreen(painter); });
+}
 
 void ScopeScreen::drawOverlay(QPainter&) {}
 
@@ -35,20 +43,32 @@ void ScopeScreen::resizeEvent(QResizeEvent* event)
     stillDrawn_ = false;
 }
 
-void ScopeScreen::paintEvent(QPaintEvent*)
+void ScopeScreen::drawScreen(QPainter& painter)
 {
     const qreal scale = devicePixelRatioF();
     if (!stillDrawn_) {
         still_ = QImage(size() * scale, QImage::Format_RGB32);
         still_.setDevicePixelRatio(scale);
         still_.fill(kScreenBackground);
-        QPainter painter(&still_);
-        drawStill(painter);
+        QPainter stillPainter(&still_);
+        drawStill(stillPainter);
         stillDrawn_ = true;
     }
-    QPainter painter(this);
     painter.drawImage(0, 0, still_);
     drawOverlay(painter);
+}
+
+void ScopeScreen::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawScreen(painter);
+    toolkit::drawKeyboardFocusFrame(painter, *this);
+}
+
+void ScopeScreen::keyPressEvent(QKeyEvent* event)
+{
+    if (!toolkit::openContextMenuByKey(*this, *event))
+        QWidget::keyPressEvent(event);
 }
 
 void drawPlotArea(QPainter& painter, const PlotArea& area, const std::vector<double>& xTicks,
@@ -102,13 +122,14 @@ void drawBottomScale(QPainter& painter, const PlotArea& area, const ScaleTicks& 
         unit);
 }
 
-void drawReferenceMark(QPainter& painter, const PlotArea& area, double y, const QString& name)
+void drawReferenceMark(QPainter& painter, const PlotArea& area, double y, const QString& name, MarkName side)
 {
     const double screenY = area.screenY(y);
     painter.setPen(QPen(kReferenceColour, 0, Qt::DashLine));
     painter.drawLine(QPointF(area.frame().left(), screenY), QPointF(area.frame().right(), screenY));
     const QFontMetrics metrics = painter.fontMetrics();
-    painter.drawText(QPointF(area.frame().right() - kLabelGap - metrics.horizontalAdvance(name), screenY - 2), name);
+    const double baseline = side == MarkName::above ? screenY - 2 : screenY + 2 + metrics.ascent();
+    painter.drawText(QPointF(area.frame().right() - kLabelGap - metrics.horizontalAdvance(name), baseline), name);
 }
 
 void drawCurve(QPainter& painter, const PlotArea& area, const std::vector<double>& values, double firstX, double xStep,

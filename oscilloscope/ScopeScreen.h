@@ -31,7 +31,7 @@ class ScopeScreen : public QWidget {
 public:
     explicit ScopeScreen(QWidget* parent = nullptr);
 
-    // The plot as it is shown, for "Копировать".
+    // The plot as it is shown, without the focus frame, for "Копировать".
     QImage picture();
 
 protected:
@@ -44,8 +44,13 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The Menu key and Shift+F10 open the context menu, as a right click.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The kept picture and the overlay, as the plot shows them.
+    void drawScreen(QPainter& painter);
+
     QImage still_;
     bool stillDrawn_ = false;
 };
@@ -65,8 +70,10 @@ void drawLeftScale(QPainter& painter, const PlotArea& area, const ScaleTicks& ti
 void drawRightScale(QPainter& painter, const PlotArea& area, const ScaleTicks& ticks, const QString& unit);
 void drawBottomScale(QPainter& painter, const PlotArea& area, const ScaleTicks& ticks, const QString& unit);
 // A dashed line across the plot at a value of its vertical scale, named at
-// its right end.
-void drawReferenceMark(QPainter& painter, const PlotArea& area, double y, const QString& name);
+// its right end, above the line or, for a mark just below another, under it.
+enum class MarkName { above, below };
+void drawReferenceMark(QPainter& painter, const PlotArea& area, double y, const QString& name,
+                       MarkName side = MarkName::above);
 // A polyline through the values given at x = firstX, firstX + 1, ...; it
 // breaks where a value is not a number.
 void drawCurve(QPainter& painter, const PlotArea& area, const std::vector<double>& values, double firstX, double xStep,

@@ -1,6 +1,6 @@
 #include "TelevisionLinePlot.h"
 
-#include "oscilloscope/rules/Scales.h"
+#include "oscilloscope/rules/TelevisionLine.h"
 
 #include <QPainter>
 
@@ -29,8 +29,10 @@ ValueRange millivoltRangeOf(const std::vector<double>& millivolts)
 
 TelevisionLinePlot::TelevisionLinePlot(QWidget* parent) : ScopeScreen(parent) {}
 
-void TelevisionLinePlot::setLine(std::vector<double> millivolts, double samplesPerSecond, QColor colour)
+void TelevisionLinePlot::setLine(LineStandard standard, std::vector<double> millivolts, double samplesPerSecond,
+                                 QColor colour)
 {
+    standard_ = standard;
     millivolts_ = std::move(millivolts);
     samplesPerSecond_ = samplesPerSecond;
     colour_ = colour;
@@ -52,9 +54,12 @@ void TelevisionLinePlot::drawStill(QPainter& painter)
     drawPlotArea(painter, plot, time.at, levels.at);
     drawLeftScale(painter, plot, levels, QStringLiteral("мВ"));
     drawBottomScale(painter, plot, time, QStringLiteral("мкс"));
-    drawReferenceMark(painter, plot, 0, QStringLiteral("гашение 0 мВ"));
-    drawReferenceMark(painter, plot, levelMillivolts(255),
-                      QStringLiteral("белое ") + decimalText(levelMillivolts(255), 0) + QStringLiteral(" мВ"));
+    // Blanking and black lie close together in 525 lines: blanking is named
+    // under its line, black above its own.
+    const std::vector<ReferenceMark> marks = referenceMarks(standard_);
+    for (const ReferenceMark& mark : marks)
+        drawReferenceMark(painter, plot, mark.millivolts, mark.name,
+                          &mark == &marks.front() && marks.size() > 2 ? MarkName::below : MarkName::above);
     drawCurve(painter, plot, millivolts_, 0, microsecondsPerSample, colour_);
 }
 

@@ -1,18 +1,13 @@
 #include "Image.h"
 
-#include <QApplication>
-#include <QContextMenuEvent>
+#include "KeyboardMenu.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
 
 namespace toolkit {
-namespace {
-
-constexpr int kFocusFrameWidth = 2;
-
-}  // namespace
 
 TImage::TImage(QWidget* parent) : QWidget(parent)
 {
@@ -80,19 +75,8 @@ void TImage::paintEvent(QPaintEvent*)
         painter.drawImage(origin, picture_->image());
     }
     // The view whose menu the keyboard opens shows it by a frame along its
-    // edge: the colour of the style's focus frames, and a white line inside
-    // it, so that it shows on a picture of any colour. The style's own frame
-    // would tint the whole picture, the trace's points too. As the style's,
-    // it is drawn once the keyboard has moved the focus, not for the focus a
-    // window gives its first control.
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        painter.setPen(
-            QPen(palette().color(QPalette::Highlight), kFocusFrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        painter.drawRect(rect().adjusted(1, 1, -1, -1));
-        painter.setPen(QPen(Qt::white, 1));
-        painter.drawRect(
-            rect().adjusted(kFocusFrameWidth, kFocusFrameWidth, -kFocusFrameWidth - 1, -kFocusFrameWidth - 1));
-    }
+    // edge, over the picture.
+    drawKeyboardFocusFrame(painter, *this);
 }
 
 QPoint TImage::pixelAt(QPointF position)
@@ -117,17 +101,8 @@ void TImage::mousePressEvent(QMouseEvent* event)
 
 void TImage::keyPressEvent(QKeyEvent* event)
 {
-    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
-    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
-    if (!menuKey && !shiftF10) {
+    if (!openContextMenuByKey(*this, *event))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    // The menu comes up at the middle of the view, as it would for a right
-    // click there.
-    const QPoint at = rect().center();
-    QContextMenuEvent opened(QContextMenuEvent::Keyboard, at, mapToGlobal(at));
-    QApplication::sendEvent(this, &opened);
 }
 
 }  // namespace toolkit

@@ -225,22 +225,39 @@ QByteArray histogramsFile(const Histogram& source, const Histogram& processed)
     return histogramsTable(source, processed).toUtf8();
 }
 
-QString statisticsText(const RegionStatistics& statistics)
+namespace {
+
+// The statistics' table, or its channels with "—" for every figure where
+// there are none.
+QString statisticsTable(const RegionStatistics* statistics)
 {
     linesignal::SpreadsheetText table({QStringLiteral("Канал"), QStringLiteral("Среднее"), QStringLiteral("СКО"),
                                        QStringLiteral("Минимум"), QStringLiteral("Максимум"),
                                        QStringLiteral("ОСШ, дБ")});
-    const std::pair<Channel, const ChannelStatistics*> rows[] = {{Channel::red, &statistics.red},
-                                                                 {Channel::green, &statistics.green},
-                                                                 {Channel::blue, &statistics.blue},
-                                                                 {Channel::luminance, &statistics.luminance}};
-    for (const auto& [channel, figures] : rows)
-        table.addLine({QString::fromUtf8(kChannelNames[static_cast<int>(channel)]),
-                       linesignal::decimalCommaText(figures->mean, 2),
-                       linesignal::decimalCommaText(figures->deviation, 2), QString::number(figures->minimum),
-                       QString::number(figures->maximum), decibelText(figures->snrDecibels, QLatin1Char('-'))});
+    constexpr Channel kRows[] = {Channel::red, Channel::green, Channel::blue, Channel::luminance};
+    for (const Channel channel : kRows) {
+        const QString name = QString::fromUtf8(kChannelNames[static_cast<int>(channel)]);
+        if (!statistics) {
+            const QString none = QStringLiteral("—");
+            table.addLine({name, none, none, none, none, none});
+            continue;
+        }
+        const ChannelStatistics& figures = channel == Channel::red     ? statistics->red
+                                           : channel == Channel::green ? statistics->green
+                                           : channel == Channel::blue  ? statistics->blue
+                                                                       : statistics->luminance;
+        table.addLine({name, linesignal::decimalCommaText(figures.mean, 2),
+                       linesignal::decimalCommaText(figures.deviation, 2), QString::number(figures.minimum),
+                       QString::number(figures.maximum), decibelText(figures.snrDecibels, QLatin1Char('-'))});
+    }
     return table.toClipboardText();
 }
+
+}  // namespace
+
+QString statisticsText(const RegionStatistics& statistics) { return statisticsTable(&statistics); }
+
+QString emptyStatisticsText() { return statisticsTable(nullptr); }
 
 QString histogramsText(const Histogram& source, const Histogram& processed, double meanSquaredError)
 {

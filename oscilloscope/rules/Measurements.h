@@ -84,6 +84,8 @@ QByteArray histogramsFile(const Histogram& source, const Histogram& processed);
 // spreadsheet: the statistics as a table of lines (one per channel), the
 // histograms as the file's lines, with the MSE and PSNR beneath.
 QString statisticsText(const RegionStatistics& statistics);
+// The same table before a region is chosen: every figure "—".
+QString emptyStatisticsText();
 QString histogramsText(const Histogram& source, const Histogram& processed, double meanSquaredError);
 
 }  // namespace oscilloscope

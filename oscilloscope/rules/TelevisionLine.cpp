@@ -140,6 +140,31 @@ ColumnSignal rowSignalAt(const std::vector<ColumnSignal>& row, double column)
 // written in its U/V form, Y + U sin wt + V cos wt with the burst at 180
 // degrees: the I/Q form of SMPTE 170M is the same signal on axes turned by 33
 // degrees when I and Q are given the same bandwidth, as they are here.
+LineLevels lineLevels(LineStandard standard)
+{
+    const LineTiming& timing = timingOf(standard);
+    return {.sync = timing.syncLevel, .blanking = 0, .black = timing.blackLevel, .white = timing.whiteLevel};
+}
+
+std::vector<ReferenceMark> referenceMarks(LineStandard standard)
+{
+    const LineLevels levels = lineLevels(standard);
+    const auto named = [](const QString& name, double millivolts) {
+        const int decimals = millivolts == std::round(millivolts) ? 0 : 1;
+        return ReferenceMark{millivolts, name + QLatin1Char(' ') + decimalText(millivolts, decimals) +
+                                             QStringLiteral(" мВ")};
+    };
+    std::vector<ReferenceMark> marks;
+    if (levels.black == levels.blanking) {
+        marks.push_back(named(QStringLiteral("гашение, чёрное"), levels.blanking));
+    } else {
+        marks.push_back(named(QStringLiteral("гашение"), levels.blanking));
+        marks.push_back(named(QStringLiteral("чёрное"), levels.black));
+    }
+    marks.push_back(named(QStringLiteral("белое"), levels.white));
+    return marks;
+}
+
 std::vector<double> televisionLine(LineStandard standard, LineContent content, const std::vector<toolkit::TColor>& row,
                                    int lineNumber, double samplesPerSecond)
 {

@@ -5,6 +5,7 @@
 #include "toolkit/Bitmap.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <vector>
 
@@ -17,6 +18,27 @@ namespace oscilloscope {
 // colour signal (PAL for 625 lines, NTSC for 525). The burst stands in the
 // back porch either way, as a colour camera sends it for a grey picture too.
 enum class LineContent { luminance, composite };
+
+// A standard's levels in millivolts, blanking at 0 mV: the sync's tip
+// (-300 mV; -40 IRE for 525 lines), black (blanking itself; 7.5 IRE of setup
+// above it for 525 lines) and white (700 mV; 100 IRE), 140 IRE making 1 V.
+struct LineLevels {
+    double sync;
+    double blanking;
+    double black;
+    double white;
+};
+LineLevels lineLevels(LineStandard standard);
+
+// The marks a plot of the whole line draws: blanking, black and white, each
+// named with its millivolts ("белое 714,3 мВ", a whole number without
+// decimals, else one), from the lowest; where black is blanking, one mark
+// names both.
+struct ReferenceMark {
+    double millivolts;
+    QString name;
+};
+std::vector<ReferenceMark> referenceMarks(LineStandard standard);
 
 // The line's samples taken samplesPerSecond apart from 0H over one line period
 // (64 us for 625 lines, 63.556 us for 525), in millivolts. The row gives the

@@ -172,6 +172,16 @@ TEST(RegionStatistics, CopyAsATableWithTheDecimalComma)
     EXPECT_TRUE(flat.endsWith(QString::fromUtf8("яркость\t127,00\t0,00\t127\t127\t∞\n"))) << flat.toStdString();
 }
 
+// Before a region is chosen the same table stands, every figure a dash.
+TEST(RegionStatistics, StandAsATableOfDashesBeforeARegion)
+{
+    EXPECT_EQ(emptyStatisticsText(), QString::fromUtf8("Канал\tСреднее\tСКО\tМинимум\tМаксимум\tОСШ, дБ\n"
+                                                       "красный\t—\t—\t—\t—\t—\n"
+                                                       "зеленый\t—\t—\t—\t—\t—\n"
+                                                       "синий\t—\t—\t—\t—\t—\n"
+                                                       "яркость\t—\t—\t—\t—\t—\n"));
+}
+
 TEST(Histogram, CountsEveryPixelAtItsValue)
 {
     const Picture picture = fixture();

@@ -2,6 +2,7 @@
 // what it draws is the traced row's, and its readouts, files and copies.
 #include "OscilloscopeFixture.h"
 
+#include "pictures/Picture.h"
 #include "processing/Operations.h"
 #include "toolkit/Form.h"
 #include "toolkit/ModalSeam.h"
@@ -243,7 +244,8 @@ TEST_F(TracedRow, ReadsThePointerOnTheCurveAndTheCursorsDifference)
     EXPECT_EQ(scope().PointerReadout->text(), QStringLiteral("Наведите указатель на сигнал."));
 
     clickAt(*scope().LinePlot, onPlot(100, 0));
-    EXPECT_EQ(scope().CursorReadout->text(), QStringLiteral("Курсор 1: x=100 · 16,44 мкс · L=101 · 277,3 мВ"));
+    EXPECT_EQ(scope().CursorReadout->text(),
+              QStringLiteral("Курсор 1: x=100 · 16,44 мкс · L=101 · 277,3 мВ\nКурсор 2: —"));
     EXPECT_EQ(scope().CursorDifference->text(), QStringLiteral("Щёлкните вторую точку."));
     clickAt(*scope().LinePlot, onPlot(200, 255));
     EXPECT_EQ(scope().CursorReadout->text(), QStringLiteral("Курсор 1: x=100 · 16,44 мкс · L=101 · 277,3 мВ\n"
@@ -270,7 +272,7 @@ TEST_F(TracedRow, ReadsThePointerOnTheCurveAndTheCursorsDifference)
     EXPECT_EQ(scope().CursorDifference->text(), QStringLiteral("Δt=−7,41 мкс · ΔU=−274,5 мВ"));
     // A third click begins a new pair.
     clickAt(*scope().LinePlot, onPlot(50, 0));
-    EXPECT_EQ(scope().CursorReadout->text(), QStringLiteral("Курсор 1: x=50 · 13,48 мкс · L=51 · 140,0 мВ"));
+    EXPECT_EQ(scope().CursorReadout->text(), QStringLiteral("Курсор 1: x=50 · 13,48 мкс · L=51 · 140,0 мВ\nКурсор 2: —"));
     // Copied alone, the first cursor comes without the hint to set the second.
     ASSERT_TRUE(choose(*scope().LinePlot, QStringLiteral("Копировать курсоры")));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Курсор 1: x=50 · 13,48 мкс · L=51 · 140,0 мВ\n"));
@@ -458,6 +460,27 @@ TEST_F(Profile, AveragesTheRowsCentredOnTheTracedOne)
     EXPECT_DOUBLE_EQ(profileAt(360), 0);
 }
 
+// The output traced alone: the profile averages the processed picture's
+// rows, green 255 - (row % 7) * 30: 225 at row 120, and over rows 118..122
+// 255 - 72 = 183.
+TEST_F(Profile, FollowsTheProcessedPictureWhereTheOutputIsTraced)
+{
+    window.Button1Click(nullptr);
+    EXPECT_EQ(scope().ProfileGroup->title(), QStringLiteral("Профиль: исходное"));
+    simulateRun([](TColor colour) { return colour ^ 0xFFFFFFu; });
+    select(kRow);
+    window.Button2Click(nullptr);
+    EXPECT_EQ(scope().ProfileGroup->title(), QStringLiteral("Профиль: обработанное"));
+    scope().RowCountBox->setCurrentText(QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(profileAt(360), 225);
+    scope().RowCountBox->setCurrentText(QStringLiteral("5"));
+    EXPECT_DOUBLE_EQ(profileAt(0), 183);
+    // The input beside it: the source picture again.
+    window.Button1Click(nullptr);
+    EXPECT_DOUBLE_EQ(profileAt(0), 72);
+    EXPECT_EQ(scope().ProfileGroup->title(), QStringLiteral("Профиль: исходное"));
+}
+
 TEST_F(Profile, ListsTheOddCountsFromOneToFifteen)
 {
     QStringList counts;
@@ -490,7 +513,7 @@ TEST_F(Region, TakesTheStatisticsOfTheRectangleTwoClicksSpan)
 {
     scope().resize(1240, 820);
     QTest::qWait(0);
-    EXPECT_EQ(scope().RegionStatistics->text(), QStringLiteral("Область не выбрана."));
+    EXPECT_TRUE(scope().RegionStatistics->text().startsWith(QStringLiteral("Область не выбрана.")));
     clickPixel({19, 29});
     clickPixel({10, 20});
     EXPECT_EQ(scope().RegionPicture->region(), QRect(10, 20, 10, 10));
@@ -500,6 +523,37 @@ TEST_F(Region, TakesTheStatisticsOfTheRectangleTwoClicksSpan)
     EXPECT_EQ(lines[0], QStringLiteral("Канал\tСреднее\tСКО\tМинимум\tМаксимум\tОСШ, дБ"));
     EXPECT_EQ(lines[1], QStringLiteral("красный\t25,50\t2,87\t21\t30\t18,97"));
     EXPECT_EQ(lines[2], QStringLiteral("зеленый\t15,50\t2,87\t11\t20\t14,64"));
+}
+
+// Nothing moves under a still pointer: the cursors' lines and the
+// statistics' table stand from the start, so clicking the cursors and
+// choosing a region leave every plot where it was and the window its width.
+TEST_F(Region, KeepsTheLayoutAsCursorsAndARegionAreChosen)
+{
+    window.Button1Click(nullptr);
+    scope().resize(900, 640);
+    QTest::qWait(0);
+    const auto geometries = [this] {
+        std::vector<QRect> shown;
+        for (QWidget* widget : std::initializer_list<QWidget*>{scope().LinePlot, scope().RegionPicture,
+                                                               scope().ProfilePlot, scope().SourceHistogram})
+            shown.push_back(widget->geometry());
+        return shown;
+    };
+    const std::vector<QRect> before = geometries();
+    clickAt(*scope().LinePlot, onPlot(100, 0));
+    QTest::qWait(0);
+    EXPECT_EQ(geometries(), before) << "after the first cursor";
+    clickAt(*scope().LinePlot, onPlot(200, 0));
+    QTest::qWait(0);
+    EXPECT_EQ(geometries(), before) << "after the second cursor";
+    clickPixel({10, 20});
+    clickPixel({19, 29});
+    ASSERT_TRUE(scope().RegionPicture->region());
+    QTest::qWait(0);
+    EXPECT_EQ(geometries(), before) << "after the region";
+    EXPECT_EQ(scope().width(), 900);
+    EXPECT_LE(scope().minimumSizeHint().width(), 900);
 }
 
 // The median filter's dialog left at its full region, rows 0..551 and
@@ -523,6 +577,57 @@ TEST_F(Region, TakesTheLastRunsRegion)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("красный\t"))) << lines[1].toStdString();
     EXPECT_EQ(lines[1].section(QLatin1Char('\t'), 3, 4), QStringLiteral("1\t250"));
     median.dialog.destroy();
+}
+
+// Another picture opened after a run: the processed view keeps the old
+// result hidden, but nothing of it, nor the region chosen in the old
+// picture, is measured against the new one. A run on the new picture
+// brings the comparison back.
+TEST_F(Region, ForgetsTheRunAndTheRegionOfThePictureOpenedBefore)
+{
+    const processing::Operation& median = processing::operationHandledBy("MEDClick");
+    median.dialog.create();
+    testing_support::answerWith([](QDialog& dialog) { static_cast<toolkit::TForm&>(dialog).closeWithOk(); });
+    window.runOperation(median);
+    clickPixel({10, 20});
+    clickPixel({19, 29});
+    ASSERT_TRUE(scope().ProcessedHistogram->histogram());
+    ASSERT_TRUE(scope().LastRunRegionButton->isEnabled());
+    ASSERT_TRUE(scope().RegionPicture->region());
+
+    const QString other = folder.filePath(QStringLiteral("другое.bmp"));
+    toolkit::savePicture(Bitmap(720, 576, toolkit::rgb(40, 80, 120)), other);
+    window.openFile(other);
+    EXPECT_TRUE(scope().shownState().processed.isEmpty());
+    EXPECT_FALSE(scope().ProcessedHistogram->histogram());
+    EXPECT_EQ(scope().ErrorReadout->text(),
+              QStringLiteral("Обработанного изображения ещё нет: MSE и PSNR появятся после обработки."));
+    EXPECT_FALSE(scope().SaveHistogramsButton->isEnabled());
+    EXPECT_FALSE(scope().LastRunRegionButton->isEnabled());
+    EXPECT_FALSE(scope().RegionPicture->region());
+    EXPECT_TRUE(scope().RegionStatistics->text().startsWith(QStringLiteral("Область не выбрана.")));
+    EXPECT_EQ(scope().RegionPicture->shownPicture().pixel(360, 300) & 0xFFFFFF, qRgb(40, 80, 120) & 0xFFFFFF);
+
+    testing_support::answerWith([](QDialog& dialog) { static_cast<toolkit::TForm&>(dialog).closeWithOk(); });
+    window.runOperation(median);
+    EXPECT_TRUE(scope().ProcessedHistogram->histogram());
+    EXPECT_TRUE(scope().LastRunRegionButton->isEnabled());
+    EXPECT_EQ(toolkit::pendingModalAnswers(), 0);
+    median.dialog.destroy();
+}
+
+// A frame captured after the opening is this picture's processed one, until
+// the next opening.
+TEST_F(TracedRow, ForgetsACapturedFrameOnOpeningAnotherPicture)
+{
+    testing_support::cancelFileDialog();
+    window.Button3Click(nullptr);
+    ASSERT_TRUE(scope().ProcessedHistogram->histogram());
+    const QString other = folder.filePath(QStringLiteral("кадр.jpg"));
+    toolkit::savePicture(Bitmap(720, 576, toolkit::rgb(40, 80, 120)), other);
+    window.openFile(other);
+    EXPECT_FALSE(scope().ProcessedHistogram->histogram());
+    EXPECT_FALSE(scope().SaveHistogramsButton->isEnabled());
 }
 
 TEST(RegionRectangle, CoversTheEndRowAndElementWhereTheOperationVisitsThem)
@@ -644,6 +749,59 @@ TEST(HistogramPlot, DrawsEveryBarAtAnyWidth)
     EXPECT_EQ(QColor(shown.pixel(46 + 28, 70)), colour);
 }
 
+// The title and the count stand above the bars, never over them: no text
+// pixel inside the black plot area, whose top is found at a column without
+// a bar (values 128..255 have none), nor over the bars of values 0..127. The title is whole where the plot has room for it and the count,
+// cut short only where it has not.
+TEST(HistogramPlot, NamesItselfAndItsCountAboveTheBars)
+{
+    const QString title = QStringLiteral("Обработанное изображение");
+    oscilloscope::Histogram counts{};
+    for (int value = 0; value < 128; ++value)
+        counts[value] = 216000;
+    // Columns with a pixel of the text's colour, or with any pixel not the
+    // background's (the glyphs' smoothed edges too).
+    const auto textColumns = [](const QImage& shown, int firstRow, int lastRow, bool edges = false) {
+        std::vector<int> columns;
+        for (int x = 0; x < shown.width(); ++x)
+            for (int y = firstRow; y <= lastRow; ++y)
+                if (edges ? QColor(shown.pixel(x, y)) != oscilloscope::kScreenBackground
+                          : QColor(shown.pixel(x, y)) == oscilloscope::kScaleText) {
+                    columns.push_back(x);
+                    break;
+                }
+        return columns;
+    };
+    for (const int width : {600, 220}) {
+        SCOPED_TRACE(width);
+        oscilloscope::HistogramPlot plot;
+        plot.resize(width, 160);
+        plot.setTitle(title);
+        plot.setHistogram(counts, QColor(0xE0, 0xE0, 0xE0));
+        const QImage shown = plot.picture();
+        int top = 0;
+        while (top < shown.height() && QColor(shown.pixel(width - 58 - 3, top)) != QColor(Qt::black))
+            ++top;
+        ASSERT_GT(top, 12 + QFontMetrics(plot.font()).ascent()) << "no room above the bars";
+        EXPECT_TRUE(textColumns(shown, top, 130).empty() ||
+                    textColumns(shown, top, 130).front() >= width - 58)
+            << "text inside the plot area";
+        const std::vector<int> heading = textColumns(shown, 0, top - 2, true);
+        ASSERT_FALSE(heading.empty());
+        const int titleAdvance = QFontMetrics(plot.font()).horizontalAdvance(title);
+        const int countAdvance = QFontMetrics(plot.font()).horizontalAdvance(QStringLiteral("216000"));
+        EXPECT_GE(heading.back(), width - 4 - countAdvance) << "no count at the right";
+        // The title's glyphs from the bars' left edge: whole, or cut short
+        // before the count.
+        const auto titleEnd = std::ranges::find_if(heading, [&](int x) { return x >= width - 4 - countAdvance - 3; });
+        const int titleWidth = *std::prev(titleEnd) - 46;
+        if (46 + titleAdvance + 3 + countAdvance + 3 <= width)
+            EXPECT_GE(titleWidth, titleAdvance - 4) << "cut short with room to spare";
+        else
+            EXPECT_LT(titleWidth, titleAdvance - 4);
+    }
+}
+
 // The value labels below the plot stand apart at every width: no run of
 // text there, its glyphs less than 3 pixels apart, is wider than "255".
 TEST(HistogramPlot, KeepsItsValueLabelsApart)
@@ -682,6 +840,51 @@ TEST_F(TracedRow, HasNoErrorToShowBeforeAProcessedPicture)
     EXPECT_FALSE(scope().SaveHistogramsButton->isEnabled());
     EXPECT_EQ(scope().ErrorReadout->text(),
               QStringLiteral("Обработанного изображения ещё нет: MSE и PSNR появятся после обработки."));
+}
+
+// A student without a mouse: Tab reaches every plot, which shows the focus
+// by a frame along its edge (left out of its copied picture), and the Menu
+// key or Shift+F10 bring up the menu a right click would.
+TEST_F(TracedRow, TheKeyboardReachesThePlotsAndOpensTheirMenus)
+{
+    window.Button1Click(nullptr);
+    scope().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scope()));
+    std::vector<QWidget*> reached;
+    for (int tab = 0; tab < 60; ++tab) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : &scope(), Qt::Key_Tab);
+        reached.push_back(QApplication::focusWidget());
+    }
+    const auto copiedPicture = [](QWidget* plot) {
+        if (auto* screen = qobject_cast<oscilloscope::ScopeScreen*>(plot))
+            return screen->picture();
+        return static_cast<oscilloscope::RegionPicker*>(plot)->picture();
+    };
+    for (QWidget* plot : std::initializer_list<QWidget*>{scope().LinePlot, scope().TelevisionPlot, scope().ProfilePlot,
+                                                         scope().RegionPicture, scope().SourceHistogram,
+                                                         scope().ProcessedHistogram}) {
+        SCOPED_TRACE(plot->objectName().toStdString());
+        EXPECT_NE(std::ranges::find(reached, plot), reached.end()) << "Tab never reaches it";
+        plot->setFocus(Qt::TabFocusReason);
+        const QImage shown = plot->grab().toImage();
+        const QPoint edge(plot->width() / 2, 0);
+        EXPECT_EQ(shown.pixel(edge), plot->palette().color(QPalette::Highlight).rgb()) << "no focus frame";
+        EXPECT_EQ(shown.pixel(edge.x(), 2), qRgb(255, 255, 255)) << "no white line inside";
+        EXPECT_NE(copiedPicture(plot).pixel(edge), plot->palette().color(QPalette::Highlight).rgb())
+            << "the copy shows the frame";
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                             std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+            QTest::keyClick(plot, key, modifiers);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << "no menu for key " << key;
+            ASSERT_FALSE(menu->actions().isEmpty());
+            EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Копировать"));
+            menu->close();
+        }
+        QTest::keyClick(plot, Qt::Key_F10);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "F10 alone";
+    }
 }
 
 // A hidden window leaves the workbench alone and catches up when shown.

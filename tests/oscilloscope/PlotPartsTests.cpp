@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 using namespace oscilloscope;
@@ -149,6 +151,43 @@ TEST(TelevisionLinePlot, SpansSyncToWhiteAndTheLinesOwnPeaks)
     EXPECT_EQ(millivoltRangeOf({-300, 0, 700}).last, 750);
     EXPECT_EQ(millivoltRangeOf({-300, 933}).last, 973);
     EXPECT_EQ(millivoltRangeOf({-400, 0}).first, -440);
+}
+
+// The marks lie where the standard puts its levels: a plot 300 pixels high
+// over -350..750 mV has its frame from row 12 to row 270, so a level of m
+// millivolts at row 270 - (m + 350) / 1100 * 258. The left half of the frame
+// holds the dashed lines alone, the names being at the right end.
+TEST(TelevisionLinePlot, MarksTheBlackAndWhiteOfTheChosenStandard)
+{
+    const auto markedRows = [](LineStandard standard) {
+        TelevisionLinePlot plot;
+        plot.resize(600, 300);
+        plot.setLine(standard, {}, 13.5e6, Qt::yellow);
+        const QImage shown = plot.picture();
+        std::vector<int> rows;
+        for (int y = 12; y <= 270; ++y) {
+            int marked = 0;
+            for (int x = 46; x < 300; ++x)
+                marked += QColor(shown.pixel(x, y)) == kReferenceColour ? 1 : 0;
+            if (marked > 50)
+                rows.push_back(y);
+        }
+        return rows;
+    };
+    const auto rowOf = [](double millivolts) { return 270 - (millivolts + 350) / 1100 * 258; };
+    const auto near = [](const std::vector<int>& rows, double y) {
+        return std::ranges::any_of(rows, [y](int row) { return std::abs(row - y) <= 1; });
+    };
+    const std::vector<int> rows625 = markedRows(LineStandard::lines625);
+    EXPECT_EQ(rows625.size(), 2u);
+    EXPECT_TRUE(near(rows625, rowOf(0)));
+    EXPECT_TRUE(near(rows625, rowOf(700)));
+    const std::vector<int> rows525 = markedRows(LineStandard::lines525);
+    EXPECT_EQ(rows525.size(), 3u);
+    EXPECT_TRUE(near(rows525, rowOf(0)));
+    EXPECT_TRUE(near(rows525, rowOf(7.5 * 1000 / 140)));
+    EXPECT_TRUE(near(rows525, rowOf(100.0 * 1000 / 140)));
+    EXPECT_FALSE(near(rows525, rowOf(700)));
 }
 
 }  // namespace

@@ -435,6 +435,38 @@ void checkEveryCase(void (WholeLine::*check)() const)
     }
 }
 
+// 625 lines: black is blanking, white 700 mV. 525 lines: 140 IRE make a
+// volt, so black (7.5 IRE of setup) lies at 53.571 mV and white (100 IRE)
+// at 714.286 mV, the sync's tip (-40 IRE) at -285.714 mV.
+TEST(WholeLine, MarksTheStandardsOwnBlackAndWhite)
+{
+    const LineLevels levels625 = lineLevels(LineStandard::lines625);
+    EXPECT_EQ(levels625.sync, -300);
+    EXPECT_EQ(levels625.black, 0);
+    EXPECT_EQ(levels625.white, 700);
+    const LineLevels levels525 = lineLevels(LineStandard::lines525);
+    EXPECT_NEAR(levels525.sync, -285.714, 1e-3);
+    EXPECT_EQ(levels525.blanking, 0);
+    EXPECT_NEAR(levels525.black, 53.571, 1e-3);
+    EXPECT_NEAR(levels525.white, 714.286, 1e-3);
+
+    const auto namesOf = [](LineStandard standard) {
+        QStringList names;
+        for (const ReferenceMark& mark : referenceMarks(standard))
+            names << mark.name;
+        return names;
+    };
+    EXPECT_EQ(namesOf(LineStandard::lines625),
+              QStringList({QStringLiteral("гашение, чёрное 0 мВ"), QStringLiteral("белое 700 мВ")}));
+    EXPECT_EQ(namesOf(LineStandard::lines525),
+              QStringList({QStringLiteral("гашение 0 мВ"), QStringLiteral("чёрное 53,6 мВ"),
+                           QStringLiteral("белое 714,3 мВ")}));
+    const std::vector<ReferenceMark> marks525 = referenceMarks(LineStandard::lines525);
+    ASSERT_EQ(marks525.size(), 3u);
+    EXPECT_NEAR(marks525[1].millivolts, 53.571, 1e-3);
+    EXPECT_NEAR(marks525[2].millivolts, 714.286, 1e-3);
+}
+
 TEST(WholeLine, HoldsOneLinePeriodOfSamplesAt13_5MHzFrom0H)
 {
     checkEveryCase(&WholeLine::holdsOneLinePeriodOfSamplesAt13_5MHzFrom0H);
