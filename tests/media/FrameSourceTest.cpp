@@ -3,6 +3,8 @@
 
 #include "NumberedRecordings.h"
 
+#include "toolkit/Error.h"
+#include "toolkit/FileName.h"
 #include "video/ffmpeg/DecodingRun.h"
 #include "video/ffmpeg/DecodingWorker.h"
 #include "video/ffmpeg/Demuxer.h"
@@ -17,12 +19,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using toolkit::media::DecodingRun;
 using toolkit::media::DecodingWorker;
@@ -464,6 +471,50 @@ TEST(DecodingWorker, DecodesExactlyWithOneRunWhereTheRecordingCannotBeOpenedAgai
     for (const int frame : {0, 1, 2, 3, 299, 4, 5, 298, 6, 120, 121, 260, 122}) {
         worker.request({index, QSize(), {{frame, frame}, {frame, std::min(frame + 12, 299)}}, {287, 299}});
         EXPECT_EQ(numberShownBy(worker.waitFor(frame)), frame) << "asked for frame " << frame;
+    }
+}
+
+// A name that is not UTF-8 (an old archive's CP1251) is looked at and opened
+// again by its own bytes: the second reader finds the file the first opened.
+TEST(Demuxer, OpensAgainARecordingWhoseNameIsNotUtf8)
+{
+    for (const QByteArray& name : {QByteArray("\xff\xfe.mp4"), QByteArray("\xc7\xe0\xef\xe8\xf1\xfc.mp4")}) {
+        const Demuxer first(numbered::copiedUnderBytes(numbered::longGopH264(), name));
+        std::unique_ptr<Demuxer> again;
+        EXPECT_NO_THROW(again = first.openedAgain()) << name.toHex().toStdString();
+        EXPECT_EQ(again ? again->listing().frames : -1, 300);
+    }
+}
+
+// Whatever has taken the file's place since the first reader opened it (by
+// the same name, not UTF-8) is not read as the same recording.
+TEST(Demuxer, RefusesToOpenAgainARecordingChangedSince)
+{
+    const std::vector<std::pair<const char*, std::function<void(const QByteArray&)>>> changes = {
+        {"another recording",
+         [](const QByteArray& file) {
+             const QString other = numbered::copiedUnderBytes(numbered::bFramesMp4(), "\xff\xfe-other.mp4");
+             ASSERT_EQ(std::rename(toolkit::bytesOfFileName(other).constData(), file.constData()), 0);
+         }},
+        {"the same bytes a nanosecond later",
+         [](const QByteArray& file) {
+             struct stat status {};
+             ASSERT_EQ(::stat(file.constData(), &status), 0);
+             status.st_mtim.tv_nsec = (status.st_mtim.tv_nsec + 1) % 1'000'000'000;
+             const timespec times[2] = {status.st_atim, status.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, file.constData(), times, 0), 0);
+         }},
+        {"a named pipe",
+         [](const QByteArray& file) {
+             ASSERT_EQ(std::remove(file.constData()), 0);
+             ASSERT_EQ(::mkfifo(file.constData(), 0600), 0);
+         }},
+    };
+    for (const auto& [change, make] : changes) {
+        const QString path = numbered::copiedUnderBytes(numbered::longGopH264(), QByteArray("\xfe ") + change);
+        const Demuxer first(path);
+        make(toolkit::bytesOfFileName(path));
+        EXPECT_THROW(first.openedAgain(), toolkit::Error) << change;
     }
 }
 

@@ -383,6 +383,23 @@ INSTANTIATE_TEST_SUITE_P(Containers, PlayerOnLoopedRecording, testing::Values("l
                              return std::string(tested.param).substr(7);
                          });
 
+// A recording whose name is not UTF-8 opens, goes to its last frame right
+// after opening (which a second reader of the file decodes beside the first)
+// and back, by the name's own bytes.
+TEST_F(PlayerWindow, StepsARecordingWhoseNameIsNotUtf8ToItsEndAndBack)
+{
+    const numbered::Recording recording = numbered::longGopH264();
+    openToFirstFrame(numbered::copiedUnderBytes(recording, "\xff\xfe player.mp4"));
+    ASSERT_EQ(shownFrame(), 0);
+    press(MediaButton::Next);
+    EXPECT_EQ(player_->Position(), recording.frames - 1);
+    EXPECT_EQ(shownFrame(), recording.frames - 1);
+    press(MediaButton::Back);
+    EXPECT_EQ(shownFrame(), recording.frames - 1 - player_->frames());
+    press(MediaButton::Prev);
+    EXPECT_EQ(shownFrame(), 0);
+}
+
 TEST_F(PlayerWindow, PlaysToTheLastFrameAndStops)
 {
     open(numbered::pathOf(numbered::intraOnly()));
