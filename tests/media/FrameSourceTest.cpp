@@ -1,5 +1,6 @@
-// The layers under the player: the frame index, the frame cache and frames by
-// number in any order of access.
+// The layers under the player: the frame index, the frame cache, frames by
+// number in any order of access, and the pictures shown of them, made on the
+// video side.
 
 #include "NumberedRecordings.h"
 
@@ -8,8 +9,10 @@
 #include "video/ffmpeg/DecodingRun.h"
 #include "video/ffmpeg/DecodingWorker.h"
 #include "video/ffmpeg/Demuxer.h"
+#include "video/ffmpeg/FfmpegStage.h"
 #include "video/ffmpeg/FrameConverter.h"
 #include "video/ffmpeg/FrameSource.h"
+#include "video/ffmpeg/PictureMaker.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -19,9 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -39,6 +43,8 @@ using toolkit::media::FrameConverter;
 using toolkit::media::FrameIndex;
 using toolkit::media::FrameSource;
 using toolkit::media::Mailbox;
+using toolkit::media::PictureMaker;
+using toolkit::media::Recording;
 
 namespace {
 
@@ -75,6 +81,28 @@ bool eventually(const std::function<bool()>& condition)
     }
     return true;
 }
+
+// Frame N of the recording as the source keeps it for the size, and its
+// picture as the frame converter makes it, the way the interface thread made
+// it before.
+struct Converted {
+    FrameCache::Frame frame;
+    QImage picture;
+};
+Converted convertedAlone(const QString& path, int number, QSize size)
+{
+    FrameSource source(path);
+    source.setShownSize(size);
+    FrameCache::Frame frame = source.frame(number).frame;
+    return {frame, FrameConverter().convert(*frame, size, source.quarterTurns())};
+}
+
+struct Shown {
+    const char* what;
+    numbered::Recording recording;
+    int frame;
+    QSize size;
+};
 
 toolkit::media::FramePtr frameOfBytes(int bytes)
 {
@@ -621,3 +649,76 @@ INSTANTIATE_TEST_SUITE_P(Containers, LoopedLongRecording, testing::Values("loope
                          [](const testing::TestParamInfo<const char*>& tested) {
                              return std::string(tested.param).substr(7);
                          });
+
+TEST(ShownPicture, IsTheConvertersPictureOfTheSameFrameToTheBit)
+{
+    const Shown cases[] = {
+        {"scaled up to the display", numbered::bFramesMp4(), 30, QSize(735, 566)},
+        {"scaled down, in full chroma", numbered::fullChromaMkv(), 5, QSize(200, 150)},
+        {"turned upright", numbered::turned("turned-left.mp4", -90), 2, QSize(300, 400)},
+        {"1080p shrunk as kept", numbered::highDefinition(), 3, QSize(735, 566)},
+        {"at the frame's own size", numbered::intraOnly(), 7, QSize(320, 240)},
+    };
+    for (const Shown& shown : cases) {
+        const QString path = numbered::pathOf(shown.recording);
+        const std::unique_ptr<Recording> recording = toolkit::media::ffmpegStage().open(path);
+        recording->setShownSize(shown.size);
+        Recording::Shown made;
+        ASSERT_TRUE(eventually([&] {
+            made = recording->frameAtOnce(shown.frame, shown.size);
+            return !made.coming;
+        })) << shown.what;
+        EXPECT_EQ(made.number, shown.frame) << shown.what;
+        const QImage expected = convertedAlone(path, shown.frame, shown.size).picture;
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_TRUE(made.image == expected) << shown.what;
+    }
+}
+
+// A picture not made yet is made once, however often it is asked for
+// meanwhile, and told of once; asked again, it is there.
+TEST(PictureMaker, MakesAPictureAskedForOnceAndTellsOfIt)
+{
+    const QString path = numbered::pathOf(numbered::bFramesMp4());
+    const QSize size(735, 566);
+    const Converted alone = convertedAlone(path, 12, size);
+    std::atomic<int> told = 0;
+    auto news = std::make_shared<Mailbox>([&told] { ++told; });
+    PictureMaker maker(news, 0);
+    EXPECT_FALSE(maker.pictureOf(alone.frame, size));
+    EXPECT_FALSE(maker.pictureOf(alone.frame, size));
+    ASSERT_TRUE(eventually([&] { return told > 0; }));
+    EXPECT_EQ(news->take(), std::vector{Mailbox::News::frameReady});
+    const std::optional<QImage> picture = maker.pictureOf(alone.frame, size);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(*picture == alone.picture);
+    EXPECT_FALSE(maker.pictureOf(alone.frame, QSize(320, 240))) << "made at another size";
+    ASSERT_TRUE(eventually([&] { return told > 1; }));
+    EXPECT_EQ(maker.picturesMade(), 2);
+}
+
+// The frames likely asked next are made ahead, untold, and are there at once
+// when asked for; a picture asked for meanwhile is told of.
+TEST(PictureMaker, MakesTheFramesAheadUntoldAndHasThemAtOnce)
+{
+    const QString path = numbered::pathOf(numbered::intraOnly());
+    const QSize size(400, 300);
+    FrameSource source(path);
+    source.setShownSize(size);
+    const FrameCache::Frame frames[] = {source.frame(3).frame, source.frame(4).frame, source.frame(5).frame};
+    std::atomic<int> told = 0;
+    PictureMaker maker(std::make_shared<Mailbox>([&told] { ++told; }), 0);
+    maker.makeAhead({frames[1], frames[2]}, size);
+    EXPECT_FALSE(maker.pictureOf(frames[0], size));
+    ASSERT_TRUE(eventually([&] { return maker.picturesMade() == 3; }));
+    EXPECT_EQ(told, 1);
+    for (const FrameCache::Frame& frame : frames) {
+        const std::optional<QImage> picture = maker.pictureOf(frame, size);
+        ASSERT_TRUE(picture);
+        EXPECT_TRUE(*picture == FrameConverter().convert(*frame, size)) << numbered::numberShownIn(*picture);
+    }
+    // Those made are not made again.
+    maker.makeAhead({frames[1], frames[2]}, size);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(maker.picturesMade(), 3);
+}

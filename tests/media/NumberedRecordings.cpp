@@ -351,7 +351,8 @@ QString copiedUnderBytes(const Recording& recording, QByteArrayView name)
     const QString plain = scratchPath(QStringLiteral("copy-") + QString::fromLatin1(name.toByteArray().toHex()));
     const QByteArray bytes = QFile::encodeName(folder().path()) + '/' + name.toByteArray();
     if (!QFile::copy(pathOf(recording), plain) || std::rename(QFile::encodeName(plain).constData(), bytes.constData()))
-        throw std::runtime_error("cannot copy the recording under the name " + name.toByteArray().toHex().toStdString());
+        throw std::runtime_error("cannot copy the recording under the name " +
+                                 name.toByteArray().toHex().toStdString());
     return toolkit::fileNameFromBytes(bytes);
 }
 
