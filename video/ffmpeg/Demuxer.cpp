@@ -89,13 +89,14 @@ Demuxer::Stamp Demuxer::stampOf(const QString& path)
     struct stat status {};
     if (::stat(toolkit::bytesOfFileName(path).constData(), &status) != 0)
         return {};
-    return {S_ISREG(status.st_mode), status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+    return {status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
 }
 
 std::unique_ptr<Demuxer> Demuxer::openedAgain() const
 {
-    // The stamp holds the kind too: a pipe or a device put in the file's
-    // place, opened again, would wait for data that never comes.
+    // A pipe or a device put in the file's place has another stamp, and
+    // the opening refuses it too: opened, it would wait for data that never
+    // comes.
     if (stampOf(path_) != stamp_)
         throw Error(QStringLiteral("the recording cannot be opened again as it was"));
     return std::make_unique<Demuxer>(path_, stop_);

@@ -58,10 +58,9 @@ public:
     bool seekToStart();
 
 private:
-    // The file's kind, size and time of change, to know it again; all unset
-    // where the path names nothing the system can look at.
+    // The file's size and time of change, to know it again; unset where the
+    // path names nothing the system can look at.
     struct Stamp {
-        bool regular = false;
         std::int64_t size = -1;
         std::int64_t changedSeconds = -1;
         std::int64_t changedNanoseconds = -1;
