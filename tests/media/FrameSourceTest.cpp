@@ -692,7 +692,7 @@ TEST(PictureMaker, MakesAPictureAskedForOnceAndTellsOfIt)
     const std::optional<QImage> picture = maker.pictureOf(alone.frame, size);
     ASSERT_TRUE(picture);
     EXPECT_TRUE(*picture == alone.picture);
-    EXPECT_FALSE(maker.pictureOf(alone.frame, QSize(320, 240))) << "made at another size";
+    EXPECT_FALSE(maker.pictureOf(alone.frame, QSize(735, 300))) << "made at another size";
     ASSERT_TRUE(eventually([&] { return told > 1; }));
     EXPECT_EQ(maker.picturesMade(), 2);
 }
@@ -717,8 +717,38 @@ TEST(PictureMaker, MakesTheFramesAheadUntoldAndHasThemAtOnce)
         ASSERT_TRUE(picture);
         EXPECT_TRUE(*picture == FrameConverter().convert(*frame, size)) << numbered::numberShownIn(*picture);
     }
-    // Those made are not made again.
-    maker.makeAhead({frames[1], frames[2]}, size);
+    // Those made are not made again, asked ahead while made or after.
+    const FrameCache::Frame next = source.frame(6).frame;
+    EXPECT_FALSE(maker.pictureOf(next, size));
+    maker.makeAhead({frames[1], frames[2], next}, size);
+    ASSERT_TRUE(eventually([&] { return maker.pictureOf(next, size).has_value(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(maker.picturesMade(), 3);
+    EXPECT_EQ(maker.picturesMade(), 4);
+}
+
+// A frame that cannot be decoded is tried once: asked again on each news, as
+// the player does, it gives the nearest frame's picture once that is made,
+// not another try of the frame (which another news would follow).
+TEST(ShownPicture, OfAFrameThatCannotBeDecodedComesAfterOneTry)
+{
+    auto news = std::make_shared<Mailbox>([] {});
+    const std::unique_ptr<Recording> recording =
+        toolkit::media::ffmpegStage().open(withFrameWipedOut(numbered::intraOnly(), 30), news, {});
+    const QSize size(320, 240);
+    recording->setShownSize(size);
+    Recording::Shown shown = recording->frameAtOnce(30, size);
+    int asked = 1;
+    while (shown.coming && asked < 10) {
+        std::vector<Mailbox::News> told;
+        ASSERT_TRUE(eventually([&] { return !(told = news->take()).empty(); }));
+        // The frames beyond the recording's ends are numbered once it has been read whole.
+        if (std::find(told.begin(), told.end(), Mailbox::News::wholeIndexRead) != told.end())
+            recording->takeWholeIndex();
+        shown = recording->frameAtOnce(30, size);
+        ++asked;
+    }
+    EXPECT_EQ(shown.number, 31);
+    EXPECT_EQ(numbered::numberShownIn(shown.image), 31);
+    // The whole recording read, the decoding given up, the picture made.
+    EXPECT_LE(asked, 4);
 }
