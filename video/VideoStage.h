@@ -25,7 +25,7 @@ public:
         opened,          // the opening thread is done: the recording is at its first frame, or failed
         wholeIndexRead,  // the whole recording has been read: every frame numbered
         countSettled,    // the number of frames is known, or differs from the one told before
-        frameReady,      // the frame a press waits for is decoded, or will not be
+        frameReady,      // the frame a press waits for is decoded and its picture made, or will not be
     };
 
     // Called on the posting thread for every news posted until closed.
@@ -74,8 +74,9 @@ public:
     struct Shown {
         int number = -1;  // the frame actually shown; -1 when none could be decoded
         QImage image;     // null when asked at an empty size
-        // The frame is still on its way (decoded, or waiting for the whole
-        // recording to be read): News::frameReady comes once it can be had.
+        // The frame is still on its way (decoded, its picture made, or
+        // waiting for the whole recording to be read): News::frameReady comes
+        // once it can be had.
         bool coming = false;
     };
 
@@ -98,8 +99,10 @@ public:
     // decoded: for the thread that opens. Where frame N cannot be decoded the
     // nearest that could be is given, and its number.
     virtual Shown frame(int number, QSize size) = 0;
-    // The same without waiting: a frame still on its way comes as coming,
-    // and the mailbox is told once it can be had (ask again then).
+    // The same without waiting, for the interface thread: the picture is
+    // made on the video side, so that nothing here takes more than moving
+    // it. A frame still on its way comes as coming, and the mailbox is told
+    // once it can be had (ask again then).
     virtual Shown frameAtOnce(int number, QSize size) = 0;
     // The library's text of what left the last frame asked for undecoded.
     virtual QString lastError() const = 0;

@@ -1,13 +1,18 @@
-// The layers under the player: the frame index, the frame cache and frames by
-// number in any order of access.
+// The layers under the player: the frame index, the frame cache, frames by
+// number in any order of access, and the pictures shown of them, made on the
+// video side.
 
 #include "NumberedRecordings.h"
 
+#include "toolkit/Error.h"
+#include "toolkit/FileName.h"
 #include "video/ffmpeg/DecodingRun.h"
 #include "video/ffmpeg/DecodingWorker.h"
 #include "video/ffmpeg/Demuxer.h"
+#include "video/ffmpeg/FfmpegStage.h"
 #include "video/ffmpeg/FrameConverter.h"
 #include "video/ffmpeg/FrameSource.h"
+#include "video/ffmpeg/PictureMaker.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,12 +22,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using toolkit::media::DecodingRun;
 using toolkit::media::DecodingWorker;
@@ -32,6 +43,8 @@ using toolkit::media::FrameConverter;
 using toolkit::media::FrameIndex;
 using toolkit::media::FrameSource;
 using toolkit::media::Mailbox;
+using toolkit::media::PictureMaker;
+using toolkit::media::Recording;
 
 namespace {
 
@@ -68,6 +81,28 @@ bool eventually(const std::function<bool()>& condition)
     }
     return true;
 }
+
+// Frame N of the recording as the source keeps it for the size, and its
+// picture as the frame converter makes it, the way the interface thread made
+// it before.
+struct Converted {
+    FrameCache::Frame frame;
+    QImage picture;
+};
+Converted convertedAlone(const QString& path, int number, QSize size)
+{
+    FrameSource source(path);
+    source.setShownSize(size);
+    FrameCache::Frame frame = source.frame(number).frame;
+    return {frame, FrameConverter().convert(*frame, size, source.quarterTurns())};
+}
+
+struct Shown {
+    const char* what;
+    numbered::Recording recording;
+    int frame;
+    QSize size;
+};
 
 toolkit::media::FramePtr frameOfBytes(int bytes)
 {
@@ -467,6 +502,50 @@ TEST(DecodingWorker, DecodesExactlyWithOneRunWhereTheRecordingCannotBeOpenedAgai
     }
 }
 
+// A name that is not UTF-8 (an old archive's CP1251) is looked at and opened
+// again by its own bytes: the second reader finds the file the first opened.
+TEST(Demuxer, OpensAgainARecordingWhoseNameIsNotUtf8)
+{
+    for (const QByteArray& name : {QByteArray("\xff\xfe.mp4"), QByteArray("\xc7\xe0\xef\xe8\xf1\xfc.mp4")}) {
+        const Demuxer first(numbered::copiedUnderBytes(numbered::longGopH264(), name));
+        std::unique_ptr<Demuxer> again;
+        EXPECT_NO_THROW(again = first.openedAgain()) << name.toHex().toStdString();
+        EXPECT_EQ(again ? again->listing().frames : -1, 300);
+    }
+}
+
+// Whatever has taken the file's place since the first reader opened it (by
+// the same name, not UTF-8) is not read as the same recording.
+TEST(Demuxer, RefusesToOpenAgainARecordingChangedSince)
+{
+    const std::vector<std::pair<const char*, std::function<void(const QByteArray&)>>> changes = {
+        {"another recording",
+         [](const QByteArray& file) {
+             const QString other = numbered::copiedUnderBytes(numbered::bFramesMp4(), "\xff\xfe-other.mp4");
+             ASSERT_EQ(std::rename(toolkit::bytesOfFileName(other).constData(), file.constData()), 0);
+         }},
+        {"the same bytes a nanosecond later",
+         [](const QByteArray& file) {
+             struct stat status {};
+             ASSERT_EQ(::stat(file.constData(), &status), 0);
+             status.st_mtim.tv_nsec = (status.st_mtim.tv_nsec + 1) % 1'000'000'000;
+             const timespec times[2] = {status.st_atim, status.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, file.constData(), times, 0), 0);
+         }},
+        {"a named pipe",
+         [](const QByteArray& file) {
+             ASSERT_EQ(std::remove(file.constData()), 0);
+             ASSERT_EQ(::mkfifo(file.constData(), 0600), 0);
+         }},
+    };
+    for (const auto& [change, make] : changes) {
+        const QString path = numbered::copiedUnderBytes(numbered::longGopH264(), QByteArray("\xfe ") + change);
+        const Demuxer first(path);
+        make(toolkit::bytesOfFileName(path));
+        EXPECT_THROW(first.openedAgain(), toolkit::Error) << change;
+    }
+}
+
 // Frames are kept at the size they are shown at: a group of 1080p frames
 // takes the memory of so many display rectangles.
 TEST(FrameSource, KeepsFramesOf1080pAtTheSizeShownWithinTheBound)
@@ -570,3 +649,106 @@ INSTANTIATE_TEST_SUITE_P(Containers, LoopedLongRecording, testing::Values("loope
                          [](const testing::TestParamInfo<const char*>& tested) {
                              return std::string(tested.param).substr(7);
                          });
+
+TEST(ShownPicture, IsTheConvertersPictureOfTheSameFrameToTheBit)
+{
+    const Shown cases[] = {
+        {"scaled up to the display", numbered::bFramesMp4(), 30, QSize(735, 566)},
+        {"scaled down, in full chroma", numbered::fullChromaMkv(), 5, QSize(200, 150)},
+        {"turned upright", numbered::turned("turned-left.mp4", -90), 2, QSize(300, 400)},
+        {"1080p shrunk as kept", numbered::highDefinition(), 3, QSize(735, 566)},
+        {"at the frame's own size", numbered::intraOnly(), 7, QSize(320, 240)},
+    };
+    for (const Shown& shown : cases) {
+        const QString path = numbered::pathOf(shown.recording);
+        const std::unique_ptr<Recording> recording = toolkit::media::ffmpegStage().open(path);
+        recording->setShownSize(shown.size);
+        Recording::Shown made;
+        ASSERT_TRUE(eventually([&] {
+            made = recording->frameAtOnce(shown.frame, shown.size);
+            return !made.coming;
+        })) << shown.what;
+        EXPECT_EQ(made.number, shown.frame) << shown.what;
+        const QImage expected = convertedAlone(path, shown.frame, shown.size).picture;
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_TRUE(made.image == expected) << shown.what;
+    }
+}
+
+// A picture not made yet is made once, however often it is asked for
+// meanwhile, and told of once; asked again, it is there.
+TEST(PictureMaker, MakesAPictureAskedForOnceAndTellsOfIt)
+{
+    const QString path = numbered::pathOf(numbered::bFramesMp4());
+    const QSize size(735, 566);
+    const Converted alone = convertedAlone(path, 12, size);
+    std::atomic<int> told = 0;
+    auto news = std::make_shared<Mailbox>([&told] { ++told; });
+    PictureMaker maker(news, 0);
+    EXPECT_FALSE(maker.pictureOf(alone.frame, size));
+    EXPECT_FALSE(maker.pictureOf(alone.frame, size));
+    ASSERT_TRUE(eventually([&] { return told > 0; }));
+    EXPECT_EQ(news->take(), std::vector{Mailbox::News::frameReady});
+    const std::optional<QImage> picture = maker.pictureOf(alone.frame, size);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(*picture == alone.picture);
+    EXPECT_FALSE(maker.pictureOf(alone.frame, QSize(735, 300))) << "made at another size";
+    ASSERT_TRUE(eventually([&] { return told > 1; }));
+    EXPECT_EQ(maker.picturesMade(), 2);
+}
+
+// The frames likely asked next are made ahead, untold, and are there at once
+// when asked for; a picture asked for meanwhile is told of.
+TEST(PictureMaker, MakesTheFramesAheadUntoldAndHasThemAtOnce)
+{
+    const QString path = numbered::pathOf(numbered::intraOnly());
+    const QSize size(400, 300);
+    FrameSource source(path);
+    source.setShownSize(size);
+    const FrameCache::Frame frames[] = {source.frame(3).frame, source.frame(4).frame, source.frame(5).frame};
+    std::atomic<int> told = 0;
+    PictureMaker maker(std::make_shared<Mailbox>([&told] { ++told; }), 0);
+    maker.makeAhead({frames[1], frames[2]}, size);
+    EXPECT_FALSE(maker.pictureOf(frames[0], size));
+    ASSERT_TRUE(eventually([&] { return maker.picturesMade() == 3; }));
+    EXPECT_EQ(told, 1);
+    for (const FrameCache::Frame& frame : frames) {
+        const std::optional<QImage> picture = maker.pictureOf(frame, size);
+        ASSERT_TRUE(picture);
+        EXPECT_TRUE(*picture == FrameConverter().convert(*frame, size)) << numbered::numberShownIn(*picture);
+    }
+    // Those made are not made again, asked ahead while made or after.
+    const FrameCache::Frame next = source.frame(6).frame;
+    EXPECT_FALSE(maker.pictureOf(next, size));
+    maker.makeAhead({frames[1], frames[2], next}, size);
+    ASSERT_TRUE(eventually([&] { return maker.pictureOf(next, size).has_value(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(maker.picturesMade(), 4);
+}
+
+// A frame that cannot be decoded is tried once: asked again on each news, as
+// the player does, it gives the nearest frame's picture once that is made,
+// not another try of the frame (which another news would follow).
+TEST(ShownPicture, OfAFrameThatCannotBeDecodedComesAfterOneTry)
+{
+    auto news = std::make_shared<Mailbox>([] {});
+    const std::unique_ptr<Recording> recording =
+        toolkit::media::ffmpegStage().open(withFrameWipedOut(numbered::intraOnly(), 30), news, {});
+    const QSize size(320, 240);
+    recording->setShownSize(size);
+    Recording::Shown shown = recording->frameAtOnce(30, size);
+    int asked = 1;
+    while (shown.coming && asked < 10) {
+        std::vector<Mailbox::News> told;
+        ASSERT_TRUE(eventually([&] { return !(told = news->take()).empty(); }));
+        // The frames beyond the recording's ends are numbered once it has been read whole.
+        if (std::find(told.begin(), told.end(), Mailbox::News::wholeIndexRead) != told.end())
+            recording->takeWholeIndex();
+        shown = recording->frameAtOnce(30, size);
+        ++asked;
+    }
+    EXPECT_EQ(shown.number, 31);
+    EXPECT_EQ(numbered::numberShownIn(shown.image), 31);
+    // The whole recording read, the decoding given up, the picture made.
+    EXPECT_LE(asked, 4);
+}

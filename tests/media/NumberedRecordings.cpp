@@ -1,5 +1,7 @@
 #include "NumberedRecordings.h"
 
+#include "toolkit/FileName.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -20,6 +22,7 @@ extern "C" {
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -83,8 +86,14 @@ bool isMarked(const QImage& image, int corner)
 
 QTemporaryDir& folder()
 {
-    static QTemporaryDir dir;
-    return dir;
+    // Emptied by the names' bytes: Qt's own removal cannot name a file
+    // whose name is not UTF-8, and would leave it behind.
+    struct Scratch {
+        QTemporaryDir dir;
+        ~Scratch() { std::filesystem::remove_all(QFile::encodeName(dir.path()).toStdString()); }
+    };
+    static Scratch scratch;
+    return scratch.dir;
 }
 
 void write(const Recording& recording, const QString& path)
@@ -334,6 +343,18 @@ QString pathOf(const Recording& recording)
 }
 
 QString scratchPath(const QString& name) { return QDir(folder().path()).filePath(name); }
+
+QString copiedUnderBytes(const Recording& recording, QByteArrayView name)
+{
+    // Copied under a plain name, then renamed by the bytes: Qt would make
+    // other bytes of a name that is not UTF-8.
+    const QString plain = scratchPath(QStringLiteral("copy-") + QString::fromLatin1(name.toByteArray().toHex()));
+    const QByteArray bytes = QFile::encodeName(folder().path()) + '/' + name.toByteArray();
+    if (!QFile::copy(pathOf(recording), plain) || std::rename(QFile::encodeName(plain).constData(), bytes.constData()))
+        throw std::runtime_error("cannot copy the recording under the name " +
+                                 name.toByteArray().toHex().toStdString());
+    return toolkit::fileNameFromBytes(bytes);
+}
 
 QImage frameShowing(int number, QSize size)
 {

@@ -2,6 +2,7 @@
 
 #include "RecordingWriter.h"
 
+#include <QByteArrayView>
 #include <QImage>
 #include <QString>
 
@@ -93,6 +94,10 @@ QString pathOf(const Recording& recording);
 // A fresh file name in a folder that lasts for the test program's run, for
 // files a test makes itself.
 QString scratchPath(const QString& name);
+// A copy of the recording in that folder under a name of the given bytes,
+// which need not be UTF-8 (an old archive's CP1251, say), and the name the
+// program knows it by, as toolkit::fileNameFromBytes makes it.
+QString copiedUnderBytes(const Recording& recording, QByteArrayView name);
 
 QImage frameShowing(int number, QSize size);
 // The number a frame shows, -1 where the pattern cannot be read.

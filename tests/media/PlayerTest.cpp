@@ -96,7 +96,14 @@ protected:
             player_->setFrames(1);
             player_->setDisplayRect(QRect(1, 1, 320, 240));
         });
-        ASSERT_TRUE(waitFor([this] { return !player_->isOpening(); }));
+        ASSERT_TRUE(waitFor([this] { return !player_->isOpening() && !player_->isWaiting(); }));
+    }
+
+    // The picture of the frame shown is made anew at the rectangle's size.
+    void setDisplayRect(const QRect& rect)
+    {
+        player_->setDisplayRect(rect);
+        ASSERT_TRUE(waitFor([this] { return !player_->isWaiting(); }));
     }
 
     // ... and until it has been read whole, so that every press acts at once.
@@ -359,7 +366,7 @@ TEST_P(PlayerOnLoopedRecording, AnswersWhileAnHourLongRecordingOpensAndIsRead)
     });
     EXPECT_TRUE(player_->isOpening());
     EXPECT_FALSE(player_->button(MediaButton::Step)->isEnabled());
-    ASSERT_TRUE(waitFor([this] { return !player_->isOpening(); }));
+    ASSERT_TRUE(waitFor([this] { return !player_->isOpening() && !player_->isWaiting(); }));
     EXPECT_GT(ticksWhenOpened, 0);
     EXPECT_EQ(shownFrame(), 0);
     EXPECT_EQ(readout(), QStringLiteral("Кадр 1 из … · 0:00,00"));
@@ -382,6 +389,23 @@ INSTANTIATE_TEST_SUITE_P(Containers, PlayerOnLoopedRecording, testing::Values("l
                          [](const testing::TestParamInfo<const char*>& tested) {
                              return std::string(tested.param).substr(7);
                          });
+
+// A recording whose name is not UTF-8 opens, goes to its last frame right
+// after opening (which a second reader of the file decodes beside the first)
+// and back, by the name's own bytes.
+TEST_F(PlayerWindow, StepsARecordingWhoseNameIsNotUtf8ToItsEndAndBack)
+{
+    const numbered::Recording recording = numbered::longGopH264();
+    openToFirstFrame(numbered::copiedUnderBytes(recording, "\xff\xfe player.mp4"));
+    ASSERT_EQ(shownFrame(), 0);
+    press(MediaButton::Next);
+    EXPECT_EQ(player_->Position(), recording.frames - 1);
+    EXPECT_EQ(shownFrame(), recording.frames - 1);
+    press(MediaButton::Back);
+    EXPECT_EQ(shownFrame(), recording.frames - 1 - player_->frames());
+    press(MediaButton::Prev);
+    EXPECT_EQ(shownFrame(), 0);
+}
 
 TEST_F(PlayerWindow, PlaysToTheLastFrameAndStops)
 {
@@ -516,7 +540,7 @@ TEST_P(TurnedRecording, ShowsTheFramesTurnedAsTheRecordingSays)
 
 TEST_P(TurnedRecording, TakesTheTurnedSizeWithoutADisplayRectangle)
 {
-    player_->setDisplayRect(QRect());
+    setDisplayRect(QRect());
     const QSize turnedSize = GetParam().clockwise % 2 ? QSize(120, 160) : QSize(160, 120);
     const QImage shown = shownIn(QRect(QPoint(0, 0), turnedSize));
     EXPECT_EQ(numbered::markedCorner(shown), GetParam().clockwise);

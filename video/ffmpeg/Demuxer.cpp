@@ -1,17 +1,16 @@
 #include "Demuxer.h"
 
 #include "toolkit/Error.h"
+#include "toolkit/FileName.h"
 #include "toolkit/RegularFile.h"
-
-#include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace toolkit::media {
 
@@ -85,14 +84,20 @@ int Demuxer::stopRequested(void* stop) { return static_cast<const std::stop_toke
 
 Demuxer::Stamp Demuxer::stampOf(const QString& path)
 {
-    const QFileInfo file(path);
-    return {file.size(), file.lastModified().toMSecsSinceEpoch()};
+    // Looked at by the name's own bytes: a name that is not UTF-8 read back
+    // as text would name another file, or none.
+    struct stat status {};
+    if (::stat(toolkit::bytesOfFileName(path).constData(), &status) != 0)
+        return {};
+    return {status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
 }
 
 std::unique_ptr<Demuxer> Demuxer::openedAgain() const
 {
-    // A pipe or a device opened again would wait for data that never comes.
-    if (!QFileInfo(path_).isFile() || stampOf(path_) != stamp_)
+    // A pipe or a device put in the file's place has another stamp, and
+    // the opening refuses it too: opened, it would wait for data that never
+    // comes.
+    if (stampOf(path_) != stamp_)
         throw Error(QStringLiteral("the recording cannot be opened again as it was"));
     return std::make_unique<Demuxer>(path_, stop_);
 }

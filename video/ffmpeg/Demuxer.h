@@ -58,10 +58,12 @@ public:
     bool seekToStart();
 
 private:
-    // The file's size and time of change, to know it again.
+    // The file's size and time of change, to know it again; unset where the
+    // path names nothing the system can look at.
     struct Stamp {
-        qint64 size = -1;
-        qint64 changed = -1;
+        std::int64_t size = -1;
+        std::int64_t changedSeconds = -1;
+        std::int64_t changedNanoseconds = -1;
         bool operator==(const Stamp&) const = default;
     };
     static Stamp stampOf(const QString& path);

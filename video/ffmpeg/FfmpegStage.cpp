@@ -2,6 +2,10 @@
 
 #include "FrameConverter.h"
 #include "FrameSource.h"
+#include "PictureMaker.h"
+
+#include <optional>
+#include <utility>
 
 namespace toolkit::media {
 
@@ -10,7 +14,7 @@ namespace {
 class FfmpegRecording : public Recording {
 public:
     FfmpegRecording(const QString& path, std::shared_ptr<Mailbox> news, std::stop_token stop)
-        : source_(path, std::move(news), std::move(stop))
+        : source_(path, news, std::move(stop)), pictures_(news, source_.quarterTurns())
     {
     }
 
@@ -21,14 +25,33 @@ public:
     std::size_t cachedBytes() const override { return source_.cache().bytes(); }
     void setShownSize(QSize size) override { source_.setShownSize(size); }
 
-    Shown frame(int number, QSize size) override { return shownAt(source_.frame(number), size); }
+    // The opening thread's: its picture made there.
+    Shown frame(int number, QSize size) override
+    {
+        const FrameSource::Shown shown = source_.frame(number);
+        if (!shown.frame)
+            return {};
+        return {shown.number, converter_.convert(*shown.frame, size, source_.quarterTurns())};
+    }
 
     Shown frameAtOnce(int number, QSize size) override
     {
-        const std::optional<FrameSource::Shown> shown = source_.frameAtOnce(number);
+        std::optional<FrameSource::Shown> shown = takePending(number, size);
         if (!shown)
-            return {.number = -1, .image = QImage(), .coming = true};
-        return shownAt(*shown, size);
+            shown = source_.frameAtOnce(number);
+        if (!shown)
+            return coming();
+        if (!shown->frame)
+            return {};
+        if (size.isEmpty())
+            return {.number = shown->number, .image = QImage(), .coming = false};
+        std::optional<QImage> picture = pictures_.pictureOf(shown->frame, size);
+        if (!picture) {
+            pending_ = Pending{number, size, std::move(*shown)};
+            return coming();
+        }
+        makeNeighboursAhead(shown->number, size);
+        return {.number = shown->number, .image = std::move(*picture), .coming = false};
     }
 
     // A frame left undecoded without an error of the decoder's own is one
@@ -41,15 +64,37 @@ public:
     bool takeWholeIndex() override { return source_.takeWholeIndex(); }
 
 private:
-    Shown shownAt(const FrameSource::Shown& shown, QSize size)
+    // The frame the source gave while its picture is made.
+    struct Pending {
+        int asked = -1;
+        QSize size;
+        FrameSource::Shown shown;
+    };
+
+    static Shown coming() { return {.number = -1, .image = QImage(), .coming = true}; }
+
+    // Asked again on the news of its picture, the frame is taken as the
+    // source gave it: asked anew, one that cannot be decoded would be tried
+    // again, and the nearest given again.
+    std::optional<FrameSource::Shown> takePending(int number, QSize size)
     {
-        if (!shown.frame)
-            return {};
-        return {shown.number, converter_.convert(*shown.frame, size, source_.quarterTurns())};
+        std::optional<Pending> pending = std::exchange(pending_, std::nullopt);
+        if (!pending || pending->asked != number || pending->size != size)
+            return std::nullopt;
+        return std::move(pending->shown);
+    }
+
+    // A step either way, and the next frame while playing, find their
+    // pictures made.
+    void makeNeighboursAhead(int number, QSize size)
+    {
+        pictures_.makeAhead({source_.cache().find(number + 1), source_.cache().find(number - 1)}, size);
     }
 
     FrameSource source_;
+    PictureMaker pictures_;
     FrameConverter converter_;
+    std::optional<Pending> pending_;
 };
 
 class FfmpegStage : public VideoStage {

@@ -1,5 +1,7 @@
 #include "Elsewhere.h"
 
+#include <QThreadPool>
+
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -28,8 +30,11 @@ Running& running()
 }
 
 // Made with the first thread, so that it is destroyed, and waits, before
-// whatever was there before it.
+// whatever was there before it: Qt's global thread pool too, made first
+// here, which the video side's pictures are scaled with until the
+// recordings given up have ended.
 struct WaitAtExit {
+    WaitAtExit() { QThreadPool::globalInstance(); }
     ~WaitAtExit() { awaitRunningElsewhere(kPatienceAtExit); }
 };
 

@@ -300,7 +300,7 @@ void TMediaPlayer::finishOpening()
     enableButtons();
     // The caller sets the display up (its rectangle) before the first frame
     // is made into a picture, once, at the size it is shown at: a 4K frame
-    // takes the interface thread tens of milliseconds for each size.
+    // takes the video side tens of milliseconds for each size.
     if (whenOpened_) {
         settingUp_ = true;
         TApplication::runHandler(std::exchange(whenOpened_, nullptr));

@@ -36,8 +36,8 @@ class VideoDisplay;
 // images of the display rectangle's size, and a child widget of the surface
 // paints them. All of it is called on the user-interface thread, and nothing
 // of it waits for video work there: a recording is opened on a thread of its
-// own, then handed over; the stage decodes on threads of its own, which only
-// fill its frame cache; their news comes through one mailbox, read in one
+// own, then handed over; the stage decodes, and makes the pictures shown, on
+// threads of its own; their news comes through one mailbox, read in one
 // place (readNews); a recording given up ends on a thread of its own too.
 // Playing is driven by a timer, and every signal comes on that thread.
 //
