@@ -772,7 +772,12 @@ TEST(HistogramPlot, NamesItselfAndItsCountAboveTheBars)
                 }
         return columns;
     };
-    for (const int width : {600, 220}) {
+    // Just room for both: the title from the bars' left edge at 46, three
+    // pixels to the count and three after it.
+    const QFontMetrics metrics(oscilloscope::HistogramPlot().font());
+    const int justRoom = 46 + metrics.horizontalAdvance(title) + 3 +
+                         metrics.horizontalAdvance(QStringLiteral("216000")) + 3 + 1;
+    for (const int width : {600, justRoom, 220}) {
         SCOPED_TRACE(width);
         oscilloscope::HistogramPlot plot;
         plot.resize(width, 160);
@@ -883,7 +888,8 @@ TEST_F(TracedRow, TheKeyboardReachesThePlotsAndOpensTheirMenus)
             menu->close();
         }
         QTest::keyClick(plot, Qt::Key_F10);
-        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "F10 alone";
+        QTest::keyClick(plot, Qt::Key_F10, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "F10 alone or with Ctrl";
     }
 }
 
