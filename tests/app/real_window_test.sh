@@ -24,6 +24,7 @@ manager=
 trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; [[ -n "$manager" ]] && kill "$manager" 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL ($desktop): $*" >&2; exit 1; }
+source "$(dirname "$0")/../support/program-exit.sh"
 
 if [[ "$desktop" == openbox ]]; then
     source "$(dirname "$0")/../support/window-manager.sh"
@@ -387,16 +388,7 @@ close_with_escape "$id" "Сохранить как"
 
 # Up from the opened "Файл" reaches its last item, "Выход".
 from_menu Up Return
-for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null &&
-    { kill "$pid"; fail "the program did not end on \"Выход\" (the click on \"Файл\" did not open the menu)"; }
-status=0
-wait "$pid" || status=$?
-pid=
-((status == 0)) || fail "exit code $status"
+expect_clean_exit "the program did not end on \"Выход\" (the click on \"Файл\" did not open the menu)"
 echo "$desktop: title screen found, every caption as designed, a picture opened by its typed name," \
     "right clicks measured nothing, the views' menus opened from the keyboard," \
     "the player worked from the keyboard, program ended with exit code 0"

@@ -28,6 +28,7 @@ fail() {
 }
 
 source "$(dirname "$0")/../support/window-manager.sh"
+source "$(dirname "$0")/../support/program-exit.sh"
 start_window_manager || fail "the window manager did not start"
 
 shot() { import -window root "$shots/$1.png"; }
@@ -224,15 +225,7 @@ xdotool key Escape
 closed Осциллограф
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key ctrl+q
-for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end on Ctrl+Q"
-status=0
-wait "$pid" || status=$?
-pid=
-((status == 0)) || fail "exit code $status"
+expect_clean_exit "the program did not end on Ctrl+Q"
 echo "a row traced in \"$main_caption\", the oscilloscope opened from the trace view, cursors read" \
     "($difference), 525 lines and the colour signal chosen, the whole line saved ($lines lines)," \
     "a histogram copied ($copied), program ended with exit code 0"
