@@ -5,13 +5,53 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <QThreadPool>
 #include <QTransform>
 
+#include <mutex>
 #include <new>
+#include <shared_mutex>
 
 namespace toolkit::media {
 
 namespace {
+
+// Qt scales a large picture smoothly on the threads of its global pool, and
+// destroys the pool at the program's exit, where a recording given up may
+// still be making its last pictures on a thread of its own. The gate is
+// never destroyed; it is closed, before the pool goes, by an object made
+// just after the pool: that waits for the scalings under way, and no picture
+// is scaled on the pool after it.
+struct PoolGate {
+    std::shared_mutex mutex;
+    bool closed = false;
+};
+
+PoolGate& poolGate()
+{
+    static auto* const gate = new PoolGate;
+    return *gate;
+}
+
+struct ClosePoolGateAtExit {
+    ClosePoolGateAtExit() { QThreadPool::globalInstance(); }
+    ~ClosePoolGateAtExit()
+    {
+        const std::unique_lock lock(poolGate().mutex);
+        poolGate().closed = true;
+    }
+};
+
+// The picture scaled smoothly; at the program's exit, where nobody sees it
+// any more, left as it is.
+QImage smoothlyScaled(const QImage& image, QSize size)
+{
+    static const ClosePoolGateAtExit closeAtExit;
+    const std::shared_lock lock(poolGate().mutex);
+    if (poolGate().closed)
+        return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
 
 // The JPEG formats are the plain ones at full range; the scaler wants them
 // said that way.
@@ -97,7 +137,7 @@ QImage FrameConverter::convert(const AVFrame& frame, QSize size, int quarterTurn
         image = image.transformed(QTransform().rotate(90 * quarterTurns));
     if (image.size() == size)
         return image;
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return smoothlyScaled(image, size);
 }
 
 void FrameConverter::prepareFor(const Source& source)
