@@ -156,10 +156,10 @@ void TMonitor2::wireLineSelector()
 void TMonitor2::setUpFileDialogs()
 {
     // The save dialog offers only the kinds a picture is written in.
-    OpenPictureDialog1.setFilters(toolkit::pictureFileFilters());
-    SavePictureDialog1.setFilters(toolkit::pictureSaveFilters());
+    OpenPictureDialog1.setFilters(pictures::pictureFileFilters());
+    SavePictureDialog1.setFilters(pictures::pictureSaveFilters());
     for (toolkit::TFileDialog* dialog : {&OpenPictureDialog1, &SavePictureDialog1})
-        dialog->setPreview(toolkit::loadPicturePreview);
+        dialog->setPreview(pictures::loadPicturePreview);
     if (const QString samples = samplesFolder(QCoreApplication::applicationDirPath()); !samples.isEmpty())
         for (toolkit::TFileDialog* dialog : {&OpenPictureDialog1, &SavePictureDialog1, &OpenDialog1})
             dialog->addPlace(samples);
@@ -262,7 +262,7 @@ void TMonitor2::openPictureInMode(const QString& path)
     // back in the processed view, which keeps the result of the last run,
     // hidden, so a file saved now holds that result as it was.
     Marker.restoreIn(*Image2, linesignal::MarkedView::processed);
-    Image1->setPicture(toolkit::loadPicture(path));
+    Image1->setPicture(pictures::loadPicture(path));
     startWorkOnPicture();
 }
 
@@ -289,7 +289,7 @@ void TMonitor2::startWorkOnPicture()
 
 void TMonitor2::openFile(const QString& path)
 {
-    if (toolkit::isPictureFileName(path)) {
+    if (pictures::isPictureFileName(path)) {
         showPictureMode();
         openPictureInMode(path);
     } else {
@@ -357,7 +357,7 @@ void TMonitor2::saveProcessedPictureAs()
         throw toolkit::Error(kNothingToSave);
     if (!SavePictureDialog1.Execute())
         return;
-    toolkit::savePicture(Marker.unmarked(*picture, linesignal::MarkedView::processed), SavePictureDialog1.FileName);
+    pictures::savePicture(Marker.unmarked(*picture, linesignal::MarkedView::processed), SavePictureDialog1.FileName);
 }
 
 void TMonitor2::N6Click(QObject*) { close(); }

@@ -220,7 +220,7 @@ TEST_F(VideoWindow, CaptureIsSavedAsABitmapFileUnderTheNameChosen)
     const QString path = numbered::scratchPath(QStringLiteral("captured.bmp"));
     testing_support::chooseFile(path);
     window.Button3Click(nullptr);
-    const Bitmap saved = toolkit::loadPicture(path);
+    const Bitmap saved = pictures::loadPicture(path);
     EXPECT_EQ(saved, *window.Image2->picture());
     EXPECT_EQ(numberInVideoPart(saved), 9);
     EXPECT_TRUE(window.Image2->isHidden());
@@ -376,7 +376,7 @@ protected:
     QString savedPicture(const QString& name, TColor colour)
     {
         const QString path = numbered::scratchPath(name);
-        toolkit::savePicture(Bitmap(720, 551, colour), path);
+        pictures::savePicture(Bitmap(720, 551, colour), path);
         return path;
     }
 
@@ -413,7 +413,7 @@ TEST_P(CaptureAfterPictureWork, SavesTheCapturedFrameAsItWasCaptured)
     const QString path = numbered::scratchPath(QStringLiteral("saved-capture.bmp"));
     testing_support::chooseFile(path);
     window.N5Click(nullptr);
-    EXPECT_EQ(toolkit::loadPicture(path), captured);
+    EXPECT_EQ(pictures::loadPicture(path), captured);
     // The source view lost its marker either way: to the new picture, or to
     // the restore of its true colours.
     EXPECT_EQ(window.Image1->picture()->pixel(100, 300), loadsAPicture ? 0x00102030u : 0x00405060u);

@@ -15,7 +15,7 @@ namespace picture_tests {
 namespace {
 
 using toolkit::Bitmap;
-using toolkit::decodePicture;
+using pictures::decodePicture;
 
 constexpr int kV5HeaderBytes = 124;
 

@@ -16,7 +16,7 @@ namespace picture_tests {
 namespace {
 
 using toolkit::Bitmap;
-using toolkit::decodePicture;
+using pictures::decodePicture;
 
 constexpr TColor kWhite = 0x00FFFFFF;
 

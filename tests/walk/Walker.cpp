@@ -236,7 +236,7 @@ toolkit::Bitmap Walker::savedFormOfProcessedPicture()
 void Walker::expectSavedPicture(const FileChoice& target)
 {
     if (!target.path.isEmpty() && !target.isFolder && !target.fails)
-        check(toolkit::loadPicture(target.path) == savedFormOfProcessedPicture(),
+        check(pictures::loadPicture(target.path) == savedFormOfProcessedPicture(),
               "the file saved differs from the processed picture");
     if (!files_.readOnlyFolderMissing().isEmpty())
         return;

@@ -43,7 +43,7 @@ struct ScalerFreer {
 // picture limits: the decoders refuse to allocate one of more pixels than a
 // picture may decode into.
 inline constexpr std::int64_t kLargestFramePixels =
-    picture::kLargestDecodedBytes / static_cast<std::int64_t>(sizeof(std::uint32_t));
+    toolkit::picture::kLargestDecodedBytes / static_cast<std::int64_t>(sizeof(std::uint32_t));
 
 using InputPtr = std::unique_ptr<AVFormatContext, InputCloser>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFreer>;

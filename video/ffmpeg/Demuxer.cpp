@@ -19,7 +19,7 @@ namespace {
 InputPtr openInput(const QString& path, const AVIOInterruptCB& interrupt)
 {
     startMediaStage();
-    const picture::FileDescriptor file = picture::openRegularFile(path);
+    const toolkit::picture::FileDescriptor file = toolkit::picture::openRegularFile(path);
     if (!file.isOpen())
         throwLibraryError(AVERROR(errno));
     // The library opens the file checked here, by its descriptor's name, so
@@ -74,7 +74,7 @@ Demuxer::Demuxer(const QString& path, std::stop_token stop)
         throw Error(QStringLiteral("В файле нет видеопотока"));
     // The frame size the container declares, refused before anything of
     // that size is allocated; the display and the capture are made at it.
-    picture::ensurePictureFits(stream().codecpar->width, stream().codecpar->height);
+    toolkit::picture::ensurePictureFits(stream().codecpar->width, stream().codecpar->height);
     for (unsigned i = 0; i < input_->nb_streams; ++i)
         if (static_cast<int>(i) != streamIndex_)
             input_->streams[i]->discard = AVDISCARD_ALL;
