@@ -19,9 +19,9 @@
 #include <gtest/gtest.h>
 
 using toolkit::Bitmap;
-using toolkit::MediaButton;
+using video::player::MediaButton;
 using toolkit::TColor;
-using toolkit::TMediaPlayer;
+using video::player::TMediaPlayer;
 
 namespace {
 

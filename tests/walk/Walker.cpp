@@ -275,13 +275,13 @@ void Walker::openRecording()
     if (choice.fails)
         expectErrorBox();
     Monitor2->Muve->trigger();
-    const toolkit::TMediaPlayer& player = *Monitor2->MediaPlayer1;
+    const video::player::TMediaPlayer& player = *Monitor2->MediaPlayer1;
     // The recording opens while the window answers.
     check(QTest::qWaitFor([&player] { return !player.isOpening(); }, 20000), "the recording never finished opening");
     if (choice.fails)
-        check(player.mode() == toolkit::TMediaPlayer::Mode::NotOpen, "a recording is open after a failed opening");
+        check(player.mode() == video::player::TMediaPlayer::Mode::NotOpen, "a recording is open after a failed opening");
     else if (!choice.path.isEmpty() && !choice.isFolder)
-        check(player.mode() == toolkit::TMediaPlayer::Mode::Stopped && player.Position() == 0,
+        check(player.mode() == video::player::TMediaPlayer::Mode::Stopped && player.Position() == 0,
               "the recording did not open at its first frame");
 }
 
@@ -562,12 +562,12 @@ void Walker::showSignal()
 
 void Walker::pressPlayerButton()
 {
-    toolkit::TMediaPlayer& player = *Monitor2->MediaPlayer1;
-    if (!player.isVisible() || player.mode() == toolkit::TMediaPlayer::Mode::NotOpen) {
+    video::player::TMediaPlayer& player = *Monitor2->MediaPlayer1;
+    if (!player.isVisible() || player.mode() == video::player::TMediaPlayer::Mode::NotOpen) {
         cannotHappenNow();
         return;
     }
-    const auto which = static_cast<toolkit::MediaButton>(randomInt(0, toolkit::kMediaButtonCount - 1));
+    const auto which = static_cast<video::player::MediaButton>(randomInt(0, video::player::kMediaButtonCount - 1));
     QAbstractButton* button = player.button(which);
     trail_.back() += " (" + std::to_string(static_cast<int>(which)) + ")";
     QTest::mouseClick(button, Qt::LeftButton);
@@ -598,8 +598,8 @@ void Walker::checkInvariants()
     checkPlaneRow(Monitor2->SelectedRow);
     const toolkit::Bitmap* trace = Monitor2->Image5->picture();
     check(trace && trace->width() == 725 && trace->height() == 112, "the trace view is not 725 x 112");
-    const toolkit::TMediaPlayer& player = *Monitor2->MediaPlayer1;
-    if (player.mode() != toolkit::TMediaPlayer::Mode::NotOpen)
+    const video::player::TMediaPlayer& player = *Monitor2->MediaPlayer1;
+    if (player.mode() != video::player::TMediaPlayer::Mode::NotOpen)
         check(player.Position() >= 0 && player.Position() < player.Length(), "the player's position is outside");
     check(Monitor2->ProgressBar1->isHidden(), "the progress bar is shown between runs");
 }

@@ -18,7 +18,7 @@ extern "C" {
 
 struct SwsContext;
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 struct InputCloser {
     void operator()(AVFormatContext* input) const { avformat_close_input(&input); }
@@ -74,4 +74,4 @@ void returnFreedMemory();
 // every layer that opens a recording calls it.
 void startMediaStage();
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

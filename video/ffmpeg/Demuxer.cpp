@@ -12,7 +12,7 @@
 
 #include <sys/stat.h>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 namespace {
 
@@ -71,7 +71,7 @@ Demuxer::Demuxer(const QString& path, std::stop_token stop)
     findStreamInfo(*input_);
     streamIndex_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (streamIndex_ < 0)
-        throw Error(QStringLiteral("В файле нет видеопотока"));
+        throw toolkit::Error(QStringLiteral("В файле нет видеопотока"));
     // The frame size the container declares, refused before anything of
     // that size is allocated; the display and the capture are made at it.
     toolkit::picture::ensurePictureFits(stream().codecpar->width, stream().codecpar->height);
@@ -98,7 +98,7 @@ std::unique_ptr<Demuxer> Demuxer::openedAgain() const
     // the opening refuses it too: opened, it would wait for data that never
     // comes.
     if (stampOf(path_) != stamp_)
-        throw Error(QStringLiteral("the recording cannot be opened again as it was"));
+        throw toolkit::Error(QStringLiteral("the recording cannot be opened again as it was"));
     return std::make_unique<Demuxer>(path_, stop_);
 }
 
@@ -154,4 +154,4 @@ bool Demuxer::seekToStart()
     return av_seek_frame(input_.get(), -1, 0, AVSEEK_FLAG_BYTE) >= 0;
 }
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

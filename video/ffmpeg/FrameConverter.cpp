@@ -9,7 +9,7 @@ extern "C" {
 
 #include <new>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 namespace {
 
@@ -114,4 +114,4 @@ void FrameConverter::prepareFor(const Source& source)
                              1 << 16);
 }
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

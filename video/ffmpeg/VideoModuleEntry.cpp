@@ -5,7 +5,7 @@
 
 #include <QtGlobal>
 
-extern "C" Q_DECL_EXPORT const toolkit::media::VideoStage* workbenchVideoStage()
+extern "C" Q_DECL_EXPORT const video::VideoStage* workbenchVideoStage()
 {
-    return &toolkit::media::ffmpegStage();
+    return &video::ffmpeg::ffmpegStage();
 }
