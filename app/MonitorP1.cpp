@@ -240,8 +240,8 @@ void TMonitor2::OpenClick(QObject*)
     // Nothing new is loaded, and the marker is only a display aid: give the
     // marked row its true colours back in the views that still show it,
     // before the workbench forgets where it was.
-    Marker.restoreIn(*Image1, linesignal::MarkedView::source);
-    Marker.restoreIn(*Image2, linesignal::MarkedView::processed);
+    Marker.restoreIn(*Image1, line_signal::MarkedView::source);
+    Marker.restoreIn(*Image2, line_signal::MarkedView::processed);
     startWorkOnPicture();
 }
 
@@ -261,7 +261,7 @@ void TMonitor2::openPictureInMode(const QString& path)
     // The marker is only a display aid: the marked row gets its true colours
     // back in the processed view, which keeps the result of the last run,
     // hidden, so a file saved now holds that result as it was.
-    Marker.restoreIn(*Image2, linesignal::MarkedView::processed);
+    Marker.restoreIn(*Image2, line_signal::MarkedView::processed);
     Image1->setPicture(pictures::loadPicture(path));
     startWorkOnPicture();
 }
@@ -277,7 +277,7 @@ void TMonitor2::startWorkOnPicture()
     Button1->hide();
     Button2->setEnabled(false);
     Button2->hide();
-    ScrollBar1->setPosition(linesignal::kSelectorRest);
+    ScrollBar1->setPosition(line_signal::kSelectorRest);
     Image1->show();
     ScrollBar1->show();
     Panel5->show();
@@ -357,7 +357,7 @@ void TMonitor2::saveProcessedPictureAs()
         throw toolkit::Error(kNothingToSave);
     if (!SavePictureDialog1.Execute())
         return;
-    pictures::savePicture(Marker.unmarked(*picture, linesignal::MarkedView::processed), SavePictureDialog1.FileName);
+    pictures::savePicture(Marker.unmarked(*picture, line_signal::MarkedView::processed), SavePictureDialog1.FileName);
 }
 
 void TMonitor2::N6Click(QObject*) { close(); }

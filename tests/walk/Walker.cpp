@@ -223,7 +223,7 @@ void Walker::saveAnswered(const FileChoice& target)
 toolkit::Bitmap Walker::savedFormOfProcessedPicture()
 {
     toolkit::Bitmap picture = *Monitor2->Image2->picture();
-    if (!Monitor2->Marker.carries(linesignal::MarkedView::processed))
+    if (!Monitor2->Marker.carries(line_signal::MarkedView::processed))
         return picture;
     for (int column = 6; column <= 719; ++column)
         picture.setPixel(column, Monitor2->MarkedRow,
@@ -263,7 +263,7 @@ void Walker::openPicture()
     check(Monitor2->MarkedRow == TMonitor2::kNoMarkedRow, "MarkedRow is not -10 after opening");
     check(Monitor2->ProcessCount == 0, "ProcessCount is not 0 after opening");
     check(Monitor2->TracedRow == 0, "TracedRow is not 0 after opening");
-    check(Monitor2->ScrollBar1->position() == linesignal::kSelectorRest, "the selector is not at 551 after opening");
+    check(Monitor2->ScrollBar1->position() == line_signal::kSelectorRest, "the selector is not at 551 after opening");
     check(Monitor2->Label16->text() == kSourceCaption,
           "the caption after opening is " + text(Monitor2->Label16->text()));
 }
@@ -340,8 +340,8 @@ void Walker::runProcessing()
     testing_support::answerWith([this](QDialog& dialog) { moveDialogBars(dialog); });
     command->trigger();
     check(Monitor2->ProcessCount == runsBefore + 1, "ProcessCount did not grow by one");
-    check(Monitor2->MarkedRow == linesignal::kSelectorRest, "MarkedRow is not 551 after a run");
-    check(Monitor2->ScrollBar1->position() == linesignal::kSelectorRest, "the selector is not at 551 after a run");
+    check(Monitor2->MarkedRow == line_signal::kSelectorRest, "MarkedRow is not 551 after a run");
+    check(Monitor2->ScrollBar1->position() == line_signal::kSelectorRest, "the selector is not at 551 after a run");
     check(!Monitor2->Image2->isHidden() && Monitor2->Image1->isHidden(), "the views after a run");
     check(Monitor2->Label16->text() == kProcessedCaption,
           "the caption after a run is " + text(Monitor2->Label16->text()));
@@ -680,7 +680,7 @@ void Walker::checkSourcePicture()
 void Walker::checkPlaneRow(int row)
 {
     for (int plane = 0; plane < 6; ++plane)
-        for (int column = 0; column < RowPlanes::kColumns; ++column) {
+        for (int column = 0; column < line_signal::RowPlanes::kColumns; ++column) {
             const int entry = Monitor2->Planes.entry(plane, column, row);
             if (entry < 0 || entry > 255) {
                 check(false, "plane " + std::to_string(plane) + " holds " + std::to_string(entry) + " at column " +
@@ -692,7 +692,7 @@ void Walker::checkPlaneRow(int row)
 
 void Walker::checkAllPlanes()
 {
-    for (int row = 0; row <= RowPlanes::kRows && !failed(); ++row)
+    for (int row = 0; row <= line_signal::RowPlanes::kRows && !failed(); ++row)
         checkPlaneRow(row);
 }
 
