@@ -370,8 +370,8 @@ TEST_F(VideoWindow, OpeningAPictureHidesTheVideoWithoutClosingIt)
 // pixel for pixel, whether the new opening loads a picture or is cancelled.
 class CaptureAfterPictureWork : public VideoWindow, public testing::WithParamInterface<bool> {
 protected:
-    void SetUp() override { Dialoga8 = &quantization; }
-    void TearDown() override { Dialoga8 = nullptr; }
+    void SetUp() override { processing::Dialoga8 = &quantization; }
+    void TearDown() override { processing::Dialoga8 = nullptr; }
 
     QString savedPicture(const QString& name, TColor colour)
     {
@@ -387,7 +387,7 @@ protected:
         window.ScrollBar1Scroll(window.ScrollBar1, toolkit::scEndScroll, announced);
     }
 
-    TDialoga8 quantization;
+    processing::TDialoga8 quantization;
 };
 
 TEST_P(CaptureAfterPictureWork, SavesTheCapturedFrameAsItWasCaptured)
@@ -396,7 +396,7 @@ TEST_P(CaptureAfterPictureWork, SavesTheCapturedFrameAsItWasCaptured)
     testing_support::chooseFile(savedPicture(QStringLiteral("in-work.bmp"), 0x00405060));
     window.OpenClick(nullptr);
     selectRow(300);
-    testing_support::answerWith([](QDialog& dialog) { dynamic_cast<TDialoga8&>(dialog).OKBtn->click(); });
+    testing_support::answerWith([](QDialog& dialog) { dynamic_cast<processing::TDialoga8&>(dialog).OKBtn->click(); });
     window.QuantClick(nullptr);
     selectRow(300);
     ASSERT_EQ(window.Image2->picture()->pixel(100, 300), toolkit::clBlack);

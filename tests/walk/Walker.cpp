@@ -315,7 +315,7 @@ void Walker::captureFrame()
 
 void Walker::moveDialogBars(QWidget& window)
 {
-    auto* dialog = qobject_cast<TRegionDialog*>(&window);
+    auto* dialog = qobject_cast<processing::TRegionDialog*>(&window);
     check(dialog != nullptr, "a region dialog was expected");
     if (!dialog)
         return;
@@ -346,10 +346,10 @@ void Walker::runProcessing()
     check(Monitor2->Label16->text() == kProcessedCaption,
           "the caption after a run is " + text(Monitor2->Label16->text()));
     if (command->objectName() == QStringLiteral("Gamma"))
-        check(Monitor2->GammaPercent == Dialoga6->GammaPercent, "GammaPercent is not the dialog's");
+        check(Monitor2->GammaPercent == processing::Dialoga6->GammaPercent, "GammaPercent is not the dialog's");
     if (command->objectName() == QStringLiteral("Dynamic"))
-        check(Monitor2->DynamicRangeStart == Dialoga1->DynamicRangeStart &&
-                  Monitor2->DynamicRangeEnd == Dialoga1->DynamicRangeEnd,
+        check(Monitor2->DynamicRangeStart == processing::Dialoga1->DynamicRangeStart &&
+                  Monitor2->DynamicRangeEnd == processing::Dialoga1->DynamicRangeEnd,
               "the dynamic range is not the dialog's");
 }
 
