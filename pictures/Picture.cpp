@@ -34,14 +34,13 @@ struct PictureFormat {
 const PictureFormat kFormats[] = {
     {QLatin1StringView("jpg"), "Файл изображения JPEG", readJpeg, checkJpegHeader},
     {QLatin1StringView("jpeg"), "Файл изображения JPEG", readJpeg, checkJpegHeader},
-    {QLatin1StringView("bmp"), "Точечные рисунки", readWindowsBitmap, checkWindowsBitmapHeader,
-     readWindowsBitmapFile, encodeWindowsBitmap},
+    {QLatin1StringView("bmp"), "Точечные рисунки", readWindowsBitmap, checkWindowsBitmapHeader, readWindowsBitmapFile,
+     encodeWindowsBitmap},
     {QLatin1StringView("ico"), "Значки", readIcon, checkIconHeader},
     {QLatin1StringView("emf"), "Расширенные метафайлы", metafile::renderEnhancedMetafile,
      metafile::checkEnhancedMetafileHeader},
     {QLatin1StringView("wmf"), "Метафайлы", metafile::renderWindowsMetafile, metafile::checkWindowsMetafileHeader},
-    {QLatin1StringView("png"), "Изображения PNG", readPng, checkPngHeader, readPngFile,
-     encodePng},
+    {QLatin1StringView("png"), "Изображения PNG", readPng, checkPngHeader, readPngFile, encodePng},
 };
 
 const PictureFormat* formatByExtension(const QString& extension)
@@ -115,7 +114,10 @@ toolkit::Bitmap loadPicture(const QString& path)
 
 bool isPictureFileName(const QString& path) { return formatByExtension(QFileInfo(path).suffix()) != nullptr; }
 
-toolkit::Bitmap decodePicture(const QByteArray& bytes, const QString& fileName) { return formatOf(bytes, fileName).read(bytes); }
+toolkit::Bitmap decodePicture(const QByteArray& bytes, const QString& fileName)
+{
+    return formatOf(bytes, fileName).read(bytes);
+}
 
 void savePicture(const toolkit::Bitmap& bitmap, const QString& path)
 {

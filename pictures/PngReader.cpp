@@ -252,7 +252,10 @@ bool isPng(ByteView image)
     return image.holds(0, sizeof kSignature) && std::equal(std::begin(kSignature), std::end(kSignature), image.data());
 }
 
-void ensurePngFits(ByteView image) { toolkit::picture::ensurePictureFits(bigEndian32(image, kWidthAt), bigEndian32(image, kHeightAt)); }
+void ensurePngFits(ByteView image)
+{
+    toolkit::picture::ensurePictureFits(bigEndian32(image, kWidthAt), bigEndian32(image, kHeightAt));
+}
 
 toolkit::Bitmap decodePng(ByteView image)
 {

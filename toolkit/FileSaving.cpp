@@ -20,7 +20,7 @@
 namespace toolkit {
 namespace {
 
-using toolkit::picture::FileDescriptor;
+using picture::FileDescriptor;
 
 [[noreturn]] void failToCreate(const QString& path, int errorCode) { toolkit::failToCreate(path, systemErrorText(errorCode)); }
 
@@ -29,7 +29,7 @@ using toolkit::picture::FileDescriptor;
 void ensureRegular(const QString& path, mode_t mode)
 {
     if (!S_ISREG(mode))
-        toolkit::failToCreate(path, QStringLiteral("Это %1, а не обычный файл").arg(toolkit::picture::kindOfFile(mode)));
+        toolkit::failToCreate(path, QStringLiteral("Это %1, а не обычный файл").arg(picture::kindOfFile(mode)));
 }
 
 struct Written {

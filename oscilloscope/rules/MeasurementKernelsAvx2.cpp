@@ -44,8 +44,8 @@ void luminanceRun(const std::uint32_t* words, int count, std::uint8_t* values)
     }
     for (; x < count; ++x)
         values[x] = static_cast<std::uint8_t>(line_signal::Luminance(static_cast<int>(words[x] & 0xFF),
-                                                                    static_cast<int>((words[x] >> 8) & 0xFF),
-                                                                    static_cast<int>((words[x] >> 16) & 0xFF)));
+                                                                     static_cast<int>((words[x] >> 8) & 0xFF),
+                                                                     static_cast<int>((words[x] >> 16) & 0xFF)));
 }
 
 }  // namespace

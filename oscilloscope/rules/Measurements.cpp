@@ -188,7 +188,7 @@ double peakSignalToNoise(double meanSquaredError)
 QString profileText(LineStandard standard, const std::vector<double>& levels)
 {
     line_signal::SpreadsheetText table({QStringLiteral("Столбец"), QStringLiteral("Время, мкс"),
-                                       QStringLiteral("Уровень"), QStringLiteral("Уровень, мВ")});
+                                        QStringLiteral("Уровень"), QStringLiteral("Уровень, мВ")});
     for (std::size_t column = 0; column < levels.size(); ++column) {
         const double level = levels[column];
         table.addLine({QString::number(column),
@@ -232,8 +232,8 @@ namespace {
 QString statisticsTable(const RegionStatistics* statistics)
 {
     line_signal::SpreadsheetText table({QStringLiteral("Канал"), QStringLiteral("Среднее"), QStringLiteral("СКО"),
-                                       QStringLiteral("Минимум"), QStringLiteral("Максимум"),
-                                       QStringLiteral("ОСШ, дБ")});
+                                        QStringLiteral("Минимум"), QStringLiteral("Максимум"),
+                                        QStringLiteral("ОСШ, дБ")});
     constexpr Channel kRows[] = {Channel::red, Channel::green, Channel::blue, Channel::luminance};
     for (const Channel channel : kRows) {
         const QString name = QString::fromUtf8(kChannelNames[static_cast<int>(channel)]);

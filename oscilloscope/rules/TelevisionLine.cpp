@@ -213,7 +213,7 @@ std::vector<double> televisionLine(LineStandard standard, LineContent content, c
 namespace {
 
 line_signal::SpreadsheetText televisionLineTable(LineStandard standard, LineContent content,
-                                                const std::vector<toolkit::TColor>& row, int lineNumber)
+                                                 const std::vector<toolkit::TColor>& row, int lineNumber)
 {
     const std::vector<double> samples =
         televisionLine(standard, content, row, lineNumber, kSamplesPerMicrosecond * 1e6);

@@ -12,8 +12,7 @@ namespace {
 
 ByteView viewOf(const RecordBytes& bytes)
 {
-    return ByteView(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    return ByteView(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 // A bitmap a metafile cannot show is left out of the picture, not an error.

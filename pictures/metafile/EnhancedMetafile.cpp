@@ -338,7 +338,8 @@ bool EmfDecoder::playObjects(std::uint32_t type, const RecordBytes& record)
         const auto brush = record.as<U_EMRCREATEDIBPATTERNBRUSHPT>();
         const toolkit::Bitmap pattern =
             decodeDib(record.slice(brush.offBmi, brush.cbBmi), record.slice(brush.offBits, brush.cbBits));
-        player_.createObject(brush.ihBrush, LogicalBrush{U_BS_DIBPATTERNPT, toolkit::clBlack, 0, pattern.image().copy()});
+        player_.createObject(brush.ihBrush,
+                             LogicalBrush{U_BS_DIBPATTERNPT, toolkit::clBlack, 0, pattern.image().copy()});
         break;
     }
     case U_EMR_EXTCREATEFONTINDIRECTW: {

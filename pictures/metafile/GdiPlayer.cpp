@@ -42,7 +42,10 @@ constexpr std::uint32_t kBlackness = 0x00000042;
 constexpr std::uint32_t kWhiteness = 0x00FF0062;
 constexpr std::uint32_t kPatternCopy = 0x00F00021;
 
-QColor qtColour(toolkit::TColor colour) { return QColor(toolkit::redOf(colour), toolkit::greenOf(colour), toolkit::blueOf(colour)); }
+QColor qtColour(toolkit::TColor colour)
+{
+    return QColor(toolkit::redOf(colour), toolkit::greenOf(colour), toolkit::blueOf(colour));
+}
 
 double clampCoordinate(double value) { return std::clamp(value, -kCoordinateLimit, kCoordinateLimit); }
 
@@ -843,7 +846,7 @@ void GdiPlayer::patternFill(const QRectF& destination, std::uint32_t rasterOpera
 }
 
 toolkit::Bitmap playIntoPicture(QSize size, const DeviceSpace& device, std::size_t objectCapacity,
-                       const std::function<void(GdiPlayer&)>& play)
+                                const std::function<void(GdiPlayer&)>& play)
 {
     // Qt draws lines into 32-bit RGB many times faster than into the bitmap's
     // own format; the picture converts once at the end.

@@ -205,6 +205,6 @@ private:
 // Plays a metafile into a white picture of the given size: play feeds the
 // player its records.
 toolkit::Bitmap playIntoPicture(QSize size, const DeviceSpace& device, std::size_t objectCapacity,
-                       const std::function<void(GdiPlayer&)>& play);
+                                const std::function<void(GdiPlayer&)>& play);
 
 }  // namespace pictures::metafile

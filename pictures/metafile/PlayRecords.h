@@ -27,7 +27,10 @@ struct MetafileFrame {
 inline constexpr double kPicturePixelsPerInch = 96;
 
 // A colour as both kinds of metafile store it.
-inline toolkit::TColor colourOf(const U_COLORREF& colour) { return toolkit::rgb(colour.Red, colour.Green, colour.Blue); }
+inline toolkit::TColor colourOf(const U_COLORREF& colour)
+{
+    return toolkit::rgb(colour.Red, colour.Green, colour.Blue);
+}
 
 // The record that starts at an offset, when its size is sane and it lies inside the file.
 using RecordFinder = std::optional<RecordBytes> (*)(const PaddedBytes& file, std::size_t offset);
@@ -38,8 +41,8 @@ using RecordFinder = std::optional<RecordBytes> (*)(const PaddedBytes& file, std
 // record, or that needs more records or time than the budget, is refused with
 // an error that names the subject ("Расширенный метафайл", "Метафайл").
 template <class Decoder>
-toolkit::Bitmap playRecords(const PaddedBytes& file, const MetafileFrame& frame, RecordFinder recordAt, const QString& subject,
-                   const PlayBudget& budget)
+toolkit::Bitmap playRecords(const PaddedBytes& file, const MetafileFrame& frame, RecordFinder recordAt,
+                            const QString& subject, const PlayBudget& budget)
 {
     return playIntoPicture(frame.pictureSize, frame.device, frame.objectCount, [&](GdiPlayer& player) {
         Decoder decoder(player);

@@ -14,8 +14,8 @@
 namespace picture_tests {
 namespace {
 
-using toolkit::Bitmap;
 using pictures::decodePicture;
+using toolkit::Bitmap;
 
 constexpr int kV5HeaderBytes = 124;
 

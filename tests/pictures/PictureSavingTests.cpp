@@ -25,8 +25,8 @@
 namespace picture_tests {
 namespace {
 
-using toolkit::Bitmap;
 using pictures::savePicture;
+using toolkit::Bitmap;
 
 // 7 columns, so that every row needs padding to 4 bytes.
 Bitmap sevenByThree()

@@ -73,7 +73,8 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         expectPixelsOf(pictures::loadPicture(path), expected, width, height, path + " from its file");
-        expectPixelsOf(pictures::decodePicture(file.readAll(), path), expected, width, height, path + " from its bytes");
+        expectPixelsOf(pictures::decodePicture(file.readAll(), path), expected, width, height,
+                       path + " from its bytes");
     }
 };
 

@@ -15,8 +15,8 @@
 namespace picture_tests {
 namespace {
 
-using toolkit::Bitmap;
 using pictures::decodePicture;
+using toolkit::Bitmap;
 
 constexpr TColor kWhite = 0x00FFFFFF;
 

@@ -24,9 +24,9 @@
 namespace picture_tests {
 namespace {
 
-using toolkit::Bitmap;
 using pictures::DibLayout;
 using pictures::RowConverter;
+using toolkit::Bitmap;
 
 constexpr int kOddWidths[] = {1, 2, 3, 5, 7, 33};
 

@@ -19,13 +19,15 @@
 #include <string>
 #include <vector>
 
+using namespace processing;
+
 namespace {
 
 // --- After construction.
 
 struct Construction {
     const char* name;
-    std::function<std::unique_ptr<processing::TRegionDialog>()> create;
+    std::function<std::unique_ptr<TRegionDialog>()> create;
     int clientHeight;
     int startRowMaximum;
     int startElementMaximum;
@@ -35,22 +37,22 @@ struct Construction {
     int parameterPosition;
     const char* parameterCaption;
     const char* parameterText;
-    std::function<int(const processing::TRegionDialog&)> parameter;
+    std::function<int(const TRegionDialog&)> parameter;
     int parameterValue;
 };
 
 void PrintTo(const Construction& construction, std::ostream* out) { *out << construction.name; }
 
 template <typename Dialog>
-std::function<std::unique_ptr<processing::TRegionDialog>()> creating()
+std::function<std::unique_ptr<TRegionDialog>()> creating()
 {
     return [] { return std::make_unique<Dialog>(); };
 }
 
 template <typename Dialog, typename Member>
-std::function<int(const processing::TRegionDialog&)> member(Member Dialog::*field)
+std::function<int(const TRegionDialog&)> member(Member Dialog::*field)
 {
-    return [field](const processing::TRegionDialog& dialog) { return static_cast<const Dialog&>(dialog).*field; };
+    return [field](const TRegionDialog& dialog) { return static_cast<const Dialog&>(dialog).*field; };
 }
 
 class DialogAfterConstruction : public testing::TestWithParam<Construction> {};
@@ -58,7 +60,7 @@ class DialogAfterConstruction : public testing::TestWithParam<Construction> {};
 TEST_P(DialogAfterConstruction, HoldsTheWholePictureAndTheFirstParameter)
 {
     const Construction& expected = GetParam();
-    const std::unique_ptr<processing::TRegionDialog> dialog = expected.create();
+    const std::unique_ptr<TRegionDialog> dialog = expected.create();
 
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Dialog"));
     EXPECT_EQ(dialog->size(), QSize(448, expected.clientHeight));
@@ -94,27 +96,27 @@ TEST_P(DialogAfterConstruction, HoldsTheWholePictureAndTheFirstParameter)
 
 INSTANTIATE_TEST_SUITE_P(
     Family, DialogAfterConstruction,
-    testing::Values(Construction{"TDialoga6", creating<processing::TDialoga6>(), 252, 480, 640, 220, 1, 400, 100, "Гамма", "1",
-                                 member(&processing::TDialoga6::GammaPercent), 100},
-                    Construction{"TDialoga1", creating<processing::TDialoga1>(), 302, 480, 640, 268, 0, 255, 1,
-                                 "Начало динамического диапазона", "1", member(&processing::TDialoga1::DynamicRangeStart), 1},
-                    Construction{"TDialoga2", creating<processing::TDialoga2>(), 251, 480, 640, 216, 1, 200, 2,
-                                 "Коэффициент подчеркивания границ", "0.02", member(&processing::TDialoga2::EmphasisPercent), 2},
-                    Construction{"TDialoga2F", creating<processing::TDialoga2F>(), 248, 480, 640, 214, 0, 4, 2,
-                                 "Число отсчетов в крестообразном окне", "5", member(&processing::TDialoga2F::WindowSize), 5},
-                    Construction{"TDialoga8", creating<processing::TDialoga8>(), 249, 551, 720, 214, 1, 8, 8,
-                                 "Число уровней квантования", "256", member(&processing::TDialoga8::LevelCount), 256}),
+    testing::Values(Construction{"TDialoga6", creating<TDialoga6>(), 252, 480, 640, 220, 1, 400, 100, "Гамма", "1",
+                                 member(&TDialoga6::GammaPercent), 100},
+                    Construction{"TDialoga1", creating<TDialoga1>(), 302, 480, 640, 268, 0, 255, 1,
+                                 "Начало динамического диапазона", "1", member(&TDialoga1::DynamicRangeStart), 1},
+                    Construction{"TDialoga2", creating<TDialoga2>(), 251, 480, 640, 216, 1, 200, 2,
+                                 "Коэффициент подчеркивания границ", "0.02", member(&TDialoga2::EmphasisPercent), 2},
+                    Construction{"TDialoga2F", creating<TDialoga2F>(), 248, 480, 640, 214, 0, 4, 2,
+                                 "Число отсчетов в крестообразном окне", "5", member(&TDialoga2F::WindowSize), 5},
+                    Construction{"TDialoga8", creating<TDialoga8>(), 249, 551, 720, 214, 1, 8, 8,
+                                 "Число уровней квантования", "256", member(&TDialoga8::LevelCount), 256}),
     [](const testing::TestParamInfo<Construction>& construction) { return std::string(construction.param.name); });
 
 TEST(TDialoga1, HasItsSecondParameterLineAndTheOthersDoNot)
 {
-    processing::TDialoga1 contrast;
+    TDialoga1 contrast;
     EXPECT_EQ(contrast.DynamicRangeEnd, 255);
     EXPECT_EQ(contrast.Label12->text(), QStringLiteral("255"));
     EXPECT_EQ(contrast.Label13->text(), QStringLiteral("Конец динамического диапазона"));
     EXPECT_EQ(contrast.ScrollBar6->position(), 255);
     EXPECT_FALSE(contrast.ScrollBar6->isHidden());
-    processing::TDialoga6 gamma;
+    TDialoga6 gamma;
     EXPECT_TRUE(gamma.ScrollBar6->isHidden());
     EXPECT_TRUE(gamma.Label12->isHidden());
     EXPECT_TRUE(gamma.Label13->isHidden());
@@ -124,13 +126,13 @@ TEST(TDialoga1, HasItsSecondParameterLineAndTheOthersDoNot)
 
 TEST(ParameterHandlers, HundredthsShowInTheShortestDecimalForm)
 {
-    processing::TDialoga6 gamma;
+    TDialoga6 gamma;
     for (const auto& [position, text] : {std::pair{150, "1.5"}, {2, "0.02"}, {400, "4"}, {1, "0.01"}, {100, "1"}}) {
         gamma.ScrollBar5->setPosition(position);
         EXPECT_EQ(gamma.GammaPercent, position);
         EXPECT_EQ(gamma.Label10->text(), QString::fromUtf8(text));
     }
-    processing::TDialoga2 emphasis;
+    TDialoga2 emphasis;
     emphasis.ScrollBar5->setPosition(75);
     EXPECT_EQ(emphasis.EmphasisPercent, 75);
     EXPECT_EQ(emphasis.Label10->text(), QStringLiteral("0.75"));
@@ -140,7 +142,7 @@ TEST(ParameterHandlers, HundredthsUseTheUsersDecimalSeparator)
 {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    processing::TDialoga2 emphasis;
+    TDialoga2 emphasis;
     EXPECT_EQ(emphasis.Label10->text(), QStringLiteral("0,02"));
     QLocale::setDefault(before);
 }
@@ -159,7 +161,7 @@ class TDialoga1Range : public testing::TestWithParam<RangeCase> {};
 TEST_P(TDialoga1Range, KeepsTheStartBelowTheEnd)
 {
     const RangeCase c = GetParam();
-    processing::TDialoga1 dialog;
+    TDialoga1 dialog;
     // Order the moves so that the first one is never refused.
     if (c.start < dialog.DynamicRangeStart) {
         dialog.ScrollBar5->setPosition(c.start);
@@ -187,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TDialoga1Range,
 
 TEST(ParameterHandlers, WindowSizeIsTwicePositionPlusOne)
 {
-    processing::TDialoga2F median;
+    TDialoga2F median;
     for (const auto& [position, windowSize] : {std::pair{0, 1}, {1, 3}, {3, 7}, {4, 9}, {2, 5}}) {
         median.ScrollBar5->setPosition(position);
         EXPECT_EQ(median.WindowSize, windowSize);
@@ -197,7 +199,7 @@ TEST(ParameterHandlers, WindowSizeIsTwicePositionPlusOne)
 
 TEST(ParameterHandlers, LevelCountDoublesPositionTimes)
 {
-    processing::TDialoga8 quantization;
+    TDialoga8 quantization;
     for (const auto& [position, levelCount] : {std::pair{1, 2}, {2, 4}, {5, 32}, {7, 128}, {8, 256}}) {
         quantization.ScrollBar5->setPosition(position);
         EXPECT_EQ(quantization.LevelCount, levelCount);
@@ -207,7 +209,7 @@ TEST(ParameterHandlers, LevelCountDoublesPositionTimes)
 
 TEST(RegionHandlers, AcceptAStartBeyondTheEnd)
 {
-    processing::TDialoga8 dialog;
+    TDialoga8 dialog;
     dialog.ScrollBar2->setPosition(100);
     dialog.ScrollBar1->setPosition(300);
     dialog.ScrollBar4->setPosition(10);
@@ -226,9 +228,9 @@ TEST(RegionHandlers, AcceptAStartBeyondTheEnd)
 
 TEST(ShownModally, CancelKeepsTheMovedValuesAndTheNextShowingShowsThem)
 {
-    processing::TDialoga2F dialog;
+    TDialoga2F dialog;
     testing_support::answerWith([](QDialog& shown) {
-        auto& median = dynamic_cast<processing::TDialoga2F&>(shown);
+        auto& median = dynamic_cast<TDialoga2F&>(shown);
         median.ScrollBar1->setValue(40);
         median.ScrollBar5->setValue(3);
         median.CancelBtn->click();
@@ -238,7 +240,7 @@ TEST(ShownModally, CancelKeepsTheMovedValuesAndTheNextShowingShowsThem)
     EXPECT_EQ(dialog.WindowSize, 7);
 
     testing_support::answerWith([](QDialog& shown) {
-        auto& median = dynamic_cast<processing::TDialoga2F&>(shown);
+        auto& median = dynamic_cast<TDialoga2F&>(shown);
         EXPECT_EQ(median.ScrollBar1->position(), 40);
         EXPECT_EQ(median.Label2->text(), QStringLiteral("40"));
         EXPECT_EQ(median.ScrollBar5->position(), 3);
@@ -251,7 +253,7 @@ TEST(ShownModally, CancelKeepsTheMovedValuesAndTheNextShowingShowsThem)
 
 TEST(ShownModally, EnterIsOkAndEscapeIsCancel)
 {
-    processing::TDialoga6 dialog;
+    TDialoga6 dialog;
     testing_support::answerWith([](QDialog& shown) { QTest::keyClick(&shown, Qt::Key_Return); });
     EXPECT_EQ(dialog.ShowModal(), toolkit::mrOk);
     testing_support::answerWith([](QDialog& shown) { QTest::keyClick(&shown, Qt::Key_Escape); });
@@ -260,10 +262,10 @@ TEST(ShownModally, EnterIsOkAndEscapeIsCancel)
 
 TEST(ShownModally, TabGoesFromOkToCancelAndThenThroughTheBars)
 {
-    processing::TDialoga1 dialog;
+    TDialoga1 dialog;
     std::vector<QWidget*> visited;
     testing_support::answerWith([&visited](QDialog& shown) {
-        auto& contrast = dynamic_cast<processing::TDialoga1&>(shown);
+        auto& contrast = dynamic_cast<TDialoga1&>(shown);
         shown.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
         contrast.OKBtn->setFocus();
@@ -283,7 +285,7 @@ TEST(ShownModally, TabGoesFromOkToCancelAndThenThroughTheBars)
 // first opens, on whatever control last had it when it opens again.
 struct FocusCase {
     const char* name;
-    std::function<std::unique_ptr<processing::TRegionDialog>()> create;
+    std::function<std::unique_ptr<TRegionDialog>()> create;
 };
 
 void PrintTo(const FocusCase& c, std::ostream* out) { *out << c.name; }
@@ -304,7 +306,7 @@ std::string focusedControl()
     return focused ? focused->objectName().toStdString() : "(none)";
 }
 
-std::vector<int> barPositions(const processing::TRegionDialog& dialog)
+std::vector<int> barPositions(const TRegionDialog& dialog)
 {
     std::vector<int> positions;
     for (const toolkit::TScrollBar* bar : dialog.findChildren<toolkit::TScrollBar*>())
@@ -314,7 +316,7 @@ std::vector<int> barPositions(const processing::TRegionDialog& dialog)
 
 TEST_P(DialogFocus, FirstOpensOnOkAndLaterOnTheControlLeftWithTheFocus)
 {
-    const std::unique_ptr<processing::TRegionDialog> dialog = GetParam().create();
+    const std::unique_ptr<TRegionDialog> dialog = GetParam().create();
     const std::vector<int> before = barPositions(*dialog);
     std::string focusOnFirstShowing;
     testing_support::answerWith([&](QDialog& shown) {
@@ -340,11 +342,11 @@ TEST_P(DialogFocus, FirstOpensOnOkAndLaterOnTheControlLeftWithTheFocus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Family, DialogFocus,
-                         testing::Values(FocusCase{"TDialoga6", creating<processing::TDialoga6>()},
-                                         FocusCase{"TDialoga1", creating<processing::TDialoga1>()},
-                                         FocusCase{"TDialoga2", creating<processing::TDialoga2>()},
-                                         FocusCase{"TDialoga2F", creating<processing::TDialoga2F>()},
-                                         FocusCase{"TDialoga8", creating<processing::TDialoga8>()}),
+                         testing::Values(FocusCase{"TDialoga6", creating<TDialoga6>()},
+                                         FocusCase{"TDialoga1", creating<TDialoga1>()},
+                                         FocusCase{"TDialoga2", creating<TDialoga2>()},
+                                         FocusCase{"TDialoga2F", creating<TDialoga2F>()},
+                                         FocusCase{"TDialoga8", creating<TDialoga8>()}),
                          [](const testing::TestParamInfo<FocusCase>& c) { return std::string(c.param.name); });
 
 }  // namespace

@@ -24,9 +24,10 @@
 #include <tuple>
 #include <vector>
 
+using namespace processing;
+
 namespace {
 
-using processing::Region;
 using processing_tests::randomPicture;
 using toolkit::Bitmap;
 using toolkit::TColor;
@@ -135,7 +136,7 @@ void answer(const std::function<void(Dialog&)>& setBars, bool ok = true)
         (ok ? dialog.OKBtn : dialog.CancelBtn)->click();
     });
 }
-void chooseRegion(processing::TRegionDialog& dialog, const Region& region)
+void chooseRegion(TRegionDialog& dialog, const Region& region)
 {
     dialog.ScrollBar1->setValue(region.FirstRow);
     dialog.ScrollBar2->setValue(region.LastRow);
@@ -144,7 +145,7 @@ void chooseRegion(processing::TRegionDialog& dialog, const Region& region)
 }
 void keepDialog()
 {
-    testing_support::answerWith([](QDialog& shown) { dynamic_cast<processing::TRegionDialog&>(shown).OKBtn->click(); });
+    testing_support::answerWith([](QDialog& shown) { dynamic_cast<TRegionDialog&>(shown).OKBtn->click(); });
 }
 
 // --- The workbench with its dialogs, fresh for every test.
@@ -217,7 +218,7 @@ ReferenceCase gammaCase(const char* name, Region region, int gammaPercent)
 {
     return {name, region, false,
             [gammaPercent](TMonitor2& window, const Region& r) {
-                answer<processing::TDialoga6>([&](processing::TDialoga6& dialog) {
+                answer<TDialoga6>([&](TDialoga6& dialog) {
                     chooseRegion(dialog, r);
                     dialog.ScrollBar5->setValue(gammaPercent);
                 });
@@ -230,7 +231,7 @@ ReferenceCase contrastCase(const char* name, Region region, int start, int end)
 {
     return {name, region, false,
             [start, end](TMonitor2& window, const Region& r) {
-                answer<processing::TDialoga1>([&](processing::TDialoga1& dialog) {
+                answer<TDialoga1>([&](TDialoga1& dialog) {
                     chooseRegion(dialog, r);
                     dialog.ScrollBar5->setValue(start);
                     dialog.ScrollBar6->setValue(end);
@@ -245,7 +246,7 @@ ReferenceCase edgeCase(const char* name, Region region, int emphasisPercent)
     return {
         name, region, true,
         [emphasisPercent](TMonitor2& window, const Region& r) {
-            answer<processing::TDialoga2>([&](processing::TDialoga2& dialog) {
+            answer<TDialoga2>([&](TDialoga2& dialog) {
                 chooseRegion(dialog, r);
                 dialog.ScrollBar5->setValue(emphasisPercent);
             });
@@ -258,7 +259,7 @@ ReferenceCase medianCase(const char* name, Region region, int windowSize)
 {
     return {name, region, false,
             [windowSize](TMonitor2& window, const Region& r) {
-                answer<processing::TDialoga2F>([&](processing::TDialoga2F& dialog) {
+                answer<TDialoga2F>([&](TDialoga2F& dialog) {
                     chooseRegion(dialog, r);
                     dialog.ScrollBar5->setValue((windowSize - 1) / 2);
                 });
@@ -271,7 +272,7 @@ ReferenceCase quantizationCase(const char* name, Region region, int bitsKept)
 {
     return {name, region, false,
             [bitsKept](TMonitor2& window, const Region& r) {
-                answer<processing::TDialoga8>([&](processing::TDialoga8& dialog) {
+                answer<TDialoga8>([&](TDialoga8& dialog) {
                     chooseRegion(dialog, r);
                     dialog.ScrollBar5->setValue(bitsKept);
                 });
@@ -333,7 +334,7 @@ TEST_P(EveryCommand, LeavesTheWorkbenchShowingTheProcessedPicture)
         EXPECT_TRUE(window->Image2->isHidden());
         EXPECT_EQ(window->ProgressBar1->value(), 37);
         EXPECT_EQ(window->ProcessCount, 1);
-        dynamic_cast<processing::TRegionDialog&>(shown).OKBtn->click();
+        dynamic_cast<TRegionDialog&>(shown).OKBtn->click();
     });
     (window.get()->*GetParam().click)(nullptr);
 
@@ -361,11 +362,11 @@ TEST_P(EveryCommand, LeavesTheWorkbenchShowingTheProcessedPicture)
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, EveryCommand,
-    testing::Values(Command{"Gamma", &TMonitor2::GammaClick, false, []() -> QDialog* { return processing::Dialoga6; }, 2},
-                    Command{"Dynamic", &TMonitor2::DynamicClick, false, []() -> QDialog* { return processing::Dialoga1; }, 5},
-                    Command{"Contour", &TMonitor2::ContourClick, true, []() -> QDialog* { return processing::Dialoga2; }, 6},
-                    Command{"MED", &TMonitor2::MEDClick, true, []() -> QDialog* { return processing::Dialoga2F; }, 9},
-                    Command{"Quant", &TMonitor2::QuantClick, false, []() -> QDialog* { return processing::Dialoga8; }, 10}),
+    testing::Values(Command{"Gamma", &TMonitor2::GammaClick, false, []() -> QDialog* { return Dialoga6; }, 2},
+                    Command{"Dynamic", &TMonitor2::DynamicClick, false, []() -> QDialog* { return Dialoga1; }, 5},
+                    Command{"Contour", &TMonitor2::ContourClick, true, []() -> QDialog* { return Dialoga2; }, 6},
+                    Command{"MED", &TMonitor2::MEDClick, true, []() -> QDialog* { return Dialoga2F; }, 9},
+                    Command{"Quant", &TMonitor2::QuantClick, false, []() -> QDialog* { return Dialoga8; }, 10}),
     [](const testing::TestParamInfo<Command>& c) { return std::string(c.param.name); });
 
 TEST_P(EveryCommand, OnTheTitleScreenWorksOnAnEmptyPicture)
@@ -385,7 +386,7 @@ TEST_P(EveryCommand, ItsMenuItemRunsItsNamedHandler)
     const auto recordDialog = [](const QDialog*& dialog) {
         testing_support::answerWith([&dialog](QDialog& shown) {
             dialog = &shown;
-            dynamic_cast<processing::TRegionDialog&>(shown).OKBtn->click();
+            dynamic_cast<TRegionDialog&>(shown).OKBtn->click();
         });
     };
     const QDialog* ofHandler = nullptr;
@@ -418,10 +419,10 @@ TEST_P(EveryCommand, HasItsRowInTheOperationsTable)
 
 TEST_F(ProcessingRun, CopiesTheParametersIntoTheMainWindow)
 {
-    answer<processing::TDialoga6>([](processing::TDialoga6& dialog) { dialog.ScrollBar5->setValue(250); });
+    answer<TDialoga6>([](TDialoga6& dialog) { dialog.ScrollBar5->setValue(250); });
     window->GammaClick(nullptr);
     EXPECT_EQ(window->GammaPercent, 250);
-    answer<processing::TDialoga1>([](processing::TDialoga1& dialog) {
+    answer<TDialoga1>([](TDialoga1& dialog) {
         dialog.ScrollBar6->setValue(90);
         dialog.ScrollBar5->setValue(20);
     });
@@ -442,7 +443,7 @@ TEST_P(EmptyRegionRun, ShowsThePlainCopyOfTheSource)
 {
     window->Image1->setPicture(randomPicture(720, 551, 5));
     testing_support::answerWith([](QDialog& shown) {
-        auto& dialog = dynamic_cast<processing::TRegionDialog&>(shown);
+        auto& dialog = dynamic_cast<TRegionDialog&>(shown);
         chooseRegion(dialog, GetParam().region);
         dialog.OKBtn->click();
     });
@@ -462,9 +463,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, EmptyRegionRun,
 TEST_F(ProcessingRun, CancelStillRunsWithTheMovedValues)
 {
     window->Image1->setPicture(Bitmap(720, 551, processing_tests::grey(200)));
-    answer<processing::TDialoga8>([](processing::TDialoga8& dialog) { dialog.ScrollBar5->setValue(1); }, false);
+    answer<TDialoga8>([](TDialoga8& dialog) { dialog.ScrollBar5->setValue(1); }, false);
     window->QuantClick(nullptr);
-    EXPECT_EQ(processing::Dialoga8->LevelCount, 2);
+    EXPECT_EQ(Dialoga8->LevelCount, 2);
     EXPECT_EQ(processed().pixel(10, 10), processing_tests::grey(128));
     EXPECT_EQ(processed().pixel(719, 550), processing_tests::grey(128));
 }
@@ -473,10 +474,10 @@ TEST_F(ProcessingRun, ASecondRunStartsAgainFromTheSource)
 {
     window->Image1->setPicture(randomPicture(720, 551, 9));
     const Bitmap original = source();
-    answer<processing::TDialoga8>([](processing::TDialoga8& dialog) { dialog.ScrollBar5->setValue(1); });
+    answer<TDialoga8>([](TDialoga8& dialog) { dialog.ScrollBar5->setValue(1); });
     window->QuantClick(nullptr);
     ASSERT_NE(processed(), original);
-    answer<processing::TDialoga6>([](processing::TDialoga6& dialog) { dialog.ScrollBar5->setValue(100); });
+    answer<TDialoga6>([](TDialoga6& dialog) { dialog.ScrollBar5->setValue(100); });
     window->GammaClick(nullptr);
     EXPECT_EQ(processed(), original);
     EXPECT_EQ(window->ProcessCount, 2);
@@ -490,7 +491,7 @@ TEST_F(ProcessingRun, TakesTheMarkerOffTheSourceFirst)
     window->Marker.drawOver(300, window->Image1->pictureBitmap(), window->Image2->pictureBitmap());
     ASSERT_EQ(source().pixel(6, 300), toolkit::clBlack);
 
-    answer<processing::TDialoga6>([](processing::TDialoga6& dialog) { dialog.ScrollBar5->setValue(100); });
+    answer<TDialoga6>([](TDialoga6& dialog) { dialog.ScrollBar5->setValue(100); });
     window->GammaClick(nullptr);
     EXPECT_EQ(source(), original);
     EXPECT_EQ(processed(), original);
@@ -505,7 +506,7 @@ TEST_F(ProcessingRun, ProgressShowsEveryRowOfTheRegion)
     QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged,
                      [&shown](int value) { shown.push_back(value); });
 
-    answer<processing::TDialoga8>([](processing::TDialoga8& dialog) { chooseRegion(dialog, {100, 200, 0, 720}); });
+    answer<TDialoga8>([](TDialoga8& dialog) { chooseRegion(dialog, {100, 200, 0, 720}); });
     window->QuantClick(nullptr);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), 0);  // after row 100
@@ -513,7 +514,7 @@ TEST_F(ProcessingRun, ProgressShowsEveryRowOfTheRegion)
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
 
     shown.clear();
-    answer<processing::TDialoga2>([](processing::TDialoga2& dialog) { chooseRegion(dialog, {100, 200, 0, 720}); });
+    answer<TDialoga2>([](TDialoga2& dialog) { chooseRegion(dialog, {100, 200, 0, 720}); });
     window->ContourClick(nullptr);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), 0);

@@ -178,7 +178,8 @@ TEST_F(LineSelection, AfterARunOfASmallPictureBothViewsAreMarked)
     select(300);
     expectMarkedOnly(source(), picture, 300);
     expectMarkedOnly(processed(), processedBefore, 300);
-    expectSaved(line_signal::RowPlanes::kProcessedPlanes, 300, [](int column) { return tellTale(column, 300) ^ 0x00FFFFFF; });
+    expectSaved(line_signal::RowPlanes::kProcessedPlanes, 300,
+                [](int column) { return tellTale(column, 300) ^ 0x00FFFFFF; });
 }
 
 // --- Gestures on the real line selector.

@@ -35,6 +35,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+using video::Mailbox;
+using video::Recording;
 using video::ffmpeg::DecodingRun;
 using video::ffmpeg::DecodingWorker;
 using video::ffmpeg::Demuxer;
@@ -42,9 +44,7 @@ using video::ffmpeg::FrameCache;
 using video::ffmpeg::FrameConverter;
 using video::ffmpeg::FrameIndex;
 using video::ffmpeg::FrameSource;
-using video::Mailbox;
 using video::ffmpeg::PictureMaker;
-using video::Recording;
 
 namespace {
 

@@ -30,11 +30,11 @@
 #include <thread>
 #include <vector>
 
-using video::player::MediaButton;
-using video::player::TMediaPlayer;
 using video::Mailbox;
 using video::Recording;
 using video::VideoStage;
+using video::player::MediaButton;
+using video::player::TMediaPlayer;
 
 namespace {
 
@@ -203,8 +203,7 @@ TEST(StoppedOpening, GivesUpBeforeReadingAnything)
 TEST(StoppedOpening, GivesUpReadingAtTheNextReadOfTheFile)
 {
     std::stop_source stop;
-    video::ffmpeg::Demuxer demuxer(numbered::loopedLongRecording(QStringLiteral("looped.mkv"), 100),
-                                    stop.get_token());
+    video::ffmpeg::Demuxer demuxer(numbered::loopedLongRecording(QStringLiteral("looped.mkv"), 100), stop.get_token());
     video::ffmpeg::PacketPtr packet = video::ffmpeg::allocatePacket();
     ASSERT_TRUE(demuxer.read(*packet));
     stop.request_stop();

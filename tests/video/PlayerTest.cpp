@@ -301,8 +301,8 @@ protected:
     QString readoutOf(int frame) const
     {
         return video::player::positionText(frame,
-                                            player_->knowsLength() ? std::optional(GetParam().frames) : std::nullopt,
-                                            GetParam().format.framesPerSecond);
+                                           player_->knowsLength() ? std::optional(GetParam().frames) : std::nullopt,
+                                           GetParam().format.framesPerSecond);
     }
 };
 
@@ -746,7 +746,7 @@ protected:
     QString readoutOf(int frame) const
     {
         return video::player::positionText(frame, player_->Length(),
-                                            numbered::indexAtTheFront().format.framesPerSecond);
+                                           numbered::indexAtTheFront().format.framesPerSecond);
     }
 };
 

@@ -19,8 +19,8 @@
 #include <gtest/gtest.h>
 
 using toolkit::Bitmap;
-using video::player::MediaButton;
 using toolkit::TColor;
+using video::player::MediaButton;
 using video::player::TMediaPlayer;
 
 namespace {

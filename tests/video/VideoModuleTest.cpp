@@ -19,8 +19,8 @@
 
 #include <cerrno>
 
-using video::player::TMediaPlayer;
 using video::player::loadVideoStage;
+using video::player::TMediaPlayer;
 
 namespace {
 

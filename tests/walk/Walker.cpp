@@ -279,7 +279,8 @@ void Walker::openRecording()
     // The recording opens while the window answers.
     check(QTest::qWaitFor([&player] { return !player.isOpening(); }, 20000), "the recording never finished opening");
     if (choice.fails)
-        check(player.mode() == video::player::TMediaPlayer::Mode::NotOpen, "a recording is open after a failed opening");
+        check(player.mode() == video::player::TMediaPlayer::Mode::NotOpen,
+              "a recording is open after a failed opening");
     else if (!choice.path.isEmpty() && !choice.isFolder)
         check(player.mode() == video::player::TMediaPlayer::Mode::Stopped && player.Position() == 0,
               "the recording did not open at its first frame");

@@ -5,7 +5,4 @@
 
 #include <QtGlobal>
 
-extern "C" Q_DECL_EXPORT const video::VideoStage* workbenchVideoStage()
-{
-    return &video::ffmpeg::ffmpegStage();
-}
+extern "C" Q_DECL_EXPORT const video::VideoStage* workbenchVideoStage() { return &video::ffmpeg::ffmpegStage(); }

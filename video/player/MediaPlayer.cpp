@@ -227,8 +227,7 @@ namespace {
 
 using News = Mailbox::News;
 
-std::unique_ptr<Recording> openAtFirstFrame(const QString& path, std::shared_ptr<Mailbox> news,
-                                                   std::stop_token stop)
+std::unique_ptr<Recording> openAtFirstFrame(const QString& path, std::shared_ptr<Mailbox> news, std::stop_token stop)
 {
     std::unique_ptr<Recording> recording = videoStage().open(path, std::move(news), std::move(stop));
     // Asked at no size, the first frame is decoded without an image made of it.
@@ -338,8 +337,7 @@ void TMediaPlayer::letGo()
     // next read, on their own time.
     session_->news->close();
     session_->stop.request_stop();
-    runElsewhere(
-        [session = std::move(session_), recording = std::shared_ptr<Recording>(std::move(recording_))] {});
+    runElsewhere([session = std::move(session_), recording = std::shared_ptr<Recording>(std::move(recording_))] {});
 }
 
 void TMediaPlayer::setFrames(int frames) { frames_ = std::max(0, frames); }

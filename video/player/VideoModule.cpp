@@ -57,7 +57,8 @@ const VideoStage& loadVideoStage(const QStringList& folders)
     const auto entry = reinterpret_cast<VideoStageEntry>(module.resolve(kVideoStageEntry));
     if (!entry) {
         module.unload();
-        throw toolkit::Error(QStringLiteral("Не удаётся загрузить модуль видео: в %1 нет %2").arg(path, kVideoStageEntry));
+        throw toolkit::Error(
+            QStringLiteral("Не удаётся загрузить модуль видео: в %1 нет %2").arg(path, kVideoStageEntry));
     }
     return *entry();
 }
