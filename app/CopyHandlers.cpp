@@ -55,9 +55,9 @@ toolkit::Bitmap TMonitor2::pictureToCopy(const toolkit::TImage& view) const
 {
     const toolkit::Bitmap& picture = *view.picture();
     if (&view == Image1)
-        return Marker.unmarked(picture, linesignal::MarkedView::source);
+        return Marker.unmarked(picture, line_signal::MarkedView::source);
     if (&view == Image2)
-        return Marker.unmarked(picture, linesignal::MarkedView::processed);
+        return Marker.unmarked(picture, line_signal::MarkedView::processed);
     return picture;
 }
 
@@ -79,5 +79,5 @@ void TMonitor2::saveLineSignalAs()
 {
     SaveSignalDialog.setSuggestedName(QStringLiteral("сигнал-строки-%1.csv").arg(TracedRow));
     if (SaveSignalDialog.Execute())
-        toolkit::saveFile(SaveSignalDialog.FileName, linesignal::lineSignalFile(Planes, TracedRow, outputTraced_));
+        toolkit::saveFile(SaveSignalDialog.FileName, line_signal::lineSignalFile(Planes, TracedRow, outputTraced_));
 }

@@ -156,10 +156,10 @@ void TMonitor2::wireLineSelector()
 void TMonitor2::setUpFileDialogs()
 {
     // The save dialog offers only the kinds a picture is written in.
-    OpenPictureDialog1.setFilters(toolkit::pictureFileFilters());
-    SavePictureDialog1.setFilters(toolkit::pictureSaveFilters());
+    OpenPictureDialog1.setFilters(pictures::pictureFileFilters());
+    SavePictureDialog1.setFilters(pictures::pictureSaveFilters());
     for (toolkit::TFileDialog* dialog : {&OpenPictureDialog1, &SavePictureDialog1})
-        dialog->setPreview(toolkit::loadPicturePreview);
+        dialog->setPreview(pictures::loadPicturePreview);
     if (const QString samples = samplesFolder(QCoreApplication::applicationDirPath()); !samples.isEmpty())
         for (toolkit::TFileDialog* dialog : {&OpenPictureDialog1, &SavePictureDialog1, &OpenDialog1})
             dialog->addPlace(samples);
@@ -240,8 +240,8 @@ void TMonitor2::OpenClick(QObject*)
     // Nothing new is loaded, and the marker is only a display aid: give the
     // marked row its true colours back in the views that still show it,
     // before the workbench forgets where it was.
-    Marker.restoreIn(*Image1, linesignal::MarkedView::source);
-    Marker.restoreIn(*Image2, linesignal::MarkedView::processed);
+    Marker.restoreIn(*Image1, line_signal::MarkedView::source);
+    Marker.restoreIn(*Image2, line_signal::MarkedView::processed);
     startWorkOnPicture();
 }
 
@@ -261,8 +261,8 @@ void TMonitor2::openPictureInMode(const QString& path)
     // The marker is only a display aid: the marked row gets its true colours
     // back in the processed view, which keeps the result of the last run,
     // hidden, so a file saved now holds that result as it was.
-    Marker.restoreIn(*Image2, linesignal::MarkedView::processed);
-    Image1->setPicture(toolkit::loadPicture(path));
+    Marker.restoreIn(*Image2, line_signal::MarkedView::processed);
+    Image1->setPicture(pictures::loadPicture(path));
     startWorkOnPicture();
 }
 
@@ -277,7 +277,7 @@ void TMonitor2::startWorkOnPicture()
     Button1->hide();
     Button2->setEnabled(false);
     Button2->hide();
-    ScrollBar1->setPosition(linesignal::kSelectorRest);
+    ScrollBar1->setPosition(line_signal::kSelectorRest);
     Image1->show();
     ScrollBar1->show();
     Panel5->show();
@@ -289,7 +289,7 @@ void TMonitor2::startWorkOnPicture()
 
 void TMonitor2::openFile(const QString& path)
 {
-    if (toolkit::isPictureFileName(path)) {
+    if (pictures::isPictureFileName(path)) {
         showPictureMode();
         openPictureInMode(path);
     } else {
@@ -357,7 +357,7 @@ void TMonitor2::saveProcessedPictureAs()
         throw toolkit::Error(kNothingToSave);
     if (!SavePictureDialog1.Execute())
         return;
-    toolkit::savePicture(Marker.unmarked(*picture, linesignal::MarkedView::processed), SavePictureDialog1.FileName);
+    pictures::savePicture(Marker.unmarked(*picture, line_signal::MarkedView::processed), SavePictureDialog1.FileName);
 }
 
 void TMonitor2::N6Click(QObject*) { close(); }

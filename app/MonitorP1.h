@@ -69,10 +69,10 @@ public:
     std::int32_t SelectedRow = 0;
     std::int32_t ProcessCount = 0;
     std::int32_t TracedRow = 0;
-    RowPlanes Planes;
+    line_signal::RowPlanes Planes;
     // The marker a line selection draws over MarkedRow, and which views
     // still carry it.
-    linesignal::LineMarker Marker{MarkedRow, Planes};
+    line_signal::LineMarker Marker{MarkedRow, Planes};
 
     // MarkedRow when no row carries the marker: a row above every picture.
     static constexpr int kNoMarkedRow = -10;
@@ -211,7 +211,7 @@ private:
     static QStringList localFilesOf(const QMimeData& dropped);
     static QString localFileOf(const QUrl& url);
     // The channel whose radio button is checked.
-    linesignal::SignalChannel chosenChannel() const;
+    line_signal::SignalChannel chosenChannel() const;
     void showCoordinates(int x, int y);
     void showReadoutOver(toolkit::TImage& view, int x, int y);
     // One press of the two-press distance measurement, in any view.

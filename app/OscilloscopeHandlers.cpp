@@ -21,22 +21,22 @@ oscilloscope::WorkbenchState TMonitor2::oscilloscopeState()
     state.tracedRow = TracedRow;
     state.channel = chosenChannel();
     const auto tracedRowOf = [this](int firstPlane) {
-        std::vector<toolkit::TColor> row(RowPlanes::kColumns);
-        for (int column = 0; column < RowPlanes::kColumns; ++column)
+        std::vector<toolkit::TColor> row(line_signal::RowPlanes::kColumns);
+        for (int column = 0; column < line_signal::RowPlanes::kColumns; ++column)
             row[static_cast<std::size_t>(column)] = Planes.savedColour(firstPlane, column, TracedRow);
         return row;
     };
     if (shownCurves_.input)
-        state.input = tracedRowOf(RowPlanes::kSourcePlanes);
+        state.input = tracedRowOf(line_signal::RowPlanes::kSourcePlanes);
     if (shownCurves_.output)
-        state.output = tracedRowOf(RowPlanes::kProcessedPlanes);
+        state.output = tracedRowOf(line_signal::RowPlanes::kProcessedPlanes);
     if (const toolkit::Bitmap* source = Image1->picture())
-        state.source = Marker.unmarked(*source, linesignal::MarkedView::source);
+        state.source = Marker.unmarked(*source, line_signal::MarkedView::source);
     // The processed view keeps the last result of a picture opened before:
     // only a run or a capture since the opening gives this picture its own.
     const bool ranSinceOpening = ProcessCount > 0;
     if (const toolkit::Bitmap* processed = Image2->picture(); processed && (ranSinceOpening || frameCaptured_))
-        state.processed = Marker.unmarked(*processed, linesignal::MarkedView::processed);
+        state.processed = Marker.unmarked(*processed, line_signal::MarkedView::processed);
     if (lastOperation_ && ranSinceOpening)
         state.lastRunRegion = regionRectangle(lastOperation_->dialog.get()->region(), lastOperation_->regionEnd);
     return state;

@@ -6,7 +6,7 @@
 // Line selection, the signal trace and the pointer readouts: the window's
 // controls around what signal/ draws and measures.
 
-using namespace linesignal;
+using namespace line_signal;
 
 namespace {
 
@@ -18,7 +18,7 @@ void offer(QPushButton* signalButton)
 
 }  // namespace
 
-linesignal::SignalChannel TMonitor2::chosenChannel() const
+line_signal::SignalChannel TMonitor2::chosenChannel() const
 {
     if (RadioButton2->isChecked())
         return SignalChannel::red;
@@ -31,7 +31,7 @@ linesignal::SignalChannel TMonitor2::chosenChannel() const
 
 void TMonitor2::clearTraceView()
 {
-    linesignal::clearTraceView(Image5->canvas());
+    line_signal::clearTraceView(Image5->canvas());
     lineTraced_ = false;
     outputTraced_ = false;
     shownCurves_ = {};
@@ -69,7 +69,7 @@ void TMonitor2::Button1Click(QObject*)
     const SignalChannel channel = chosenChannel();
     toolkit::Bitmap& trace = Image5->canvas();
     eraseCurveOf(Image1->shownPicture(), TracedRow, channel, trace);
-    drawSavedCurve(Planes, RowPlanes::kSourcePlanes, SelectedRow, channel, kInputCurve, trace);
+    drawSavedCurve(Planes, line_signal::RowPlanes::kSourcePlanes, SelectedRow, channel, kInputCurve, trace);
     // An output curve drawn before stays, but is this row's only if the row is.
     outputTraced_ = outputTraced_ && TracedRow == SelectedRow;
     shownCurves_ = {.input = true, .output = shownCurves_.output && TracedRow == SelectedRow};
@@ -100,7 +100,7 @@ void TMonitor2::Button2Click(QObject*)
     toolkit::Bitmap& trace = Image5->canvas();
     eraseCurveOf(Image1->shownPicture(), TracedRow, channel, trace);
     eraseCurveOf(Image2->shownPicture(), TracedRow, channel, trace);
-    drawSavedCurve(Planes, RowPlanes::kProcessedPlanes, SelectedRow, channel, kOutputCurve, trace);
+    drawSavedCurve(Planes, line_signal::RowPlanes::kProcessedPlanes, SelectedRow, channel, kOutputCurve, trace);
     lineTraced_ = true;
     outputTraced_ = true;
     // The erase pass took the earlier input curve away.

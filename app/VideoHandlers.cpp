@@ -66,7 +66,7 @@ void TMonitor2::Button3Click(QObject*)
     Image2->canvas().drawWith(
         [this](QPainter& painter) { ClientArea->render(&painter, kCaptureRect.topLeft(), QRegion(kCaptureRect)); });
     // The capture rectangle covers every column and row a marker can lie on.
-    Marker.coveredIn(linesignal::MarkedView::processed);
+    Marker.coveredIn(line_signal::MarkedView::processed);
     frameCaptured_ = true;
     emit workbenchChanged();
     saveProcessedPictureAs();

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A copy, as a file read from disk is: its own buffer with a terminating zero.
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     try {
-        toolkit::decodePicture(bytes, QStringLiteral(FUZZ_PICTURE_NAME));
+        pictures::decodePicture(bytes, QStringLiteral(FUZZ_PICTURE_NAME));
     } catch (const toolkit::Error&) {
     }
     return 0;

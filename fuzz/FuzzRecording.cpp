@@ -49,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     writeRecording(data, size);
     try {
-        toolkit::media::FrameSource source(recordingPath());
-        const toolkit::media::FrameSource::Shown first = source.frame(0);
+        video::ffmpeg::FrameSource source(recordingPath());
+        const video::ffmpeg::FrameSource::Shown first = source.frame(0);
         if (first.frame)
-            toolkit::media::FrameConverter().convert(*first.frame, source.frameSize(), source.quarterTurns());
+            video::ffmpeg::FrameConverter().convert(*first.frame, source.frameSize(), source.quarterTurns());
     } catch (const toolkit::Error&) {
     }
     return 0;

@@ -33,7 +33,7 @@ std::vector<double> levelsOf(const std::vector<toolkit::TColor>& row, Channel ch
 {
     std::vector<double> levels(row.size());
     std::ranges::transform(row, levels.begin(),
-                           [channel](toolkit::TColor colour) { return linesignal::channelValue(channel, colour); });
+                           [channel](toolkit::TColor colour) { return line_signal::channelValue(channel, colour); });
     return levels;
 }
 
@@ -43,7 +43,7 @@ Curve curveOf(const std::vector<toolkit::TColor>& row, Channel channel, const QC
 {
     Curve curve{levelsOf(row, channel), colour, name};
     for (std::size_t column = 0; column < curve.levels.size(); ++column)
-        if (column < linesignal::kFirstTracedColumn || column > linesignal::kLastTracedColumn)
+        if (column < line_signal::kFirstTracedColumn || column > line_signal::kLastTracedColumn)
             curve.levels[column] = std::numeric_limits<double>::quiet_NaN();
     return curve;
 }

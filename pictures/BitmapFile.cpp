@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-namespace toolkit::picture {
+namespace pictures {
 namespace {
 
 constexpr std::uint32_t kFileHeaderBytes = 14;
@@ -31,7 +31,7 @@ void putU32(std::uint8_t* at, std::uint32_t value)
 }
 
 // Fields not written stay zero: reserved words, no compression, no colour table.
-void writeHeaders(std::uint8_t* file, const Bitmap& bitmap, std::uint32_t pixelBytes)
+void writeHeaders(std::uint8_t* file, const toolkit::Bitmap& bitmap, std::uint32_t pixelBytes)
 {
     std::memset(file, 0, kFileHeaderBytes + kInfoHeaderBytes);
     file[0] = 'B';
@@ -83,7 +83,7 @@ auto withBitmapError(Read read)
     try {
         return read();
     } catch (const InvalidPicture&) {
-        throw Error(QStringLiteral("Bitmap image is not valid"));
+        throw toolkit::Error(QStringLiteral("Bitmap image is not valid"));
     }
 }
 
@@ -113,7 +113,7 @@ bool isWindowsBitmap(const QByteArray& bytes)
     return isDibHeaderSize(file.u32(kFileHeaderBytes));
 }
 
-Bitmap readWindowsBitmap(const QByteArray& head, ByteSource& file)
+toolkit::Bitmap readWindowsBitmap(const QByteArray& head, ByteSource& file)
 {
     return withBitmapError([&] {
         const DibLayout layout = readLayout(head, true);
@@ -121,20 +121,20 @@ Bitmap readWindowsBitmap(const QByteArray& head, ByteSource& file)
     });
 }
 
-Bitmap readWindowsBitmap(const QByteArray& bytes)
+toolkit::Bitmap readWindowsBitmap(const QByteArray& bytes)
 {
     MemorySource file{ByteView(bytes)};
     return readWindowsBitmap(bytes, file);
 }
 
-Bitmap readWindowsBitmapFile(PictureFile& file) { return readWindowsBitmap(file.head(), file); }
+toolkit::Bitmap readWindowsBitmapFile(PictureFile& file) { return readWindowsBitmap(file.head(), file); }
 
 void checkWindowsBitmapHeader(const QByteArray& head)
 {
     withBitmapError([&] { readLayout(head, false); });
 }
 
-QByteArray encodeWindowsBitmap(const Bitmap& bitmap)
+QByteArray encodeWindowsBitmap(const toolkit::Bitmap& bitmap)
 {
     const std::size_t rowBytes = static_cast<std::size_t>(dibRowBytes(bitmap.width(), 24));
     const std::size_t pixelBytes = rowBytes * static_cast<std::size_t>(bitmap.height());
@@ -147,4 +147,4 @@ QByteArray encodeWindowsBitmap(const Bitmap& bitmap)
     return file;
 }
 
-}  // namespace toolkit::picture
+}  // namespace pictures

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace toolkit::picture {
+namespace pictures {
 
 // Bytes read a part at a time by their offset, so that a large picture is
 // decoded without its whole file in memory at once.
@@ -70,4 +70,4 @@ private:
     ByteView window_;
 };
 
-}  // namespace toolkit::picture
+}  // namespace pictures

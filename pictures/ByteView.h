@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace toolkit::picture {
+namespace pictures {
 
 // Thrown by the decoders when the bytes are not a picture of their kind; each
 // reader turns it into the error text of its own format.
@@ -71,4 +71,4 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
-}  // namespace toolkit::picture
+}  // namespace pictures

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace toolkit::picture {
+namespace pictures {
 namespace {
 
 constexpr std::uint32_t kCoreHeaderBytes = 12;
@@ -107,7 +107,7 @@ void readPalette(ByteView dib, const HeaderFields& fields, std::uint64_t colourT
                                             room / static_cast<std::uint64_t>(fields.colourEntryBytes)});
     for (std::uint64_t i = 0; i < entries; ++i) {
         const std::uint64_t at = fields.colourTableStart + i * static_cast<std::uint64_t>(fields.colourEntryBytes);
-        layout.palette[i] = kOpaqueAlpha | rgb(dib.u8(at + 2), dib.u8(at + 1), dib.u8(at));
+        layout.palette[i] = kOpaqueAlpha | toolkit::rgb(dib.u8(at + 2), dib.u8(at + 1), dib.u8(at));
     }
 }
 
@@ -115,14 +115,14 @@ void readPalette(ByteView dib, const HeaderFields& fields, std::uint64_t colourT
 // processor's cache, many enough that reading them costs little per row.
 constexpr std::uint64_t kBandBytes = 512 * 1024;
 
-Bitmap decodeUncompressed(const DibLayout& layout, ByteSource& source, std::uint64_t offset)
+toolkit::Bitmap decodeUncompressed(const DibLayout& layout, ByteSource& source, std::uint64_t offset)
 {
     const std::uint64_t rowBytes = dibRowBytes(layout.width, layout.bitCount);
     const std::uint64_t pixelBytes = rowBytes * static_cast<std::uint64_t>(layout.height);
     // A file too short for its pixels fails before the bitmap is made.
     if (offset > source.size() || pixelBytes > source.size() - offset)
         throw InvalidPicture{};
-    Bitmap bitmap = Bitmap::unfilled(layout.width, layout.height);
+    toolkit::Bitmap bitmap = toolkit::Bitmap::unfilled(layout.width, layout.height);
     const RowConverter converter(layout);
     const int bandRows = static_cast<int>(std::clamp<std::uint64_t>(kBandBytes / rowBytes, 1, layout.height));
     for (int first = 0; first < layout.height; first += bandRows) {
@@ -167,7 +167,7 @@ DibLayout readDibLayout(ByteView dib, std::uint64_t colourTableLimit, DibKind ki
     const std::int64_t rows = fields.height < 0 ? -fields.height : fields.height;
     if (fields.width <= 0 || rows == 0 || !isValidBitCount(fields.bitCount, coreHeader) || !compressionFits(fields))
         throw InvalidPicture{};
-    ensurePictureFits(fields.width, rows);
+    toolkit::picture::ensurePictureFits(fields.width, rows);
 
     DibLayout layout;
     layout.width = static_cast<int>(fields.width);
@@ -184,7 +184,7 @@ DibLayout readDibLayout(ByteView dib, std::uint64_t colourTableLimit, DibKind ki
     return layout;
 }
 
-Bitmap decodeDibPixels(const DibLayout& layout, ByteSource& source, std::uint64_t offset)
+toolkit::Bitmap decodeDibPixels(const DibLayout& layout, ByteSource& source, std::uint64_t offset)
 {
     if (!layout.runLength)
         return decodeUncompressed(layout, source, offset);
@@ -192,10 +192,10 @@ Bitmap decodeDibPixels(const DibLayout& layout, ByteSource& source, std::uint64_
     return expandRunLength(stored, layout);
 }
 
-Bitmap decodeDibPixels(const DibLayout& layout, ByteView pixels)
+toolkit::Bitmap decodeDibPixels(const DibLayout& layout, ByteView pixels)
 {
     MemorySource source(pixels);
     return decodeDibPixels(layout, source, 0);
 }
 
-}  // namespace toolkit::picture
+}  // namespace pictures

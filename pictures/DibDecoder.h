@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-namespace toolkit::picture {
+namespace pictures {
 
 // A device-independent bitmap as its info header describes it: the part that
 // bitmap files and the images inside icons share.
@@ -46,9 +46,9 @@ DibLayout readDibLayout(ByteView dib, std::uint64_t colourTableLimit, DibKind ki
 // Decodes pixel data laid out as described, read from offset on in the source
 // a band of rows (run-length data: a window of bytes) at a time, straight into
 // a bitmap. Throws InvalidPicture when the data is short.
-Bitmap decodeDibPixels(const DibLayout& layout, ByteSource& source, std::uint64_t offset);
+toolkit::Bitmap decodeDibPixels(const DibLayout& layout, ByteSource& source, std::uint64_t offset);
 // The same for pixel data in memory.
-Bitmap decodeDibPixels(const DibLayout& layout, ByteView pixels);
+toolkit::Bitmap decodeDibPixels(const DibLayout& layout, ByteView pixels);
 
 // Bytes one stored row of uncompressed pixels takes: rows are padded to 4 bytes.
 std::uint64_t dibRowBytes(int width, int bitCount);
@@ -59,4 +59,4 @@ inline int bitmapRowOf(const DibLayout& layout, int storedRow)
     return layout.topDown ? storedRow : layout.height - 1 - storedRow;
 }
 
-}  // namespace toolkit::picture
+}  // namespace pictures

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-namespace toolkit::picture {
+namespace pictures {
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
@@ -96,7 +96,7 @@ int RowConverter::convertWholeIndexBytes(const std::uint8_t* stored, std::uint32
 void RowConverter::convertTriples(int first, const std::uint8_t* stored, std::uint32_t* out) const
 {
     for (int x = first; x < layout_.width; ++x)
-        out[x] = kOpaque | rgb(stored[3 * x + 2], stored[3 * x + 1], stored[3 * x]);
+        out[x] = kOpaque | toolkit::rgb(stored[3 * x + 2], stored[3 * x + 1], stored[3 * x]);
 }
 
 // Four pixels from the three words they fill.
@@ -137,4 +137,4 @@ int RowConverter::convertByteQuads(const std::uint8_t* stored, std::uint32_t* ou
     return layout_.width;
 }
 
-}  // namespace toolkit::picture
+}  // namespace pictures

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace toolkit::picture {
+namespace pictures {
 
 // One colour channel of a 16- or 32-bit pixel: its bits, cut to at most 8 and
 // scaled to 0..255 through a table.
@@ -58,4 +58,4 @@ private:
     bool plainQuads_;
 };
 
-}  // namespace toolkit::picture
+}  // namespace pictures

@@ -7,7 +7,7 @@
 
 #include "toolkit/Error.h"
 
-namespace toolkit::picture {
+namespace pictures {
 namespace {
 
 constexpr std::uint16_t kIconResource = 1;
@@ -61,7 +61,7 @@ bool hasAnyAlpha(const DibLayout& layout, ByteView colours)
 }
 
 // 32-bit icons carry their transparency in the fourth byte of each pixel.
-void composeAlphaOverWhite(Bitmap& bitmap, const DibLayout& layout, ByteView colours)
+void composeAlphaOverWhite(toolkit::Bitmap& bitmap, const DibLayout& layout, ByteView colours)
 {
     const std::uint64_t rowBytes = dibRowBytes(layout.width, 32);
     for (int row = 0; row < layout.height; ++row) {
@@ -70,7 +70,7 @@ void composeAlphaOverWhite(Bitmap& bitmap, const DibLayout& layout, ByteView col
         for (int x = 0; x < layout.width; ++x, stored += 4) {
             const int alpha = stored[3];
             const auto overWhite = [alpha](int channel) { return (channel * alpha + 255 * (255 - alpha) + 127) / 255; };
-            words[x] = 0xFF000000u | rgb(overWhite(stored[2]), overWhite(stored[1]), overWhite(stored[0]));
+            words[x] = 0xFF000000u | toolkit::rgb(overWhite(stored[2]), overWhite(stored[1]), overWhite(stored[0]));
         }
     }
 }
@@ -78,7 +78,7 @@ void composeAlphaOverWhite(Bitmap& bitmap, const DibLayout& layout, ByteView col
 // An icon is drawn by AND-ing the mask into the background and XOR-ing the
 // colours over it; over white a set mask bit inverts the colour (the usual
 // black of a transparent pixel becomes white).
-void applyMaskOverWhite(Bitmap& bitmap, const DibLayout& layout, ByteView mask)
+void applyMaskOverWhite(toolkit::Bitmap& bitmap, const DibLayout& layout, ByteView mask)
 {
     const std::uint64_t rowBytes = dibRowBytes(layout.width, 1);
     for (int row = 0; row < layout.height; ++row) {
@@ -90,11 +90,11 @@ void applyMaskOverWhite(Bitmap& bitmap, const DibLayout& layout, ByteView mask)
     }
 }
 
-Bitmap readBitmapImage(ByteView image)
+toolkit::Bitmap readBitmapImage(ByteView image)
 {
     const DibLayout layout = readDibLayout(image, image.size(), DibKind::IconImage);
     const ByteView colours = image.from(layout.colourTableEnd);
-    Bitmap bitmap = decodeDibPixels(layout, colours);
+    toolkit::Bitmap bitmap = decodeDibPixels(layout, colours);
     const std::uint64_t colourBytes =
         dibRowBytes(layout.width, layout.bitCount) * static_cast<std::uint64_t>(layout.height);
     const ByteView mask =
@@ -117,7 +117,7 @@ void ensureImageFits(ByteView image)
 
 }  // namespace
 
-Bitmap readIcon(const QByteArray& bytes)
+toolkit::Bitmap readIcon(const QByteArray& bytes)
 {
     try {
         const ByteView file(bytes);
@@ -125,7 +125,7 @@ Bitmap readIcon(const QByteArray& bytes)
         const ByteView image = file.part(entry.offset, entry.size);
         return isPng(image) ? decodePng(image) : readBitmapImage(image);
     } catch (const InvalidPicture&) {
-        throw Error(QStringLiteral("Изображение значка недопустимо"));
+        throw toolkit::Error(QStringLiteral("Изображение значка недопустимо"));
     }
 }
 
@@ -139,4 +139,4 @@ void checkIconHeader(const QByteArray& head)
     }
 }
 
-}  // namespace toolkit::picture
+}  // namespace pictures

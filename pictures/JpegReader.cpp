@@ -12,7 +12,7 @@
 // jerror.h needs jpeglib.h first.
 #include <jerror.h>
 
-namespace toolkit::picture {
+namespace pictures {
 namespace {
 
 // Progressive pictures come in scans, each a pass over the whole picture. The
@@ -87,7 +87,7 @@ void convertCmykRow(std::uint32_t* words, int width, bool inverted)
         const int red = clear(bytes[0]) * white / 255;
         const int green = clear(bytes[1]) * white / 255;
         const int blue = clear(bytes[2]) * white / 255;
-        words[x] = 0xFF000000u | rgb(red, green, blue);
+        words[x] = 0xFF000000u | toolkit::rgb(red, green, blue);
     }
 }
 
@@ -107,11 +107,11 @@ public:
 
     int width() const { return static_cast<int>(info_.image_width); }
     int height() const { return static_cast<int>(info_.image_height); }
-    Error failure() const
+    toolkit::Error failure() const
     {
         if (info_.input_scan_number > kMostScans)
-            return Error(QStringLiteral("В изображении JPEG более %1 проходов").arg(kMostScans));
-        return Error(QStringLiteral("JPEG error #%1").arg(errors_.manager.msg_code));
+            return toolkit::Error(QStringLiteral("В изображении JPEG более %1 проходов").arg(kMostScans));
+        return toolkit::Error(QStringLiteral("JPEG error #%1").arg(errors_.manager.msg_code));
     }
 
     // Each returns false when libjpeg failed; failure() then tells why.
@@ -119,10 +119,10 @@ public:
     // Prepares the decoding. A progressive picture is read whole here, so its
     // damaged data fails before the bitmap is made.
     bool start();
-    bool readPixels(Bitmap& bitmap);
+    bool readPixels(toolkit::Bitmap& bitmap);
 
 private:
-    void readRows(Bitmap& bitmap);
+    void readRows(toolkit::Bitmap& bitmap);
 
     const QByteArray& bytes_;
     jpeg_decompress_struct info_{};
@@ -155,7 +155,7 @@ bool JpegDecoder::start()
     return true;
 }
 
-bool JpegDecoder::readPixels(Bitmap& bitmap)
+bool JpegDecoder::readPixels(toolkit::Bitmap& bitmap)
 {
     if (setjmp(errors_.jump))
         return false;
@@ -165,7 +165,7 @@ bool JpegDecoder::readPixels(Bitmap& bitmap)
 }
 
 // Decodes straight into the bitmap's scan lines, a few rows per call.
-void JpegDecoder::readRows(Bitmap& bitmap)
+void JpegDecoder::readRows(toolkit::Bitmap& bitmap)
 {
     constexpr JDIMENSION kRowsPerCall = 16;
     JSAMPROW rows[kRowsPerCall];
@@ -183,15 +183,15 @@ void JpegDecoder::readRows(Bitmap& bitmap)
 
 }  // namespace
 
-Bitmap readJpeg(const QByteArray& bytes)
+toolkit::Bitmap readJpeg(const QByteArray& bytes)
 {
     JpegDecoder decoder(bytes);
     if (!decoder.readHeader())
         throw decoder.failure();
-    ensurePictureFits(decoder.width(), decoder.height());
+    toolkit::picture::ensurePictureFits(decoder.width(), decoder.height());
     if (!decoder.start())
         throw decoder.failure();
-    Bitmap bitmap(decoder.width(), decoder.height());
+    toolkit::Bitmap bitmap(decoder.width(), decoder.height());
     if (!decoder.readPixels(bitmap))
         throw decoder.failure();
     return bitmap;
@@ -201,7 +201,7 @@ void checkJpegHeader(const QByteArray& head)
 {
     JpegDecoder decoder(head);
     if (decoder.readHeader())
-        ensurePictureFits(decoder.width(), decoder.height());
+        toolkit::picture::ensurePictureFits(decoder.width(), decoder.height());
 }
 
-}  // namespace toolkit::picture
+}  // namespace pictures

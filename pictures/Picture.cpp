@@ -14,34 +14,33 @@
 
 #include <QFileInfo>
 
-namespace toolkit {
+namespace pictures {
 namespace {
 
 struct PictureFormat {
     QLatin1StringView extension;
     const char* name;  // UTF-8
-    Bitmap (*read)(const QByteArray& bytes);
+    toolkit::Bitmap (*read)(const QByteArray& bytes);
     // Refuses from the head of a file what read would refuse of its header.
     void (*checkHeader)(const QByteArray& head);
     // Reads an open file part by part, for a format that needs not all of it
     // in memory at once; null for the others, which read the whole.
-    Bitmap (*readFile)(picture::PictureFile& file) = nullptr;
+    toolkit::Bitmap (*readFile)(PictureFile& file) = nullptr;
     // Writes a bitmap as a file of the format; null for those not written.
-    QByteArray (*write)(const Bitmap& bitmap) = nullptr;
+    QByteArray (*write)(const toolkit::Bitmap& bitmap) = nullptr;
 };
 
 // The formats in the order the dialogs list them.
 const PictureFormat kFormats[] = {
-    {QLatin1StringView("jpg"), "Файл изображения JPEG", picture::readJpeg, picture::checkJpegHeader},
-    {QLatin1StringView("jpeg"), "Файл изображения JPEG", picture::readJpeg, picture::checkJpegHeader},
-    {QLatin1StringView("bmp"), "Точечные рисунки", picture::readWindowsBitmap, picture::checkWindowsBitmapHeader,
-     picture::readWindowsBitmapFile, picture::encodeWindowsBitmap},
-    {QLatin1StringView("ico"), "Значки", picture::readIcon, picture::checkIconHeader},
+    {QLatin1StringView("jpg"), "Файл изображения JPEG", readJpeg, checkJpegHeader},
+    {QLatin1StringView("jpeg"), "Файл изображения JPEG", readJpeg, checkJpegHeader},
+    {QLatin1StringView("bmp"), "Точечные рисунки", readWindowsBitmap, checkWindowsBitmapHeader, readWindowsBitmapFile,
+     encodeWindowsBitmap},
+    {QLatin1StringView("ico"), "Значки", readIcon, checkIconHeader},
     {QLatin1StringView("emf"), "Расширенные метафайлы", metafile::renderEnhancedMetafile,
      metafile::checkEnhancedMetafileHeader},
     {QLatin1StringView("wmf"), "Метафайлы", metafile::renderWindowsMetafile, metafile::checkWindowsMetafileHeader},
-    {QLatin1StringView("png"), "Изображения PNG", picture::readPng, picture::checkPngHeader, picture::readPngFile,
-     picture::encodePng},
+    {QLatin1StringView("png"), "Изображения PNG", readPng, checkPngHeader, readPngFile, encodePng},
 };
 
 const PictureFormat* formatByExtension(const QString& extension)
@@ -54,7 +53,7 @@ const PictureFormat* formatByExtension(const QString& extension)
 
 [[noreturn]] void failForExtension(const QString& extension)
 {
-    throw Error(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
+    throw toolkit::Error(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
 }
 
 // The format of a file's content: a Windows bitmap by its content whatever
@@ -64,7 +63,7 @@ const PictureFormat& formatOf(const QByteArray& head, const QString& fileName)
 {
     const QString extension = QFileInfo(fileName).suffix();
     const PictureFormat* format =
-        picture::isWindowsBitmap(head) ? formatByExtension(QStringLiteral("bmp")) : formatByExtension(extension);
+        isWindowsBitmap(head) ? formatByExtension(QStringLiteral("bmp")) : formatByExtension(extension);
     if (!format)
         failForExtension(extension);
     return *format;
@@ -74,8 +73,8 @@ const PictureFormat& formatOf(const QByteArray& head, const QString& fileName)
 bool holdsWindowsBitmap(const QString& path)
 {
     try {
-        return picture::isWindowsBitmap(picture::PictureFile(path).head());
-    } catch (const Error&) {
+        return isWindowsBitmap(PictureFile(path).head());
+    } catch (const toolkit::Error&) {
         return false;
     }
 }
@@ -97,7 +96,7 @@ const PictureFormat& savedFormatOf(const QString& path)
 
 }  // namespace
 
-Bitmap loadPicture(const QString& path)
+toolkit::Bitmap loadPicture(const QString& path)
 {
     // The extension is decided first. A file of no known one is looked into
     // only for a bitmap, so one that is missing or cannot be read is simply of
@@ -105,7 +104,7 @@ Bitmap loadPicture(const QString& path)
     const QString extension = QFileInfo(path).suffix();
     if (!formatByExtension(extension) && !holdsWindowsBitmap(path))
         failForExtension(extension);
-    picture::PictureFile file(path);
+    PictureFile file(path);
     const PictureFormat& format = formatOf(file.head(), path);
     // A header the reader refuses costs no more than the head of the file.
     if (!file.isWhole())
@@ -115,15 +114,18 @@ Bitmap loadPicture(const QString& path)
 
 bool isPictureFileName(const QString& path) { return formatByExtension(QFileInfo(path).suffix()) != nullptr; }
 
-Bitmap decodePicture(const QByteArray& bytes, const QString& fileName) { return formatOf(bytes, fileName).read(bytes); }
+toolkit::Bitmap decodePicture(const QByteArray& bytes, const QString& fileName)
+{
+    return formatOf(bytes, fileName).read(bytes);
+}
 
-void savePicture(const Bitmap& bitmap, const QString& path)
+void savePicture(const toolkit::Bitmap& bitmap, const QString& path)
 {
     if (bitmap.isEmpty())
-        failToCreate(path, QStringLiteral("Изображение пусто"));
+        toolkit::failToCreate(path, QStringLiteral("Изображение пусто"));
     // What is saved must open again.
-    picture::ensurePictureFits(bitmap.width(), bitmap.height());
-    saveFile(path, savedFormatOf(path).write(bitmap));
+    toolkit::picture::ensurePictureFits(bitmap.width(), bitmap.height());
+    toolkit::saveFile(path, savedFormatOf(path).write(bitmap));
 }
 
 QStringList pictureFileFilters()
@@ -148,4 +150,4 @@ QStringList pictureSaveFilters()
 
 QImage loadPicturePreview(const QString& path) { return loadPicture(path).image().copy(); }
 
-}  // namespace toolkit
+}  // namespace pictures

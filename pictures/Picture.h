@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace toolkit {
+namespace pictures {
 
 // Loads a picture file into bitmap form. A file that holds a Windows bitmap
 // opens whatever its name; any other file is read by the reader its name's
@@ -25,21 +25,21 @@ namespace toolkit {
 //   В изображении JPEG более 100 проходов
 //   Изображение слишком велико: ... (over 16384 pixels a side or 256 MB decoded)
 //   Расширенный метафайл обрезан / содержит более 1000000 записей / ...
-Bitmap loadPicture(const QString& path);
+toolkit::Bitmap loadPicture(const QString& path);
 
 // Whether the name's extension is one a picture reader is chosen by.
 bool isPictureFileName(const QString& path);
 
 // Decodes the content of a picture file as loadPicture does; the name chooses
 // the reader as there.
-Bitmap decodePicture(const QByteArray& bytes, const QString& fileName);
+toolkit::Bitmap decodePicture(const QByteArray& bytes, const QString& fileName);
 
 // Writes a bitmap under exactly the given name, whole or not at all
 // (toolkit::saveFile): as a PNG file of 8-bit colours when the name ends in
 // .png (in any case), else as a 24-bit Windows bitmap file, which opens again
 // whatever its name. Throws toolkit::Error `Не удаётся создать файл "<name>".
 // <reason>` when it cannot, and for an empty bitmap, which has nothing to write.
-void savePicture(const Bitmap& bitmap, const QString& path);
+void savePicture(const toolkit::Bitmap& bitmap, const QString& path);
 
 // The filter list of the picture open dialog: all picture files
 // first, then one entry per extension in the order jpg, jpeg, bmp, ico, emf,
@@ -54,4 +54,4 @@ QStringList pictureSaveFilters();
 // as loadPicture reads it. Throws as loadPicture does.
 QImage loadPicturePreview(const QString& path);
 
-}  // namespace toolkit
+}  // namespace pictures

@@ -11,27 +11,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace toolkit::picture {
+namespace pictures {
 namespace {
 
 [[noreturn]] void failToOpen(const QString& path, const QString& reason)
 {
-    throw Error(QStringLiteral("Не удаётся открыть файл \"%1\". %2").arg(path, reason));
+    throw toolkit::Error(QStringLiteral("Не удаётся открыть файл \"%1\". %2").arg(path, reason));
 }
 
-QString systemReason(int error) { return systemErrorText(error); }
+QString systemReason(int error) { return toolkit::systemErrorText(error); }
 
 }  // namespace
 
-PictureFile::PictureFile(const QString& path) : path_(path), descriptor_(openRegularFile(path))
+PictureFile::PictureFile(const QString& path) : path_(path), descriptor_(toolkit::picture::openRegularFile(path))
 {
     if (!descriptor_.isOpen())
         failToOpen(path, systemReason(errno));
     struct stat status {};
     if (::fstat(descriptor_.get(), &status) != 0)
         failToOpen(path, systemReason(errno));
-    if (status.st_size > kLargestFileBytes)
-        failToOpen(path, QStringLiteral("Файл больше %1 МБ").arg(kLargestFileBytes / (1024 * 1024)));
+    if (status.st_size > toolkit::picture::kLargestFileBytes)
+        failToOpen(path, QStringLiteral("Файл больше %1 МБ").arg(toolkit::picture::kLargestFileBytes / (1024 * 1024)));
     size_ = static_cast<qsizetype>(status.st_size);
     head_.resize(std::min(size_, kHeadBytes));
     head_.truncate(static_cast<qsizetype>(readAt(0, head_.data(), static_cast<std::size_t>(head_.size()))));
@@ -75,7 +75,7 @@ ByteView PictureFile::bytesAt(std::uint64_t offset, std::size_t count)
 
 void PictureFile::failToRead(int error) const
 {
-    throw Error(QStringLiteral("Не удаётся прочитать файл \"%1\". %2").arg(path_, systemReason(error)));
+    throw toolkit::Error(QStringLiteral("Не удаётся прочитать файл \"%1\". %2").arg(path_, systemReason(error)));
 }
 
-}  // namespace toolkit::picture
+}  // namespace pictures

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace toolkit::picture {
+namespace pictures {
 
 // A picture file open for reading, read in two steps: first its head, where
 // every format keeps its header, so that a header the reader refuses costs
@@ -49,11 +49,11 @@ private:
     QString path_;
     // Owned, so that it is closed also when the constructor throws after
     // opening it.
-    FileDescriptor descriptor_;
+    toolkit::picture::FileDescriptor descriptor_;
     qsizetype size_ = 0;
     QByteArray head_;
     bool whole_ = false;
     std::vector<std::uint8_t> part_;
 };
 
-}  // namespace toolkit::picture
+}  // namespace pictures

@@ -16,7 +16,7 @@
 #include <optional>
 #include <utility>
 
-namespace toolkit::picture {
+namespace pictures {
 namespace {
 
 constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -29,7 +29,7 @@ constexpr std::uint64_t kColourTypeAt = 25;
 constexpr std::uint8_t kColour = 2;
 // Qt's reader holds 16-bit pictures at 8 bytes a pixel before they become
 // the workbench's words of 4; the declared size is held to the limits first.
-constexpr int kReaderAllocationMegabytes = static_cast<int>(2 * kLargestDecodedBytes / (1024 * 1024));
+constexpr int kReaderAllocationMegabytes = static_cast<int>(2 * toolkit::picture::kLargestDecodedBytes / (1024 * 1024));
 
 std::uint32_t bigEndian32(ByteView bytes, std::uint64_t at)
 {
@@ -188,7 +188,7 @@ private:
 
 // Shows the pixels of the transparent colour white, as every transparent
 // part of a picture is; the decoded picture holds the 16-bit samples.
-void whitenColourKey(const QImage& decoded, const ColourKey& key, Bitmap& bitmap)
+void whitenColourKey(const QImage& decoded, const ColourKey& key, toolkit::Bitmap& bitmap)
 {
     const QImage samples = decoded.convertToFormat(QImage::Format_RGBX64);
     for (int y = 0; y < samples.height(); ++y) {
@@ -212,7 +212,7 @@ QImage decodingTargetOf(QImageReader& reader)
 }
 
 // Decodes the PNG picture whose first bytes are head, read from the source.
-Bitmap decodePngFrom(ByteSource& source, ByteView head)
+toolkit::Bitmap decodePngFrom(ByteSource& source, ByteView head)
 {
     ensurePngFits(head);
     PixelChunkStream chunks(source, hasSixteenBitColourKey(head));
@@ -221,27 +221,27 @@ Bitmap decodePngFrom(ByteSource& source, ByteView head)
     QImage decoded = decodingTargetOf(reader);
     bool read = false;
     {
-        const PixelMemoryAhead memoryAhead(decoded);
+        const toolkit::PixelMemoryAhead memoryAhead(decoded);
         read = reader.read(&decoded);
     }
     chunks.rethrowReadingError();
     if (!read)
         throw InvalidPicture{};
     if (!chunks.colourKey())
-        return Bitmap::fromImage(std::move(decoded));
-    Bitmap bitmap = Bitmap::fromImage(decoded);
+        return toolkit::Bitmap::fromImage(std::move(decoded));
+    toolkit::Bitmap bitmap = toolkit::Bitmap::fromImage(decoded);
     whitenColourKey(decoded, *chunks.colourKey(), bitmap);
     return bitmap;
 }
 
-Bitmap readPngFrom(ByteSource& source, ByteView head)
+toolkit::Bitmap readPngFrom(ByteSource& source, ByteView head)
 {
     try {
         if (!isPng(head) || !startsWithHeaderChunk(head))
             throw InvalidPicture{};
         return decodePngFrom(source, head);
     } catch (const InvalidPicture&) {
-        throw Error(QStringLiteral("Изображение PNG повреждено"));
+        throw toolkit::Error(QStringLiteral("Изображение PNG повреждено"));
     }
 }
 
@@ -252,21 +252,24 @@ bool isPng(ByteView image)
     return image.holds(0, sizeof kSignature) && std::equal(std::begin(kSignature), std::end(kSignature), image.data());
 }
 
-void ensurePngFits(ByteView image) { ensurePictureFits(bigEndian32(image, kWidthAt), bigEndian32(image, kHeightAt)); }
+void ensurePngFits(ByteView image)
+{
+    toolkit::picture::ensurePictureFits(bigEndian32(image, kWidthAt), bigEndian32(image, kHeightAt));
+}
 
-Bitmap decodePng(ByteView image)
+toolkit::Bitmap decodePng(ByteView image)
 {
     MemorySource source(image);
     return decodePngFrom(source, image);
 }
 
-Bitmap readPng(const QByteArray& bytes)
+toolkit::Bitmap readPng(const QByteArray& bytes)
 {
     MemorySource source{ByteView(bytes)};
     return readPngFrom(source, ByteView(bytes));
 }
 
-Bitmap readPngFile(PictureFile& file) { return readPngFrom(file, ByteView(file.head())); }
+toolkit::Bitmap readPngFile(PictureFile& file) { return readPngFrom(file, ByteView(file.head())); }
 
 void checkPngHeader(const QByteArray& head)
 {
@@ -275,4 +278,4 @@ void checkPngHeader(const QByteArray& head)
         ensurePngFits(image);
 }
 
-}  // namespace toolkit::picture
+}  // namespace pictures

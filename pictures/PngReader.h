@@ -7,16 +7,16 @@
 
 #include <QByteArray>
 
-namespace toolkit::picture {
+namespace pictures {
 
 // Decodes a PNG picture with Qt's reader: colour or grey, with a palette or
 // not, 8 or 16 bits a channel; transparency is composed over white. Throws
 // toolkit::Error "Изображение PNG повреждено" when the bytes are no such
 // picture or end before it does.
-Bitmap readPng(const QByteArray& bytes);
+toolkit::Bitmap readPng(const QByteArray& bytes);
 // The same for an open file, read a part at a time, so that the file is
 // never held whole; it also throws PictureFile's error where reading fails.
-Bitmap readPngFile(PictureFile& file);
+toolkit::Bitmap readPngFile(PictureFile& file);
 
 // Refuses, from the first bytes of a PNG file, a picture beyond the size
 // limits, before the rest is read. Says nothing when its header is not among
@@ -28,7 +28,7 @@ void checkPngHeader(const QByteArray& head);
 bool isPng(ByteView image);
 // Throws InvalidPicture where decoding fails, and the limits' toolkit::Error
 // from the header, before anything of the declared size is allocated.
-Bitmap decodePng(ByteView image);
+toolkit::Bitmap decodePng(ByteView image);
 void ensurePngFits(ByteView image);
 
-}  // namespace toolkit::picture
+}  // namespace pictures

@@ -5,9 +5,9 @@
 
 #include <new>
 
-namespace toolkit::picture {
+namespace pictures {
 
-QByteArray encodePng(const Bitmap& bitmap)
+QByteArray encodePng(const toolkit::Bitmap& bitmap)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -19,4 +19,4 @@ QByteArray encodePng(const Bitmap& bitmap)
     return bytes;
 }
 
-}  // namespace toolkit::picture
+}  // namespace pictures

@@ -4,10 +4,10 @@
 
 #include <QByteArray>
 
-namespace toolkit::picture {
+namespace pictures {
 
 // The bitmap as a PNG file of 8-bit red, green and blue, written by Qt's
 // PNG writer into memory. Throws std::bad_alloc when there is no memory for it.
-QByteArray encodePng(const Bitmap& bitmap);
+QByteArray encodePng(const toolkit::Bitmap& bitmap);
 
-}  // namespace toolkit::picture
+}  // namespace pictures

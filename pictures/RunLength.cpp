@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace toolkit::picture {
+namespace pictures {
 namespace {
 
 // Escape codes that follow a zero count.
@@ -13,7 +13,7 @@ constexpr std::uint8_t kDelta = 2;
 // Writes the colours of expanded indexes into the bitmap, one stored row at a time.
 class PixelWriter {
 public:
-    PixelWriter(Bitmap& bitmap, const DibLayout& layout) : bitmap_(bitmap), layout_(layout) { findRow(); }
+    PixelWriter(toolkit::Bitmap& bitmap, const DibLayout& layout) : bitmap_(bitmap), layout_(layout) { findRow(); }
 
     bool isComplete() const { return y_ >= layout_.height; }
     // Pixels past the row's end are dropped, so x never runs far beyond it.
@@ -42,7 +42,7 @@ private:
             row_ = bitmap_.scanLine(bitmapRowOf(layout_, y_));
     }
 
-    Bitmap& bitmap_;
+    toolkit::Bitmap& bitmap_;
     const DibLayout& layout_;
     std::uint32_t* row_ = nullptr;
     int x_ = 0;
@@ -72,9 +72,9 @@ void putAbsolute(SequentialReader& stored, int count, int bitCount, PixelWriter&
 
 }  // namespace
 
-Bitmap expandRunLength(SequentialReader& stored, const DibLayout& layout)
+toolkit::Bitmap expandRunLength(SequentialReader& stored, const DibLayout& layout)
 {
-    Bitmap bitmap = Bitmap::unfilled(layout.width, layout.height);
+    toolkit::Bitmap bitmap = toolkit::Bitmap::unfilled(layout.width, layout.height);
     bitmap.fill(layout.palette[0] & 0x00FFFFFFu);
     PixelWriter pixels(bitmap, layout);
     while (!pixels.isComplete()) {
@@ -97,4 +97,4 @@ Bitmap expandRunLength(SequentialReader& stored, const DibLayout& layout)
     return bitmap;
 }
 
-}  // namespace toolkit::picture
+}  // namespace pictures

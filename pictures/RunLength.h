@@ -5,7 +5,7 @@
 
 #include "toolkit/Bitmap.h"
 
-namespace toolkit::picture {
+namespace pictures {
 
 // Expands RLE8 (bit count 8) or RLE4 (bit count 4) pixel data, read on from
 // stored, into a bitmap of the layout: each index its palette colour, rows in
@@ -13,6 +13,6 @@ namespace toolkit::picture {
 // index 0; runs past the end of a row are cut there, and data that moves past
 // the last row ends the picture. Throws InvalidPicture when the data ends
 // before the picture does.
-Bitmap expandRunLength(SequentialReader& stored, const DibLayout& layout);
+toolkit::Bitmap expandRunLength(SequentialReader& stored, const DibLayout& layout);
 
-}  // namespace toolkit::picture
+}  // namespace pictures

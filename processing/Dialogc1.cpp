@@ -1,5 +1,7 @@
 #include "Dialogc1.h"
 
+namespace processing {
+
 TDialoga1* Dialoga1 = nullptr;
 
 namespace {
@@ -47,3 +49,5 @@ void TDialoga1::ScrollBar6Change(QObject*)
     ScrollBar6->setPosition(DynamicRangeEnd);
     Label12->setText(QString::number(DynamicRangeEnd));
 }
+
+}  // namespace processing

@@ -2,6 +2,8 @@
 
 #include "RegionDialog.h"
 
+namespace processing {
+
 // The region dialog of the contrast enhancement: the region and the dynamic
 // range, whose start the two bars keep below its end at all times.
 class TDialoga1 : public TRegionDialog {
@@ -18,3 +20,5 @@ public:
 };
 
 extern TDialoga1* Dialoga1;
+
+}  // namespace processing

@@ -1,5 +1,7 @@
 #include "Dialogc2.h"
 
+namespace processing {
+
 TDialoga2* Dialoga2 = nullptr;
 
 namespace {
@@ -27,3 +29,5 @@ void TDialoga2::ScrollBar5Change(QObject*)
     EmphasisPercent = ScrollBar5->position();
     Label10->setText(hundredthsText(EmphasisPercent));
 }
+
+}  // namespace processing

@@ -2,6 +2,8 @@
 
 #include "RegionDialog.h"
 
+namespace processing {
+
 // The region dialog of the edge emphasis: the region and the emphasis
 // coefficient, in hundredths.
 class TDialoga2 : public TRegionDialog {
@@ -16,3 +18,5 @@ public:
 };
 
 extern TDialoga2* Dialoga2;
+
+}  // namespace processing

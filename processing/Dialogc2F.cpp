@@ -1,5 +1,7 @@
 #include "Dialogc2F.h"
 
+namespace processing {
+
 TDialoga2F* Dialoga2F = nullptr;
 
 namespace {
@@ -27,3 +29,5 @@ void TDialoga2F::ScrollBar5Change(QObject*)
     WindowSize = 2 * ScrollBar5->position() + 1;
     Label10->setText(QString::number(WindowSize));
 }
+
+}  // namespace processing

@@ -2,6 +2,8 @@
 
 #include "RegionDialog.h"
 
+namespace processing {
+
 // The region dialog of the median filtering: the region and the side of the
 // cross-shaped window, 1, 3, 5, 7 or 9.
 class TDialoga2F : public TRegionDialog {
@@ -16,3 +18,5 @@ public:
 };
 
 extern TDialoga2F* Dialoga2F;
+
+}  // namespace processing

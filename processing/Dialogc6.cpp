@@ -1,5 +1,7 @@
 #include "Dialogc6.h"
 
+namespace processing {
+
 TDialoga6* Dialoga6 = nullptr;
 
 namespace {
@@ -29,3 +31,5 @@ void TDialoga6::ScrollBar5Change(QObject*)
     GammaPercent = ScrollBar5->position();
     Label10->setText(hundredthsText(GammaPercent));
 }
+
+}  // namespace processing

@@ -2,6 +2,8 @@
 
 #include "RegionDialog.h"
 
+namespace processing {
+
 // The region dialog of the brightness characteristic correction: the region
 // and the gamma, in hundredths.
 class TDialoga6 : public TRegionDialog {
@@ -16,3 +18,5 @@ public:
 };
 
 extern TDialoga6* Dialoga6;
+
+}  // namespace processing

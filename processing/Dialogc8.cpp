@@ -1,5 +1,7 @@
 #include "Dialogc8.h"
 
+namespace processing {
+
 TDialoga8* Dialoga8 = nullptr;
 
 namespace {
@@ -29,3 +31,5 @@ void TDialoga8::ScrollBar5Change(QObject*)
         LevelCount *= 2;
     Label10->setText(QString::number(LevelCount));
 }
+
+}  // namespace processing

@@ -2,6 +2,8 @@
 
 #include "RegionDialog.h"
 
+namespace processing {
+
 // The region dialog of the brightness quantization: the region and the
 // number of levels, a power of two from 2 to 256. Its start bars reach the
 // picture's last row and element, those of the other dialogs stop short.
@@ -17,3 +19,5 @@ public:
 };
 
 extern TDialoga8* Dialoga8;
+
+}  // namespace processing

@@ -32,7 +32,7 @@ struct RunWindow {
     std::int32_t& DynamicRangeEnd;
     // Taken off the source picture before it is copied, then moved to the
     // row below the picture area, where it shows nowhere.
-    linesignal::LineMarker& marker;
+    line_signal::LineMarker& marker;
     // Set to that row without running the line selection.
     toolkit::TScrollBar& lineSelector;
     // The signal buttons, withdrawn until the next line selection offers one.

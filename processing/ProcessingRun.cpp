@@ -35,11 +35,11 @@ void withdraw(QPushButton& button)
 void runProcessing(RunWindow window, const Operation& operation)
 {
     ++window.ProcessCount;
-    window.lineSelector.setPosition(linesignal::kSelectorRest);
+    window.lineSelector.setPosition(line_signal::kSelectorRest);
     withdraw(window.inputSignalButton);
     withdraw(window.outputSignalButton);
-    linesignal::clearTraceView(window.trace.canvas());
-    window.marker.restoreIn(window.source, linesignal::MarkedView::source);
+    line_signal::clearTraceView(window.trace.canvas());
+    window.marker.restoreIn(window.source, line_signal::MarkedView::source);
     window.captureButton.hide();
     window.source.hide();
     window.processed.hide();
@@ -61,7 +61,7 @@ void runProcessing(RunWindow window, const Operation& operation)
         const WaitCursor hourglass;
         processRegion(rows, region, operation.regionEnd, source, target,
                       [&window](int percent) { window.progress.setValue(percent); });
-        window.marker.forget(linesignal::kSelectorRest);
+        window.marker.forget(line_signal::kSelectorRest);
     }
     // The source view stays hidden.
     window.processed.show();

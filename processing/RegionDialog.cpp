@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+namespace processing {
+
 namespace {
 
 constexpr int kClientWidth = 448;
@@ -85,3 +87,5 @@ void TRegionDialog::ScrollBar4Change(QObject*)
     LastElement = ScrollBar4->position();
     Label5->setText(QString::number(LastElement));
 }
+
+}  // namespace processing

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace processing {
+
 // The family of the five region dialogs: the same window with four region
 // scroll bars and one parameter bar (two for contrast enhancement), each value
 // shown in a framed value box and kept in an integer member. A dialog is
@@ -72,3 +74,5 @@ private:
     void applyDesign(const Design& design);
     static void showParameterLine(const ParameterLine& line, QLabel* caption, toolkit::TScrollBar* bar);
 };
+
+}  // namespace processing

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace linesignal {
+namespace line_signal {
 
 int wholePixelDistance(int dx, int dy)
 {
@@ -34,4 +34,4 @@ DistanceReadout measureStep(std::int32_t& phase, std::int32_t& firstX, std::int3
     return readout;
 }
 
-}  // namespace linesignal
+}  // namespace line_signal

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // The distance readout's value for the offsets between two pointer presses.
-namespace linesignal {
+namespace line_signal {
 
 // sqrt(dx^2 + dy^2) truncated toward zero: the sum in 32-bit integers, the
 // root in double precision, rounded to single precision before truncation.
@@ -21,4 +21,4 @@ struct DistanceReadout {
 // press completes the measurement; the readout shows only then.
 DistanceReadout measureStep(std::int32_t& phase, std::int32_t& firstX, std::int32_t& firstY, int x, int y);
 
-}  // namespace linesignal
+}  // namespace line_signal

@@ -2,7 +2,7 @@
 
 #include "TraceView.h"
 
-namespace linesignal {
+namespace line_signal {
 
 namespace {
 
@@ -57,4 +57,4 @@ void LineMarker::forget(int markedRow)
     inProcessed_ = false;
 }
 
-}  // namespace linesignal
+}  // namespace line_signal

@@ -8,7 +8,7 @@
 
 // The black line a selection draws over one row of both picture views, and
 // what it takes to give that row its true colours back.
-namespace linesignal {
+namespace line_signal {
 
 // The line selector's position after opening a picture or a run, and the row
 // the marker is forgotten at then: the last row it can select.
@@ -53,4 +53,4 @@ private:
     bool inProcessed_ = false;
 };
 
-}  // namespace linesignal
+}  // namespace line_signal

@@ -4,7 +4,7 @@
 #include "SpreadsheetText.h"
 #include "TraceView.h"
 
-namespace linesignal {
+namespace line_signal {
 namespace {
 
 // The four fields of one view's colour, under a heading that names the view.
@@ -41,4 +41,4 @@ QByteArray lineSignalFile(const RowPlanes& planes, int row, bool withOutput)
     return text.toUtf8();
 }
 
-}  // namespace linesignal
+}  // namespace line_signal

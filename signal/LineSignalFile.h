@@ -6,7 +6,7 @@
 
 // The traced line's signal as a file for a spreadsheet: the row's true
 // colours from the row planes, in the values the trace draws.
-namespace linesignal {
+namespace line_signal {
 
 // UTF-8 text (with the byte order mark spreadsheet programs look for), one
 // line per traced column 6..719: the column, then red, green, blue and
@@ -15,4 +15,4 @@ namespace linesignal {
 // are separated by semicolons, lines end in CR LF.
 QByteArray lineSignalFile(const RowPlanes& planes, int row, bool withOutput);
 
-}  // namespace linesignal
+}  // namespace line_signal

@@ -2,6 +2,8 @@
 
 #include <new>
 
+namespace line_signal {
+
 // Six planes of zeros take 9.5 MB, of which a run uses only the rows it
 // selects. Taken from calloc, they come as fresh zero pages from the system,
 // each paged in when first used, rather than all written while the main
@@ -27,3 +29,5 @@ toolkit::TColor RowPlanes::savedColour(int firstPlane, int column, int row) cons
     return toolkit::rgb(entry(firstPlane, column, row), entry(firstPlane + 1, column, row),
                         entry(firstPlane + 2, column, row));
 }
+
+}  // namespace line_signal

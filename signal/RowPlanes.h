@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace line_signal {
+
 // The true colours of selected rows, saved before the black marker covers
 // them: six planes (red, green, blue of the source view, then of the processed
 // view), each with one entry per column 0..719 and row 1..551. The entry for
@@ -46,3 +48,5 @@ private:
     };
     std::array<std::unique_ptr<int[], Freer>, 6> planes_;
 };
+
+}  // namespace line_signal

@@ -1,6 +1,6 @@
 #include "SignalLevels.h"
 
-namespace linesignal {
+namespace line_signal {
 
 int channelValue(SignalChannel channel, toolkit::TColor colour)
 {
@@ -13,4 +13,4 @@ int channelValue(SignalChannel channel, toolkit::TColor colour)
     return Luminance(toolkit::redOf(colour), toolkit::greenOf(colour), toolkit::blueOf(colour));
 }
 
-}  // namespace linesignal
+}  // namespace line_signal

@@ -8,7 +8,7 @@
 
 // What the trace view and the intensity readout make of a colour: the value
 // of the chosen channel, and the trace-view row at which a value is drawn.
-namespace linesignal {
+namespace line_signal {
 
 // The signal a curve or the intensity readout shows, chosen with the four
 // channel radio buttons.
@@ -60,4 +60,4 @@ int channelValue(SignalChannel channel, toolkit::TColor colour);
 // row 5.
 constexpr int levelOf(int value) { return kTraceHeight - 5 - (2 * value + 4) / 5; }
 
-}  // namespace linesignal
+}  // namespace line_signal

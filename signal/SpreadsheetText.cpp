@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace linesignal {
+namespace line_signal {
 
 SpreadsheetText::SpreadsheetText(const QStringList& headings) : lines_{headings} {}
 
@@ -35,4 +35,4 @@ QString decimalCommaText(double value, int decimals, QChar minusSign)
     return text;
 }
 
-}  // namespace linesignal
+}  // namespace line_signal

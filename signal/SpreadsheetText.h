@@ -7,7 +7,7 @@
 
 // A table as every table the workbench saves or copies is written: a heading
 // line, then one line of fields per row.
-namespace linesignal {
+namespace line_signal {
 
 class SpreadsheetText {
 public:
@@ -34,4 +34,4 @@ private:
 // no sign where the value rounds to zero.
 QString decimalCommaText(double value, int decimals, QChar minusSign = QLatin1Char('-'));
 
-}  // namespace linesignal
+}  // namespace line_signal

@@ -1,6 +1,6 @@
 #include "TraceCurves.h"
 
-namespace linesignal {
+namespace line_signal {
 
 void eraseCurveOf(const toolkit::Bitmap& picture, int row, SignalChannel channel, toolkit::Bitmap& trace)
 {
@@ -25,4 +25,4 @@ void drawGrid(toolkit::Bitmap& trace)
             trace.setPixel(70 * k, y, kGrid);
 }
 
-}  // namespace linesignal
+}  // namespace line_signal

@@ -8,7 +8,7 @@
 
 // Drawing on the trace view: one point per picture column 6..719, at the level
 // of that column's value in the chosen channel, and the grid over it.
-namespace linesignal {
+namespace line_signal {
 
 inline constexpr toolkit::TColor kInputCurve = 0x00FFFF;   // yellow
 inline constexpr toolkit::TColor kOutputCurve = 0x00FF00;  // lime
@@ -26,4 +26,4 @@ void drawSavedCurve(const RowPlanes& planes, int firstPlane, int row, SignalChan
 // lines at columns 70, 140, ..., 700; drawn last, over the curves.
 void drawGrid(toolkit::Bitmap& trace);
 
-}  // namespace linesignal
+}  // namespace line_signal

@@ -1,6 +1,6 @@
 #include "TraceView.h"
 
-namespace linesignal {
+namespace line_signal {
 
 void clearTraceView(toolkit::Bitmap& trace)
 {
@@ -9,4 +9,4 @@ void clearTraceView(toolkit::Bitmap& trace)
             trace.setPixel(x, y, kTraceBackground);
 }
 
-}  // namespace linesignal
+}  // namespace line_signal

@@ -4,7 +4,7 @@
 
 // The trace view, drawn like an oscilloscope's line display: one point per
 // traced picture column, on a black background.
-namespace linesignal {
+namespace line_signal {
 
 inline constexpr int kTraceWidth = 725;
 inline constexpr int kTraceHeight = 112;
@@ -17,4 +17,4 @@ inline constexpr int kLastTracedColumn = 719;
 // Paints every pixel of the trace view with its background, row by row.
 void clearTraceView(toolkit::Bitmap& trace);
 
-}  // namespace linesignal
+}  // namespace line_signal

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace toolkit::media {
+namespace video {
 
 // The one way news goes from the video threads (the opening, the reading of
 // the whole recording, the decoding) to the interface thread: posted on any
@@ -128,4 +128,4 @@ public:
 inline constexpr char kVideoStageEntry[] = "workbenchVideoStage";
 using VideoStageEntry = const VideoStage* (*)();
 
-}  // namespace toolkit::media
+}  // namespace video

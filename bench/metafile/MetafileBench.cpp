@@ -24,7 +24,7 @@ void RenderPageEmf(benchmark::State& state)
 {
     const QByteArray page = fixture("page.emf");
     for (auto _ : state)
-        benchmark::DoNotOptimize(toolkit::metafile::renderEnhancedMetafile(page));
+        benchmark::DoNotOptimize(pictures::metafile::renderEnhancedMetafile(page));
 }
 BENCHMARK(RenderPageEmf)->Unit(benchmark::kMillisecond);
 
@@ -32,7 +32,7 @@ void RenderPlaceableWmf(benchmark::State& state)
 {
     const QByteArray picture = fixture("placeable.wmf");
     for (auto _ : state)
-        benchmark::DoNotOptimize(toolkit::metafile::renderWindowsMetafile(picture));
+        benchmark::DoNotOptimize(pictures::metafile::renderWindowsMetafile(picture));
 }
 BENCHMARK(RenderPlaceableWmf)->Unit(benchmark::kMillisecond);
 

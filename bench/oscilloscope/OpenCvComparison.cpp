@@ -109,7 +109,7 @@ cv::Mat luminancePlane(const cv::Mat& picture)
     for (int y = 0; y < picture.rows; ++y)
         for (int x = 0; x < picture.cols; ++x) {
             const cv::Vec4b& p = picture.at<cv::Vec4b>(y, x);
-            plane.at<uchar>(y, x) = static_cast<uchar>(linesignal::Luminance(p[0], p[1], p[2]));
+            plane.at<uchar>(y, x) = static_cast<uchar>(line_signal::Luminance(p[0], p[1], p[2]));
         }
     return plane;
 }

@@ -14,7 +14,7 @@
 namespace oscilloscope::kernels {
 namespace {
 
-using linesignal::SignalChannel;
+using line_signal::SignalChannel;
 
 // Defined by the file that includes this, for its instruction set.
 void luminanceRun(const std::uint32_t* words, int count, std::uint8_t* values);

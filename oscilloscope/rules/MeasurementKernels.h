@@ -26,12 +26,12 @@ struct RunSums {
 // The loops of one instruction set.
 struct Kernels {
     // The channel's value of each of `count` words.
-    void (*channelRun)(linesignal::SignalChannel channel, const std::uint32_t* words, int count, std::uint8_t* values);
+    void (*channelRun)(line_signal::SignalChannel channel, const std::uint32_t* words, int count, std::uint8_t* values);
     // The sums of a run of at most kLongestRun words (count > 0).
-    RunSums (*runSums)(linesignal::SignalChannel channel, const std::uint32_t* words, int count);
+    RunSums (*runSums)(line_signal::SignalChannel channel, const std::uint32_t* words, int count);
     // The sum of the squared differences of a channel between two runs of at
     // most kLongestRun words.
-    std::uint32_t (*squaredDifferences)(linesignal::SignalChannel channel, const std::uint32_t* first,
+    std::uint32_t (*squaredDifferences)(line_signal::SignalChannel channel, const std::uint32_t* first,
                                         const std::uint32_t* second, int count);
 };
 

@@ -7,7 +7,7 @@
 namespace oscilloscope::kernels {
 namespace {
 
-// The luminance rule (see linesignal::luminanceOfChannels) of eight words at
+// The luminance rule (see line_signal::luminanceOfChannels) of eight words at
 // once, one in each 32-bit lane: the two weighted sums of the bytes red,
 // green, blue, filler by multiply-adds, the hundredths' whole part as the
 // product with 5243 / 2^19 (exact below 43 699), less one where the
@@ -43,9 +43,9 @@ void luminanceRun(const std::uint32_t* words, int count, std::uint8_t* values)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + x), ordered);
     }
     for (; x < count; ++x)
-        values[x] = static_cast<std::uint8_t>(linesignal::Luminance(static_cast<int>(words[x] & 0xFF),
-                                                                    static_cast<int>((words[x] >> 8) & 0xFF),
-                                                                    static_cast<int>((words[x] >> 16) & 0xFF)));
+        values[x] = static_cast<std::uint8_t>(line_signal::Luminance(static_cast<int>(words[x] & 0xFF),
+                                                                     static_cast<int>((words[x] >> 8) & 0xFF),
+                                                                     static_cast<int>((words[x] >> 16) & 0xFF)));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ void luminanceRun(const std::uint32_t* words, int count, std::uint8_t* values)
 {
     for (int x = 0; x < count; ++x) {
         const std::uint32_t word = words[x];
-        values[x] = static_cast<std::uint8_t>(linesignal::luminanceOfChannels(
+        values[x] = static_cast<std::uint8_t>(line_signal::luminanceOfChannels(
             static_cast<std::int16_t>(word & 0xFF), static_cast<std::int16_t>((word >> 8) & 0xFF),
             static_cast<std::int16_t>((word >> 16) & 0xFF)));
     }

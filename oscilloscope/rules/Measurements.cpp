@@ -187,14 +187,14 @@ double peakSignalToNoise(double meanSquaredError)
 
 QString profileText(LineStandard standard, const std::vector<double>& levels)
 {
-    linesignal::SpreadsheetText table({QStringLiteral("Столбец"), QStringLiteral("Время, мкс"),
-                                       QStringLiteral("Уровень"), QStringLiteral("Уровень, мВ")});
+    line_signal::SpreadsheetText table({QStringLiteral("Столбец"), QStringLiteral("Время, мкс"),
+                                        QStringLiteral("Уровень"), QStringLiteral("Уровень, мВ")});
     for (std::size_t column = 0; column < levels.size(); ++column) {
         const double level = levels[column];
         table.addLine({QString::number(column),
-                       linesignal::decimalCommaText(columnMicroseconds(standard, static_cast<double>(column)), 3),
-                       linesignal::decimalCommaText(level, 2),
-                       linesignal::decimalCommaText(levelMillivolts(level), 2)});
+                       line_signal::decimalCommaText(columnMicroseconds(standard, static_cast<double>(column)), 3),
+                       line_signal::decimalCommaText(level, 2),
+                       line_signal::decimalCommaText(levelMillivolts(level), 2)});
     }
     return table.toClipboardText();
 }
@@ -205,14 +205,14 @@ QString decibelText(double decibels, QChar minusSign)
         return QStringLiteral("—");
     if (std::isinf(decibels))
         return decibels > 0 ? QStringLiteral("∞") : minusSign + QStringLiteral("∞");
-    return linesignal::decimalCommaText(decibels, 2, minusSign);
+    return line_signal::decimalCommaText(decibels, 2, minusSign);
 }
 
 namespace {
 
-linesignal::SpreadsheetText histogramsTable(const Histogram& source, const Histogram& processed)
+line_signal::SpreadsheetText histogramsTable(const Histogram& source, const Histogram& processed)
 {
-    linesignal::SpreadsheetText table({QStringLiteral("Уровень"), QStringLiteral("Вход"), QStringLiteral("Выход")});
+    line_signal::SpreadsheetText table({QStringLiteral("Уровень"), QStringLiteral("Вход"), QStringLiteral("Выход")});
     for (std::size_t value = 0; value < 256; ++value)
         table.addLine({QString::number(value), QString::number(source[value]), QString::number(processed[value])});
     return table;
@@ -231,9 +231,9 @@ namespace {
 // there are none.
 QString statisticsTable(const RegionStatistics* statistics)
 {
-    linesignal::SpreadsheetText table({QStringLiteral("Канал"), QStringLiteral("Среднее"), QStringLiteral("СКО"),
-                                       QStringLiteral("Минимум"), QStringLiteral("Максимум"),
-                                       QStringLiteral("ОСШ, дБ")});
+    line_signal::SpreadsheetText table({QStringLiteral("Канал"), QStringLiteral("Среднее"), QStringLiteral("СКО"),
+                                        QStringLiteral("Минимум"), QStringLiteral("Максимум"),
+                                        QStringLiteral("ОСШ, дБ")});
     constexpr Channel kRows[] = {Channel::red, Channel::green, Channel::blue, Channel::luminance};
     for (const Channel channel : kRows) {
         const QString name = QString::fromUtf8(kChannelNames[static_cast<int>(channel)]);
@@ -246,8 +246,8 @@ QString statisticsTable(const RegionStatistics* statistics)
                                            : channel == Channel::green ? statistics->green
                                            : channel == Channel::blue  ? statistics->blue
                                                                        : statistics->luminance;
-        table.addLine({name, linesignal::decimalCommaText(figures.mean, 2),
-                       linesignal::decimalCommaText(figures.deviation, 2), QString::number(figures.minimum),
+        table.addLine({name, line_signal::decimalCommaText(figures.mean, 2),
+                       line_signal::decimalCommaText(figures.deviation, 2), QString::number(figures.minimum),
                        QString::number(figures.maximum), decibelText(figures.snrDecibels, QLatin1Char('-'))});
     }
     return table.toClipboardText();
@@ -261,10 +261,10 @@ QString emptyStatisticsText() { return statisticsTable(nullptr); }
 
 QString histogramsText(const Histogram& source, const Histogram& processed, double meanSquaredError)
 {
-    linesignal::SpreadsheetText table = histogramsTable(source, processed);
+    line_signal::SpreadsheetText table = histogramsTable(source, processed);
     table.addLine({QStringLiteral("MSE"), std::isnan(meanSquaredError)
                                               ? QStringLiteral("—")
-                                              : linesignal::decimalCommaText(meanSquaredError, 2)});
+                                              : line_signal::decimalCommaText(meanSquaredError, 2)});
     table.addLine({QStringLiteral("PSNR, дБ"), decibelText(peakSignalToNoise(meanSquaredError), QLatin1Char('-'))});
     return table.toClipboardText();
 }

@@ -28,7 +28,7 @@ struct PixelView {
 };
 
 // The signal measured: the luminance by the trace's rule, or one channel.
-using Channel = linesignal::SignalChannel;
+using Channel = line_signal::SignalChannel;
 
 // The mean signal, column by column, of rowCount rows (1, 3 .. 15) centred on
 // row; rows beyond the picture's top or bottom are left out of the mean. An

@@ -22,7 +22,7 @@ double columnMicroseconds(LineStandard standard, double column)
 
 double levelMillivolts(double level) { return level * kWhiteMillivolts / kWhiteLevel; }
 
-QString decimalText(double value, int decimals) { return linesignal::decimalCommaText(value, decimals, kMinusSign); }
+QString decimalText(double value, int decimals) { return line_signal::decimalCommaText(value, decimals, kMinusSign); }
 
 QString pointerReadout(LineStandard standard, int column, int level)
 {

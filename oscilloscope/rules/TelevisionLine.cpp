@@ -107,7 +107,7 @@ ColumnSignal columnSignal(LineContent content, toolkit::TColor colour)
     const double green = toolkit::greenOf(colour) / 255.0;
     const double blue = toolkit::blueOf(colour) / 255.0;
     if (content == LineContent::luminance)
-        return {linesignal::channelValue(linesignal::SignalChannel::luminance, colour) / 255.0, 0, 0};
+        return {line_signal::channelValue(line_signal::SignalChannel::luminance, colour) / 255.0, 0, 0};
     const double luma = 0.299 * red + 0.587 * green + 0.114 * blue;
     return {luma, 0.493 * (blue - luma), 0.877 * (red - luma)};
 }
@@ -212,15 +212,15 @@ std::vector<double> televisionLine(LineStandard standard, LineContent content, c
 
 namespace {
 
-linesignal::SpreadsheetText televisionLineTable(LineStandard standard, LineContent content,
-                                                const std::vector<toolkit::TColor>& row, int lineNumber)
+line_signal::SpreadsheetText televisionLineTable(LineStandard standard, LineContent content,
+                                                 const std::vector<toolkit::TColor>& row, int lineNumber)
 {
     const std::vector<double> samples =
         televisionLine(standard, content, row, lineNumber, kSamplesPerMicrosecond * 1e6);
-    linesignal::SpreadsheetText table({QStringLiteral("Время, мкс"), QStringLiteral("Уровень, мВ")});
+    line_signal::SpreadsheetText table({QStringLiteral("Время, мкс"), QStringLiteral("Уровень, мВ")});
     for (std::size_t index = 0; index < samples.size(); ++index)
-        table.addLine({linesignal::decimalCommaText(static_cast<double>(index) / kSamplesPerMicrosecond, 3),
-                       linesignal::decimalCommaText(samples[index], 3)});
+        table.addLine({line_signal::decimalCommaText(static_cast<double>(index) / kSamplesPerMicrosecond, 3),
+                       line_signal::decimalCommaText(samples[index], 3)});
     return table;
 }
 

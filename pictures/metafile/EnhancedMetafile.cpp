@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace toolkit::metafile {
+namespace pictures::metafile {
 
 namespace {
 
@@ -50,10 +50,10 @@ MetafileFrame readEmfFrame(const PaddedBytes& file)
     const std::optional<RecordBytes> first = emfRecordAt(file, 0);
     if (!first || first->read<std::uint32_t>(0) != U_EMR_HEADER || first->size() < U_SIZE_EMRHEADER_MIN ||
         !U_emf_record_safe(first->data()))
-        throw Error(QStringLiteral("Это не расширенный метафайл: в файле нет заголовка EMF"));
+        throw toolkit::Error(QStringLiteral("Это не расширенный метафайл: в файле нет заголовка EMF"));
     const U_EMRHEADER header = first->as<U_EMRHEADER>();
     if (header.dSignature != U_ENHMETA_SIGNATURE)
-        throw Error(QStringLiteral("Это не расширенный метафайл: нет подписи EMF"));
+        throw toolkit::Error(QStringLiteral("Это не расширенный метафайл: нет подписи EMF"));
 
     QSizeF unitsPerMillimetre(kScreenPixelsPerMillimetre, kScreenPixelsPerMillimetre);
     const QSizeF device = sizeOf(header.szlDevice);
@@ -76,8 +76,8 @@ MetafileFrame readEmfFrame(const PaddedBytes& file)
     const auto width = static_cast<std::int64_t>(std::llround(frame.width() * pixelsPerHundredth));
     const auto height = static_cast<std::int64_t>(std::llround(frame.height() * pixelsPerHundredth));
     if (width < 1 || height < 1)
-        throw Error(QStringLiteral("Рамка расширенного метафайла пуста"));
-    picture::ensurePictureFits(width, height);
+        throw toolkit::Error(QStringLiteral("Рамка расширенного метафайла пуста"));
+    toolkit::picture::ensurePictureFits(width, height);
 
     MetafileFrame result;
     result.pictureSize = QSize(static_cast<int>(width), static_cast<int>(height));
@@ -336,9 +336,10 @@ bool EmfDecoder::playObjects(std::uint32_t type, const RecordBytes& record)
     case U_EMR_CREATEMONOBRUSH:
     case U_EMR_CREATEDIBPATTERNBRUSHPT: {
         const auto brush = record.as<U_EMRCREATEDIBPATTERNBRUSHPT>();
-        const Bitmap pattern =
+        const toolkit::Bitmap pattern =
             decodeDib(record.slice(brush.offBmi, brush.cbBmi), record.slice(brush.offBits, brush.cbBits));
-        player_.createObject(brush.ihBrush, LogicalBrush{U_BS_DIBPATTERNPT, clBlack, 0, pattern.image().copy()});
+        player_.createObject(brush.ihBrush,
+                             LogicalBrush{U_BS_DIBPATTERNPT, toolkit::clBlack, 0, pattern.image().copy()});
         break;
     }
     case U_EMR_EXTCREATEFONTINDIRECTW: {
@@ -392,7 +393,7 @@ void EmfDecoder::playBitmap(const RecordBytes& record, const QRectF& destination
         return;
     }
     const RecordBytes info = record.slice(offBmi, cbBmi);
-    const Bitmap bitmap = decodeDib(info, record.slice(offBits, cbBits));
+    const toolkit::Bitmap bitmap = decodeDib(info, record.slice(offBits, cbBits));
     if (bitmap.isEmpty())
         return;
     // The source rectangle of a bottom-up bitmap counts its rows from the bottom.
@@ -421,7 +422,7 @@ void EmfDecoder::playText(const RecordBytes& record, bool wide)
 
 }  // namespace
 
-Bitmap renderEnhancedMetafile(const QByteArray& bytes) { return renderEnhancedMetafile(bytes, PlayBudget{}); }
+toolkit::Bitmap renderEnhancedMetafile(const QByteArray& bytes) { return renderEnhancedMetafile(bytes, PlayBudget{}); }
 
 void checkEnhancedMetafileHeader(const QByteArray& head)
 {
@@ -430,10 +431,10 @@ void checkEnhancedMetafileHeader(const QByteArray& head)
         readEmfFrame(file);
 }
 
-Bitmap renderEnhancedMetafile(const QByteArray& bytes, const PlayBudget& budget)
+toolkit::Bitmap renderEnhancedMetafile(const QByteArray& bytes, const PlayBudget& budget)
 {
     const PaddedBytes file(bytes);
     return playRecords<EmfDecoder>(file, readEmfFrame(file), emfRecordAt, QStringLiteral("Расширенный метафайл"), budget);
 }
 
-}  // namespace toolkit::metafile
+}  // namespace pictures::metafile

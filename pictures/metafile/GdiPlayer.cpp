@@ -14,14 +14,14 @@
 #include <new>
 #include <utility>
 
-namespace toolkit::metafile {
+namespace pictures::metafile {
 
 namespace {
 
 // Picture coordinates are clamped to this far around the picture: Qt's
 // rasteriser and dash stroker stay fast and exact within it, and nothing a
 // picture shows lies further out.
-constexpr double kCoordinateLimit = 4.0 * picture::kLargestSide;
+constexpr double kCoordinateLimit = 4.0 * toolkit::picture::kLargestSide;
 constexpr double kMaxPenPixels = 1024;
 constexpr double kMaxFontPixels = 1024;
 constexpr double kDefaultFontPixels = 16;
@@ -42,7 +42,10 @@ constexpr std::uint32_t kBlackness = 0x00000042;
 constexpr std::uint32_t kWhiteness = 0x00FF0062;
 constexpr std::uint32_t kPatternCopy = 0x00F00021;
 
-QColor qtColour(TColor colour) { return QColor(redOf(colour), greenOf(colour), blueOf(colour)); }
+QColor qtColour(toolkit::TColor colour)
+{
+    return QColor(toolkit::redOf(colour), toolkit::greenOf(colour), toolkit::blueOf(colour));
+}
 
 double clampCoordinate(double value) { return std::clamp(value, -kCoordinateLimit, kCoordinateLimit); }
 
@@ -117,7 +120,7 @@ const char* codePageOf(std::uint8_t charset)
     }
 }
 
-LogicalBrush solidBrush(TColor colour) { return LogicalBrush{U_BS_SOLID, colour, 0, {}}; }
+LogicalBrush solidBrush(toolkit::TColor colour) { return LogicalBrush{U_BS_SOLID, colour, 0, {}}; }
 
 // The angle ellipse parameter of the point where the line from the box's
 // centre towards a point meets the ellipse, as QPainterPath::arcTo takes it.
@@ -136,8 +139,8 @@ GdiPlayer::GdiPlayer(QPainter& painter, const DeviceSpace& device, std::size_t o
     substituteWindowsFonts();
     state_.windowOrigin = state_.viewportOrigin = device.defaultOrigin;
     state_.windowExtent = state_.viewportExtent = device.defaultExtent;
-    state_.pen = LogicalPen{U_PS_SOLID, 0, clBlack};
-    state_.brush = solidBrush(clWhite);
+    state_.pen = LogicalPen{U_PS_SOLID, 0, toolkit::clBlack};
+    state_.brush = solidBrush(toolkit::clWhite);
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
 }
@@ -190,15 +193,15 @@ void GdiPlayer::selectObject(std::size_t index)
 void GdiPlayer::selectStockObject(std::uint32_t stockIndex)
 {
     switch (stockIndex) {
-    case 0: state_.brush = solidBrush(clWhite); break;
-    case 1: state_.brush = solidBrush(rgb(0xC0, 0xC0, 0xC0)); break;
-    case 2: state_.brush = solidBrush(rgb(0x80, 0x80, 0x80)); break;
-    case 3: state_.brush = solidBrush(rgb(0x40, 0x40, 0x40)); break;
-    case 4: state_.brush = solidBrush(clBlack); break;
-    case 5: state_.brush = LogicalBrush{U_BS_NULL, clWhite, 0, {}}; break;
-    case 6: state_.pen = LogicalPen{U_PS_SOLID, 0, clWhite}; break;
-    case 7: state_.pen = LogicalPen{U_PS_SOLID, 0, clBlack}; break;
-    case 8: state_.pen = LogicalPen{U_PS_NULL, 0, clBlack}; break;
+    case 0: state_.brush = solidBrush(toolkit::clWhite); break;
+    case 1: state_.brush = solidBrush(toolkit::rgb(0xC0, 0xC0, 0xC0)); break;
+    case 2: state_.brush = solidBrush(toolkit::rgb(0x80, 0x80, 0x80)); break;
+    case 3: state_.brush = solidBrush(toolkit::rgb(0x40, 0x40, 0x40)); break;
+    case 4: state_.brush = solidBrush(toolkit::clBlack); break;
+    case 5: state_.brush = LogicalBrush{U_BS_NULL, toolkit::clWhite, 0, {}}; break;
+    case 6: state_.pen = LogicalPen{U_PS_SOLID, 0, toolkit::clWhite}; break;
+    case 7: state_.pen = LogicalPen{U_PS_SOLID, 0, toolkit::clBlack}; break;
+    case 8: state_.pen = LogicalPen{U_PS_NULL, 0, toolkit::clBlack}; break;
     case 10:
     case 11:
     case 12:
@@ -749,7 +752,7 @@ void GdiPlayer::arc(const QRectF& box, QPointF start, QPointF end, ArcShape shap
     painter_.drawPath(path);
 }
 
-void GdiPlayer::setPixel(QPointF point, TColor colour)
+void GdiPlayer::setPixel(QPointF point, toolkit::TColor colour)
 {
     applyClip();
     painter_.fillRect(QRectF(toPicture(point), QSizeF(1, 1)), qtColour(colour));
@@ -842,8 +845,8 @@ void GdiPlayer::patternFill(const QRectF& destination, std::uint32_t rasterOpera
     }
 }
 
-Bitmap playIntoPicture(QSize size, const DeviceSpace& device, std::size_t objectCapacity,
-                       const std::function<void(GdiPlayer&)>& play)
+toolkit::Bitmap playIntoPicture(QSize size, const DeviceSpace& device, std::size_t objectCapacity,
+                                const std::function<void(GdiPlayer&)>& play)
 {
     // Qt draws lines into 32-bit RGB many times faster than into the bitmap's
     // own format; the picture converts once at the end.
@@ -856,7 +859,7 @@ Bitmap playIntoPicture(QSize size, const DeviceSpace& device, std::size_t object
         GdiPlayer player(painter, device, objectCapacity);
         play(player);
     }
-    return Bitmap::fromImage(std::move(image));
+    return toolkit::Bitmap::fromImage(std::move(image));
 }
 
-}  // namespace toolkit::metafile
+}  // namespace pictures::metafile

@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-namespace toolkit::metafile {
+namespace pictures::metafile {
 
 // What a metafile may ask of the player at most; beyond these the player
 // clamps, so a hostile file costs bounded memory.
@@ -29,12 +29,12 @@ inline constexpr std::size_t kMaxSavedStates = 1024;
 struct LogicalPen {
     std::uint32_t style = 0;  // PS_* style, end cap, join and type bits
     double width = 0;         // logical units; 0 draws one pixel wide
-    TColor colour = clBlack;
+    toolkit::TColor colour = toolkit::clBlack;
 };
 
 struct LogicalBrush {
     std::uint32_t style = 0;  // BS_*
-    TColor colour = clWhite;
+    toolkit::TColor colour = toolkit::clWhite;
     std::uint32_t hatch = 0;  // HS_* for hatched brushes
     QImage pattern;           // for pattern brushes
 };
@@ -99,8 +99,8 @@ public:
     void scaleWindowExtent(double xNumerator, double xDenominator, double yNumerator, double yDenominator);
     void scaleViewportExtent(double xNumerator, double xDenominator, double yNumerator, double yDenominator);
 
-    void setTextColour(TColor colour) { state_.textColour = colour; }
-    void setBackgroundColour(TColor colour) { state_.backgroundColour = colour; }
+    void setTextColour(toolkit::TColor colour) { state_.textColour = colour; }
+    void setBackgroundColour(toolkit::TColor colour) { state_.backgroundColour = colour; }
     void setBackgroundMode(int mode) { state_.opaqueBackground = mode == kOpaque; }
     void setTextAlign(std::uint32_t align) { state_.textAlign = align; }
     void setPolyFillMode(int mode) { state_.windingFill = mode == kWinding; }
@@ -139,7 +139,7 @@ public:
     void roundRect(const QRectF& box, QSizeF corner);
     void ellipse(const QRectF& box);
     void arc(const QRectF& box, QPointF start, QPointF end, ArcShape shape);
-    void setPixel(QPointF point, TColor colour);
+    void setPixel(QPointF point, toolkit::TColor colour);
     void text(QPointF reference, const QString& text, const std::optional<TextBox>& box);
     // 8-bit text as the selected font's character set encodes it.
     QString decodeText(const QByteArray& bytes) const;
@@ -156,8 +156,8 @@ private:
         LogicalPen pen;
         LogicalBrush brush;
         LogicalFont font;
-        TColor textColour = clBlack;
-        TColor backgroundColour = clWhite;
+        toolkit::TColor textColour = toolkit::clBlack;
+        toolkit::TColor backgroundColour = toolkit::clWhite;
         bool opaqueBackground = true;
         std::uint32_t textAlign = 0;
         bool windingFill = false;
@@ -204,7 +204,7 @@ private:
 
 // Plays a metafile into a white picture of the given size: play feeds the
 // player its records.
-Bitmap playIntoPicture(QSize size, const DeviceSpace& device, std::size_t objectCapacity,
-                       const std::function<void(GdiPlayer&)>& play);
+toolkit::Bitmap playIntoPicture(QSize size, const DeviceSpace& device, std::size_t objectCapacity,
+                                const std::function<void(GdiPlayer&)>& play);
 
-}  // namespace toolkit::metafile
+}  // namespace pictures::metafile

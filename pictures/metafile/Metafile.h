@@ -8,7 +8,7 @@
 #include <chrono>
 #include <functional>
 
-namespace toolkit::metafile {
+namespace pictures::metafile {
 
 inline constexpr long kMaxRecords = 1000000;
 inline constexpr qint64 kMaxPlayMilliseconds = 2000;
@@ -34,8 +34,8 @@ struct PlayBudget {
 // when the bytes are not a whole metafile that can be played, and for one over
 // the budget: "The enhanced metafile has more than 1000000 records", "The
 // metafile takes too long to draw".
-Bitmap renderEnhancedMetafile(const QByteArray& bytes);
-Bitmap renderWindowsMetafile(const QByteArray& bytes);
+toolkit::Bitmap renderEnhancedMetafile(const QByteArray& bytes);
+toolkit::Bitmap renderWindowsMetafile(const QByteArray& bytes);
 
 // Refuse, from the first bytes of a metafile, a header that rendering refuses
 // (a picture beyond the size limits, say), before the rest is read. Say
@@ -45,7 +45,7 @@ void checkEnhancedMetafileHeader(const QByteArray& head);
 void checkWindowsMetafileHeader(const QByteArray& head);
 
 // The same within another budget, for the tests of the budget itself.
-Bitmap renderEnhancedMetafile(const QByteArray& bytes, const PlayBudget& budget);
-Bitmap renderWindowsMetafile(const QByteArray& bytes, const PlayBudget& budget);
+toolkit::Bitmap renderEnhancedMetafile(const QByteArray& bytes, const PlayBudget& budget);
+toolkit::Bitmap renderWindowsMetafile(const QByteArray& bytes, const PlayBudget& budget);
 
-}  // namespace toolkit::metafile
+}  // namespace pictures::metafile

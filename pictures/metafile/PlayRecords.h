@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace toolkit::metafile {
+namespace pictures::metafile {
 
 // What a metafile's header says about the picture and where its records start.
 struct MetafileFrame {
@@ -27,7 +27,10 @@ struct MetafileFrame {
 inline constexpr double kPicturePixelsPerInch = 96;
 
 // A colour as both kinds of metafile store it.
-inline TColor colourOf(const U_COLORREF& colour) { return rgb(colour.Red, colour.Green, colour.Blue); }
+inline toolkit::TColor colourOf(const U_COLORREF& colour)
+{
+    return toolkit::rgb(colour.Red, colour.Green, colour.Blue);
+}
 
 // The record that starts at an offset, when its size is sane and it lies inside the file.
 using RecordFinder = std::optional<RecordBytes> (*)(const PaddedBytes& file, std::size_t offset);
@@ -38,8 +41,8 @@ using RecordFinder = std::optional<RecordBytes> (*)(const PaddedBytes& file, std
 // record, or that needs more records or time than the budget, is refused with
 // an error that names the subject ("Расширенный метафайл", "Метафайл").
 template <class Decoder>
-Bitmap playRecords(const PaddedBytes& file, const MetafileFrame& frame, RecordFinder recordAt, const QString& subject,
-                   const PlayBudget& budget)
+toolkit::Bitmap playRecords(const PaddedBytes& file, const MetafileFrame& frame, RecordFinder recordAt,
+                            const QString& subject, const PlayBudget& budget)
 {
     return playIntoPicture(frame.pictureSize, frame.device, frame.objectCount, [&](GdiPlayer& player) {
         Decoder decoder(player);
@@ -47,12 +50,12 @@ Bitmap playRecords(const PaddedBytes& file, const MetafileFrame& frame, RecordFi
         std::size_t offset = frame.firstRecord;
         for (long played = 0;; ++played) {
             if (played >= budget.records)
-                throw Error(QStringLiteral("%1 содержит более %2 записей").arg(subject).arg(budget.records));
+                throw toolkit::Error(QStringLiteral("%1 содержит более %2 записей").arg(subject).arg(budget.records));
             if (budget.clock() - start > budget.milliseconds)
-                throw Error(QStringLiteral("%1 рисуется слишком долго").arg(subject));
+                throw toolkit::Error(QStringLiteral("%1 рисуется слишком долго").arg(subject));
             const std::optional<RecordBytes> record = recordAt(file, offset);
             if (!record)
-                throw Error(QStringLiteral("%1 обрезан").arg(subject));
+                throw toolkit::Error(QStringLiteral("%1 обрезан").arg(subject));
             if (!decoder.play(*record))
                 return;
             offset += record->size();
@@ -60,4 +63,4 @@ Bitmap playRecords(const PaddedBytes& file, const MetafileFrame& frame, RecordFi
     });
 }
 
-}  // namespace toolkit::metafile
+}  // namespace pictures::metafile

@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace toolkit::metafile {
+namespace pictures::metafile {
 
 // The bytes of a whole metafile, copied with zeroed slack behind the end: a
 // record parser that reads a fixed field a little past a short last record
@@ -128,4 +128,4 @@ QList<QPolygonF> readPolygons(const RecordBytes& record, std::uint64_t countsOff
     return polygons;
 }
 
-}  // namespace toolkit::metafile
+}  // namespace pictures::metafile

@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace toolkit::metafile {
+namespace pictures::metafile {
 
 namespace {
 
@@ -84,7 +84,7 @@ MetafileFrame readWmfFrame(const PaddedBytes& file)
     const std::size_t headerStart = placeableHeader ? U_SIZE_WMRPLACEABLE : 0;
     if (headerEnd <= 0 || (header.iType != 1 && header.iType != 2) || header.Size16w != U_SIZE_WMRHEADER / 2 ||
         (header.version != 0x0100 && header.version != 0x0300))
-        throw Error(QStringLiteral("Это не метафайл Windows: в файле нет заголовка WMF"));
+        throw toolkit::Error(QStringLiteral("Это не метафайл Windows: в файле нет заголовка WMF"));
     const std::size_t firstRecord = headerStart + U_SIZE_WMRHEADER;
 
     QRectF bounds;
@@ -95,14 +95,14 @@ MetafileFrame readWmfFrame(const PaddedBytes& file)
     } else if (const std::optional<QRectF> window = windowOfRecords(file, firstRecord)) {
         bounds = *window;
     } else {
-        throw Error(QStringLiteral("Метафайл Windows не задаёт размер изображения"));
+        throw toolkit::Error(QStringLiteral("Метафайл Windows не задаёт размер изображения"));
     }
     const double scale = kPicturePixelsPerInch / unitsPerInch;
     const auto width = static_cast<std::int64_t>(std::llround(bounds.width() * scale));
     const auto height = static_cast<std::int64_t>(std::llround(bounds.height() * scale));
     if (width < 1 || height < 1)
-        throw Error(QStringLiteral("Границы метафайла Windows пусты"));
-    picture::ensurePictureFits(width, height);
+        throw toolkit::Error(QStringLiteral("Границы метафайла Windows пусты"));
+    toolkit::picture::ensurePictureFits(width, height);
 
     MetafileFrame frame;
     frame.pictureSize = QSize(static_cast<int>(width), static_cast<int>(height));
@@ -364,11 +364,11 @@ bool WmfDecoder::playObjects(std::uint8_t type, const RecordBytes& record)
         uint16_t style = 0, usage = 0;
         const char* bitmap16 = nullptr;
         const char* dib = nullptr;
-        Bitmap pattern;
+        toolkit::Bitmap pattern;
         if (record.size() >= U_SIZE_WMRDIBCREATEPATTERNBRUSH &&
             U_WMRDIBCREATEPATTERNBRUSH_get(data, &style, &usage, &bitmap16, &dib) && dib)
             pattern = decodePackedDib(record.slice(offsetIn(record, dib), record.size() - offsetIn(record, dib)));
-        player_.createObjectInFreeSlot(LogicalBrush{U_BS_DIBPATTERNPT, clBlack, 0, pattern.image().copy()});
+        player_.createObjectInFreeSlot(LogicalBrush{U_BS_DIBPATTERNPT, toolkit::clBlack, 0, pattern.image().copy()});
         break;
     }
     case U_WMR_CREATEFONTINDIRECT: playFont(record); break;
@@ -451,7 +451,7 @@ void WmfDecoder::playBitmap(const RecordBytes& record, const char* dib, const QR
         return;
     }
     const RecordBytes packed = record.slice(offsetIn(record, dib), record.size() - offsetIn(record, dib));
-    const Bitmap bitmap = decodePackedDib(packed);
+    const toolkit::Bitmap bitmap = decodePackedDib(packed);
     if (bitmap.isEmpty())
         return;
     // The source rectangle of a bottom-up bitmap counts its rows from the bottom.
@@ -498,7 +498,7 @@ void WmfDecoder::playExtTextOut(const RecordBytes& record)
 
 }  // namespace
 
-Bitmap renderWindowsMetafile(const QByteArray& bytes) { return renderWindowsMetafile(bytes, PlayBudget{}); }
+toolkit::Bitmap renderWindowsMetafile(const QByteArray& bytes) { return renderWindowsMetafile(bytes, PlayBudget{}); }
 
 void checkWindowsMetafileHeader(const QByteArray& head)
 {
@@ -507,10 +507,10 @@ void checkWindowsMetafileHeader(const QByteArray& head)
         readWmfFrame(file);
 }
 
-Bitmap renderWindowsMetafile(const QByteArray& bytes, const PlayBudget& budget)
+toolkit::Bitmap renderWindowsMetafile(const QByteArray& bytes, const PlayBudget& budget)
 {
     const PaddedBytes file(bytes);
     return playRecords<WmfDecoder>(file, readWmfFrame(file), wmfRecordAt, QStringLiteral("Метафайл"), budget);
 }
 
-}  // namespace toolkit::metafile
+}  // namespace pictures::metafile

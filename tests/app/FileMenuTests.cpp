@@ -27,7 +27,7 @@ public:
 
     QString savedPicture(const QString& name, const Bitmap& picture)
     {
-        toolkit::savePicture(picture, pathOf(name));
+        pictures::savePicture(picture, pathOf(name));
         return pathOf(name);
     }
 
@@ -119,7 +119,7 @@ TEST_F(FileMenuFixture, SavingWritesTheProcessedPictureAndDoesNotTouchTheState)
     const QString name = pathOf("result.jpg");  // the name is kept as given
     testing_support::chooseFile(name);
     window.N5Click(nullptr);
-    const Bitmap saved = toolkit::loadPicture(name);  // opens again: a Windows bitmap by content
+    const Bitmap saved = pictures::loadPicture(name);  // opens again: a Windows bitmap by content
     EXPECT_EQ(saved, *window.Image2->picture());
 }
 
@@ -151,7 +151,7 @@ TEST_F(FileMenuFixture, SavingRightAfterOpeningWritesWhatThePreviousPictureLeft)
     open(savedPicture("next.bmp", Bitmap(16, 16, 0x00FFFFFF)));
     testing_support::chooseFile(pathOf("again.bmp"));
     window.N5Click(nullptr);
-    EXPECT_EQ(toolkit::loadPicture(pathOf("again.bmp")), Bitmap(8, 8, 0x00010203));
+    EXPECT_EQ(pictures::loadPicture(pathOf("again.bmp")), Bitmap(8, 8, 0x00010203));
 }
 
 // A line selection leaves its black marker in both views. An opening,
@@ -172,7 +172,7 @@ TEST_F(FileMenuFixture, TheMarkerIsNeverSavedAndGoesWithAnOpening)
 
         testing_support::chooseFile(pathOf("marked-saved.bmp"));
         window.N5Click(nullptr);
-        EXPECT_EQ(toolkit::loadPicture(pathOf("marked-saved.bmp")), Bitmap(720, 551, kProcessed));
+        EXPECT_EQ(pictures::loadPicture(pathOf("marked-saved.bmp")), Bitmap(720, 551, kProcessed));
         EXPECT_EQ(window.Image2->picture()->pixel(100, 300), toolkit::clBlack) << "the view lost its marker";
 
         if (loadsAPicture) {
@@ -184,7 +184,7 @@ TEST_F(FileMenuFixture, TheMarkerIsNeverSavedAndGoesWithAnOpening)
         EXPECT_EQ(*window.Image2->picture(), Bitmap(720, 551, kProcessed)) << loadsAPicture;
         testing_support::chooseFile(pathOf("saved.bmp"));
         window.N5Click(nullptr);
-        EXPECT_EQ(toolkit::loadPicture(pathOf("saved.bmp")), Bitmap(720, 551, kProcessed)) << loadsAPicture;
+        EXPECT_EQ(pictures::loadPicture(pathOf("saved.bmp")), Bitmap(720, 551, kProcessed)) << loadsAPicture;
         EXPECT_EQ(window.Image1->picture()->pixel(100, 300), loadsAPicture ? 0x00FFFFFFu : kSource) << loadsAPicture;
     }
 }
@@ -208,5 +208,5 @@ TEST_F(FileMenuFixture, SavingGivesANameWithoutExtensionTheFiltersAndAPngNameAPn
     testing_support::chooseFile(pathOf("кадр.png"));
     window.N5Click(nullptr);
     EXPECT_TRUE(bytesOf(pathOf("кадр.png")).startsWith("\x89PNG"));
-    EXPECT_EQ(toolkit::loadPicture(pathOf("кадр.png")), *window.Image2->picture());
+    EXPECT_EQ(pictures::loadPicture(pathOf("кадр.png")), *window.Image2->picture());
 }

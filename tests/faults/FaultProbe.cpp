@@ -27,13 +27,13 @@ constexpr int kUsage = 2;
 void act(const QString& action, const QString& path, const QString& count)
 {
     if (action == QLatin1String("save-picture"))
-        toolkit::savePicture(toolkit::Bitmap(70, 46, 0x00336699), path);
+        pictures::savePicture(toolkit::Bitmap(70, 46, 0x00336699), path);
     else if (action == QLatin1String("save-signal"))
         toolkit::saveFile(path, faults::aLineSignalFile());
     else if (action == QLatin1String("save-bytes"))
         toolkit::saveFile(path, QByteArray(count.toInt(), 'n'));
     else if (action == QLatin1String("open"))
-        toolkit::loadPicture(path);
+        pictures::loadPicture(path);
     else
         std::exit(kUsage);
 }

@@ -42,7 +42,7 @@ void PrintTo(const Saved& saved, std::ostream* out) { *out << saved.name; }
 Saved picture(int width, int height, const char* name)
 {
     return {name, bitmapFileBytes(width, height),
-            [=](const QString& path) { toolkit::savePicture(Bitmap(width, height, 0x00336699), path); }};
+            [=](const QString& path) { pictures::savePicture(Bitmap(width, height, 0x00336699), path); }};
 }
 
 Saved signal()
@@ -66,7 +66,7 @@ protected:
             return -1;
         }
         if (keepFile) {
-            toolkit::savePicture(Bitmap(8, 8, 0x00ABCDEF), kept);
+            pictures::savePicture(Bitmap(8, 8, 0x00ABCDEF), kept);
             keptBytes = faults::bytesOf(kept);
         }
         const QString filler = QDir(place).filePath(QStringLiteral("filler"));

@@ -55,7 +55,7 @@ protected:
     // A file of the place before the save, written while it still can be.
     void keepFile()
     {
-        toolkit::savePicture(Bitmap(8, 8, 0x00ABCDEF), kept);
+        pictures::savePicture(Bitmap(8, 8, 0x00ABCDEF), kept);
         keptBytes = bytesOf(kept);
         ASSERT_FALSE(keptBytes.isEmpty());
     }
@@ -166,7 +166,7 @@ protected:
     void keepPicture(const Bitmap& picture)
     {
         QFile::setPermissions(place, everyone(false) | QFile::WriteOwner);
-        toolkit::savePicture(picture, kept);
+        pictures::savePicture(picture, kept);
         ASSERT_TRUE(QFile::setPermissions(kept, everyone(true)));
         ASSERT_TRUE(QFile::setPermissions(place, everyone(false)));
         keptBytes = bytesOf(kept);
@@ -191,7 +191,7 @@ protected:
                 return kFolderTakesFiles;
             const faults::FileSizeLimit limit(fileSizeLimit);
             try {
-                toolkit::savePicture(picture, path);
+                pictures::savePicture(picture, path);
                 return kSaved;
             } catch (const toolkit::Error& error) {
                 const QString expected = QStringLiteral("Не удаётся создать файл \"%1\". %2").arg(path, reason);
@@ -218,7 +218,7 @@ TEST_F(FolderThatTakesNoNewFiles, AWritableFileIsWrittenInPlace)
     ASSERT_TRUE(whyNot.isEmpty()) << whyNot.toStdString();
     ASSERT_EQ(outcome, kSaved);
     EXPECT_EQ(QFileInfo(kept).size(), 54 + 8 * 24) << "the end of the longer picture was left";
-    EXPECT_EQ(toolkit::loadPicture(kept), picture);
+    EXPECT_EQ(pictures::loadPicture(kept), picture);
     EXPECT_EQ(filesInPlace(), QStringList{QStringLiteral("kept.bmp")});
 }
 
@@ -242,7 +242,7 @@ TEST_F(FolderThatTakesNoNewFiles, AFullDiskRefusesALargerPictureInPlaceAndKeepsT
 
     const Bitmap smaller(20, 30, 0x00445566);
     EXPECT_EQ(saveAsOrdinaryUser(smaller, kept), kSaved);
-    EXPECT_EQ(toolkit::loadPicture(kept), smaller);
+    EXPECT_EQ(pictures::loadPicture(kept), smaller);
     EXPECT_EQ(filesInPlace(), (QStringList{QStringLiteral("filler"), QStringLiteral("kept.bmp")}));
 }
 
@@ -284,9 +284,9 @@ TEST(SavingOverAFolder, FailsWithTheReasonAndLeavesTheFolder)
     QTemporaryDir folder;
     const QString name = folder.filePath(QStringLiteral("album"));
     ASSERT_TRUE(QDir().mkdir(name));
-    toolkit::savePicture(Bitmap(4, 4, 0x00112233), QDir(name).filePath(QStringLiteral("inside.bmp")));
+    pictures::savePicture(Bitmap(4, 4, 0x00112233), QDir(name).filePath(QStringLiteral("inside.bmp")));
     try {
-        toolkit::savePicture(Bitmap(16, 16, 0x00445566), name);
+        pictures::savePicture(Bitmap(16, 16, 0x00445566), name);
         ADD_FAILURE() << "saving over a folder succeeded";
     } catch (const toolkit::Error& error) {
         const QString start = QStringLiteral("Не удаётся создать файл \"%1\". ").arg(name);

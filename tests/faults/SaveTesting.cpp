@@ -9,11 +9,11 @@ namespace faults {
 QByteArray aLineSignalFile()
 {
     constexpr int kRow = 100;
-    RowPlanes planes;
-    for (int column = 0; column < RowPlanes::kColumns; ++column)
+    line_signal::RowPlanes planes;
+    for (int column = 0; column < line_signal::RowPlanes::kColumns; ++column)
         for (int plane = 0; plane < 6; ++plane)
             planes.setEntry(plane, column, kRow, (column * 7 + plane * 40) % 256);
-    return linesignal::lineSignalFile(planes, kRow, true);
+    return line_signal::lineSignalFile(planes, kRow, true);
 }
 
 QByteArray bytesOf(const QString& path)

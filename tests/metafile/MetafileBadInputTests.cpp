@@ -66,14 +66,14 @@ constexpr qsizetype kEmfFrameAt = 24;
 
 TEST(BadMetafile, EmptyBytesAreRefused)
 {
-    EXPECT_THROW(toolkit::metafile::renderEnhancedMetafile(QByteArray()), toolkit::Error);
-    EXPECT_THROW(toolkit::metafile::renderWindowsMetafile(QByteArray()), toolkit::Error);
+    EXPECT_THROW(pictures::metafile::renderEnhancedMetafile(QByteArray()), toolkit::Error);
+    EXPECT_THROW(pictures::metafile::renderWindowsMetafile(QByteArray()), toolkit::Error);
 }
 
 TEST(BadMetafile, TheOtherFormatIsRefused)
 {
-    EXPECT_THROW(toolkit::metafile::renderEnhancedMetafile(metafileFixture("plain.wmf")), toolkit::Error);
-    EXPECT_THROW(toolkit::metafile::renderWindowsMetafile(metafileFixture("shapes.emf")), toolkit::Error);
+    EXPECT_THROW(pictures::metafile::renderEnhancedMetafile(metafileFixture("plain.wmf")), toolkit::Error);
+    EXPECT_THROW(pictures::metafile::renderWindowsMetafile(metafileFixture("shapes.emf")), toolkit::Error);
 }
 
 TEST(BadMetafile, EveryTruncationRendersOrIsRefused)
@@ -163,15 +163,15 @@ TEST(BadMetafile, TheFirstBytesRefuseAnAbsurdHeaderAsRenderingDoes)
         }
         return QString();
     };
-    const QString emfError = headError(hugeFrame.left(kEmfHeaderSize), toolkit::metafile::checkEnhancedMetafileHeader);
+    const QString emfError = headError(hugeFrame.left(kEmfHeaderSize), pictures::metafile::checkEnhancedMetafileHeader);
     EXPECT_TRUE(emfError.startsWith(tooLarge)) << emfError.toStdString();
-    const QString wmfError = headError(oneUnitAnInch, toolkit::metafile::checkWindowsMetafileHeader);
+    const QString wmfError = headError(oneUnitAnInch, pictures::metafile::checkWindowsMetafileHeader);
     EXPECT_TRUE(wmfError.startsWith(tooLarge)) << wmfError.toStdString();
-    EXPECT_THROW(toolkit::metafile::renderEnhancedMetafile(hugeFrame), toolkit::Error);
-    EXPECT_THROW(toolkit::metafile::renderWindowsMetafile(oneUnitAnInch), toolkit::Error);
-    EXPECT_EQ(headError(hugeFrame.left(kEmfHeaderSize - 4), toolkit::metafile::checkEnhancedMetafileHeader), "");
-    EXPECT_EQ(headError(metafileFixture("plain.wmf").left(40), toolkit::metafile::checkWindowsMetafileHeader), "");
-    EXPECT_EQ(headError(metafileFixture("shapes.emf"), toolkit::metafile::checkEnhancedMetafileHeader), "");
+    EXPECT_THROW(pictures::metafile::renderEnhancedMetafile(hugeFrame), toolkit::Error);
+    EXPECT_THROW(pictures::metafile::renderWindowsMetafile(oneUnitAnInch), toolkit::Error);
+    EXPECT_EQ(headError(hugeFrame.left(kEmfHeaderSize - 4), pictures::metafile::checkEnhancedMetafileHeader), "");
+    EXPECT_EQ(headError(metafileFixture("plain.wmf").left(40), pictures::metafile::checkWindowsMetafileHeader), "");
+    EXPECT_EQ(headError(metafileFixture("shapes.emf"), pictures::metafile::checkEnhancedMetafileHeader), "");
 }
 
 TEST(BadMetafile, AnObjectIndexOutOfRangeIsIgnored)
@@ -189,13 +189,13 @@ TEST(BadMetafile, AHeaderWithoutItsSignatureIsRefused)
 {
     const QByteArray bytes = metafileFixture("shapes.emf");
     ASSERT_EQ(uint32At(bytes, 0), kEmfHeader);
-    EXPECT_THROW(toolkit::metafile::renderEnhancedMetafile(withUint32(bytes, 40, 0)), toolkit::Error);
+    EXPECT_THROW(pictures::metafile::renderEnhancedMetafile(withUint32(bytes, 40, 0)), toolkit::Error);
 }
 
 TEST(BadMetafile, AWindowsMetafileWithoutSizeIsRefused)
 {
     // Cut before the window extent: no placeable header and no window.
-    EXPECT_THROW(toolkit::metafile::renderWindowsMetafile(metafileFixture("plain.wmf").left(28)), toolkit::Error);
+    EXPECT_THROW(pictures::metafile::renderWindowsMetafile(metafileFixture("plain.wmf").left(28)), toolkit::Error);
 }
 
 TEST(BadMetafile, RandomBytesRenderOrAreRefused)

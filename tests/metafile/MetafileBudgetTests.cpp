@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-using toolkit::metafile::PlayBudget;
+using pictures::metafile::PlayBudget;
 
 namespace {
 
@@ -26,8 +26,8 @@ const Format kFormats[] = {{MetafileKind::Enhanced, "a.emf", "Расширенн
 
 toolkit::Bitmap render(const Format& format, const QByteArray& bytes, const PlayBudget& budget)
 {
-    return format.kind == MetafileKind::Enhanced ? toolkit::metafile::renderEnhancedMetafile(bytes, budget)
-                                                 : toolkit::metafile::renderWindowsMetafile(bytes, budget);
+    return format.kind == MetafileKind::Enhanced ? pictures::metafile::renderEnhancedMetafile(bytes, budget)
+                                                 : pictures::metafile::renderWindowsMetafile(bytes, budget);
 }
 
 // The error text rendering throws, or "" when the picture is drawn: its red rectangle then covers it.
@@ -51,7 +51,7 @@ TEST(MetafileBudget, AFileOfMoreThanAMillionRecordsIsRefused)
 
 TEST(MetafileBudget, TheLastRecordWithinTheBudgetStillPlays)
 {
-    const PlayBudget budget{.records = 20, .milliseconds = toolkit::metafile::kMaxPlayMilliseconds};
+    const PlayBudget budget{.records = 20, .milliseconds = pictures::metafile::kMaxPlayMilliseconds};
     for (const Format& format : kFormats) {
         EXPECT_EQ(refusal(format, metafileOfRecords(format.kind, 20), budget).toStdString(), "") << format.name;
         EXPECT_EQ(refusal(format, metafileOfRecords(format.kind, 21), budget).toStdString(),
@@ -83,7 +83,7 @@ TEST(MetafileBudget, DrawingMayTakeTwoSecondsAndNoMore)
 // The same file plays within the usual two seconds and is refused with none.
 TEST(MetafileBudget, AFileThatTakesTooLongToDrawIsRefused)
 {
-    const PlayBudget noTime{.records = toolkit::metafile::kMaxRecords, .milliseconds = 0};
+    const PlayBudget noTime{.records = pictures::metafile::kMaxRecords, .milliseconds = 0};
     for (const Format& format : kFormats) {
         const QByteArray manyRectangles = metafileOfRecords(format.kind, 30000, 29990);
         EXPECT_EQ(refusal(format, manyRectangles).toStdString(), "") << format.name;

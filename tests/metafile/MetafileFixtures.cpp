@@ -20,8 +20,8 @@ QByteArray metafileFixture(const QString& name)
 
 toolkit::Bitmap renderMetafile(const QString& name, const QByteArray& bytes)
 {
-    return name.endsWith(QStringLiteral(".emf")) ? toolkit::metafile::renderEnhancedMetafile(bytes)
-                                                 : toolkit::metafile::renderWindowsMetafile(bytes);
+    return name.endsWith(QStringLiteral(".emf")) ? pictures::metafile::renderEnhancedMetafile(bytes)
+                                                 : pictures::metafile::renderWindowsMetafile(bytes);
 }
 
 namespace {

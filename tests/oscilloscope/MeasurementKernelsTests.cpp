@@ -12,7 +12,7 @@
 #include <vector>
 
 using namespace oscilloscope::kernels;
-using linesignal::SignalChannel;
+using line_signal::SignalChannel;
 
 namespace {
 

@@ -596,7 +596,7 @@ TEST_F(Region, ForgetsTheRunAndTheRegionOfThePictureOpenedBefore)
     ASSERT_TRUE(scope().RegionPicture->region());
 
     const QString other = folder.filePath(QStringLiteral("другое.bmp"));
-    toolkit::savePicture(Bitmap(720, 576, toolkit::rgb(40, 80, 120)), other);
+    pictures::savePicture(Bitmap(720, 576, toolkit::rgb(40, 80, 120)), other);
     window.openFile(other);
     EXPECT_TRUE(scope().shownState().processed.isEmpty());
     EXPECT_FALSE(scope().ProcessedHistogram->histogram());
@@ -624,7 +624,7 @@ TEST_F(TracedRow, ForgetsACapturedFrameOnOpeningAnotherPicture)
     window.Button3Click(nullptr);
     ASSERT_TRUE(scope().ProcessedHistogram->histogram());
     const QString other = folder.filePath(QStringLiteral("кадр.jpg"));
-    toolkit::savePicture(Bitmap(720, 576, toolkit::rgb(40, 80, 120)), other);
+    pictures::savePicture(Bitmap(720, 576, toolkit::rgb(40, 80, 120)), other);
     window.openFile(other);
     EXPECT_FALSE(scope().ProcessedHistogram->histogram());
     EXPECT_FALSE(scope().SaveHistogramsButton->isEnabled());

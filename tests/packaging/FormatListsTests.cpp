@@ -31,7 +31,7 @@ std::map<std::string, QString> tableFormats()
 {
     std::map<std::string, QString> formats;
     static const QRegularExpression filter(QStringLiteral(R"(^(.+) \(\*\.(\w+)\)$)"));
-    for (const QString& entry : toolkit::pictureFileFilters().mid(1)) {
+    for (const QString& entry : pictures::pictureFileFilters().mid(1)) {
         const QRegularExpressionMatch match = filter.match(entry);
         if (match.hasMatch())
             formats[match.captured(2).toStdString()] = match.captured(1);

@@ -22,8 +22,7 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        const toolkit::media::VideoStage& stage =
-            toolkit::media::loadVideoStage(toolkit::media::videoModuleFolders(arguments[1]));
+        const video::VideoStage& stage = video::player::loadVideoStage(video::player::videoModuleFolders(arguments[1]));
         std::printf("%d frames\n", stage.open(arguments[2])->frameCount());
     } catch (const toolkit::Error& error) {
         std::fprintf(stderr, "video-module-probe: %s\n", qPrintable(error.text()));

@@ -24,9 +24,10 @@
 #include <tuple>
 #include <vector>
 
+using namespace processing;
+
 namespace {
 
-using processing::Region;
 using processing_tests::randomPicture;
 using toolkit::Bitmap;
 using toolkit::TColor;

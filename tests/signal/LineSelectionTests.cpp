@@ -60,7 +60,7 @@ TEST_F(LineSelection, TheFirstAfterOpeningSavesAndMarksTheRowAndOffersTheInputSi
 
     expectSelectionOf(300);
     expectMarkedOnly(source(), picture, 300);
-    expectSaved(RowPlanes::kSourcePlanes, 300, [](int column) { return tellTale(column, 300); });
+    expectSaved(line_signal::RowPlanes::kSourcePlanes, 300, [](int column) { return tellTale(column, 300); });
     EXPECT_TRUE(window.Button1->isVisible());
     EXPECT_TRUE(window.Button1->isEnabled());
     EXPECT_TRUE(window.Button2->isHidden());
@@ -70,7 +70,7 @@ TEST_F(LineSelection, WithoutAProcessedPictureSavesWhiteAndDrawsNothingThere)
 {
     openPicture(tellTalePicture(720, 551));
     select(300);
-    expectSaved(RowPlanes::kProcessedPlanes, 300, [](int) { return kOutside; });
+    expectSaved(line_signal::RowPlanes::kProcessedPlanes, 300, [](int) { return kOutside; });
     EXPECT_TRUE(processed().isEmpty());
 }
 
@@ -91,8 +91,8 @@ TEST_F(LineSelection, ANotificationOnTheMarkedRowChangesNothing)
     const Bitmap marked = source();
     select(300);
     EXPECT_EQ(source(), marked);
-    expectSaved(RowPlanes::kSourcePlanes, 300, [](int column) { return tellTale(column, 300); });
-    expectSaved(RowPlanes::kProcessedPlanes, 300, [](int) { return kOutside; });
+    expectSaved(line_signal::RowPlanes::kSourcePlanes, 300, [](int column) { return tellTale(column, 300); });
+    expectSaved(line_signal::RowPlanes::kProcessedPlanes, 300, [](int) { return kOutside; });
 }
 
 TEST_F(LineSelection, RowsAndColumnsOutsideThePictureAreSavedAsWhiteAndNotMarked)
@@ -112,9 +112,9 @@ TEST_F(LineSelection, RowsAndColumnsOutsideThePictureAreSavedAsWhiteAndNotMarked
         select(c.row);
         expectMarkedOnly(source(), picture, c.row);
         const int width = c.width, height = c.height, row = c.row;
-        expectSaved(RowPlanes::kSourcePlanes, row,
+        expectSaved(line_signal::RowPlanes::kSourcePlanes, row,
                     [=](int column) { return column < width && row < height ? tellTale(column, row) : kOutside; });
-        expectSaved(RowPlanes::kProcessedPlanes, row, [](int) { return kOutside; });
+        expectSaved(line_signal::RowPlanes::kProcessedPlanes, row, [](int) { return kOutside; });
         select(1);  // gives the row back before the next picture comes
     }
 }
@@ -178,7 +178,8 @@ TEST_F(LineSelection, AfterARunOfASmallPictureBothViewsAreMarked)
     select(300);
     expectMarkedOnly(source(), picture, 300);
     expectMarkedOnly(processed(), processedBefore, 300);
-    expectSaved(RowPlanes::kProcessedPlanes, 300, [](int column) { return tellTale(column, 300) ^ 0x00FFFFFF; });
+    expectSaved(line_signal::RowPlanes::kProcessedPlanes, 300,
+                [](int column) { return tellTale(column, 300) ^ 0x00FFFFFF; });
 }
 
 // --- Gestures on the real line selector.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-using namespace linesignal;
+using namespace line_signal;
 
 TEST(Luminance, OfTheNamedColours)
 {

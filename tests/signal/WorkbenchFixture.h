@@ -67,7 +67,7 @@ public:
             button->hide();
         }
         window.clearTraceView();
-        window.Marker.restoreIn(*window.Image1, linesignal::MarkedView::source);
+        window.Marker.restoreIn(*window.Image1, line_signal::MarkedView::source);
         window.Image2->assignPicture(*window.Image1);
         Bitmap& processed = window.Image2->pictureBitmap();
         for (int y = 0; y < processed.height(); ++y)

@@ -64,14 +64,14 @@ QString WalkFiles::writeFile(const QString& name, const QByteArray& bytes) const
 void WalkFiles::makePictures()
 {
     const QString small = pathOf(QStringLiteral("small.bmp"));
-    toolkit::savePicture(tellTalePicture(64, 48), small);
+    pictures::savePicture(tellTalePicture(64, 48), small);
     // Wider than the row planes and taller than the selector reaches.
     const QString large = pathOf(QStringLiteral("large.bmp"));
-    toolkit::savePicture(tellTalePicture(800, 600), large);
+    pictures::savePicture(tellTalePicture(800, 600), large);
     const QByteArray jpeg = bytesOf(QStringLiteral(WALK_PICTURE_FIXTURES "/baseline.jpg"));
     const QString photo = writeFile(QStringLiteral("photo.jpg"), jpeg);
     for (const QString& valid : {small, large, photo}) {
-        loaded_.emplace(valid, toolkit::loadPicture(valid));
+        loaded_.emplace(valid, pictures::loadPicture(valid));
         pictures_.push_back({valid});
     }
 
@@ -88,7 +88,7 @@ void WalkFiles::makePictures()
         for (const QString& path : {writeFile(name, metafile),
                                     writeFile(QStringLiteral("cut-") + name, metafile.left(metafile.size() / 2))}) {
             try {
-                loaded_.emplace(path, toolkit::loadPicture(path));
+                loaded_.emplace(path, pictures::loadPicture(path));
                 pictures_.push_back({path});
             } catch (const toolkit::Error&) {
                 pictures_.push_back({path, true});
@@ -134,7 +134,7 @@ void WalkFiles::makeSaveTargets()
     saveTargets_.push_back({});
 
     QDir(folder_.path()).mkdir(QStringLiteral("locked"));
-    toolkit::savePicture(tellTalePicture(8, 8), keptFile());
+    pictures::savePicture(tellTalePicture(8, 8), keptFile());
     keptBytes_ = bytesOf(keptFile());
     readOnly_ = std::make_unique<faults::ReadOnlyFolder>(pathOf(QStringLiteral("locked")));
     if (readOnly_->refuses()) {

@@ -223,7 +223,7 @@ void Walker::saveAnswered(const FileChoice& target)
 toolkit::Bitmap Walker::savedFormOfProcessedPicture()
 {
     toolkit::Bitmap picture = *Monitor2->Image2->picture();
-    if (!Monitor2->Marker.carries(linesignal::MarkedView::processed))
+    if (!Monitor2->Marker.carries(line_signal::MarkedView::processed))
         return picture;
     for (int column = 6; column <= 719; ++column)
         picture.setPixel(column, Monitor2->MarkedRow,
@@ -236,7 +236,7 @@ toolkit::Bitmap Walker::savedFormOfProcessedPicture()
 void Walker::expectSavedPicture(const FileChoice& target)
 {
     if (!target.path.isEmpty() && !target.isFolder && !target.fails)
-        check(toolkit::loadPicture(target.path) == savedFormOfProcessedPicture(),
+        check(pictures::loadPicture(target.path) == savedFormOfProcessedPicture(),
               "the file saved differs from the processed picture");
     if (!files_.readOnlyFolderMissing().isEmpty())
         return;
@@ -263,7 +263,7 @@ void Walker::openPicture()
     check(Monitor2->MarkedRow == TMonitor2::kNoMarkedRow, "MarkedRow is not -10 after opening");
     check(Monitor2->ProcessCount == 0, "ProcessCount is not 0 after opening");
     check(Monitor2->TracedRow == 0, "TracedRow is not 0 after opening");
-    check(Monitor2->ScrollBar1->position() == linesignal::kSelectorRest, "the selector is not at 551 after opening");
+    check(Monitor2->ScrollBar1->position() == line_signal::kSelectorRest, "the selector is not at 551 after opening");
     check(Monitor2->Label16->text() == kSourceCaption,
           "the caption after opening is " + text(Monitor2->Label16->text()));
 }
@@ -275,13 +275,14 @@ void Walker::openRecording()
     if (choice.fails)
         expectErrorBox();
     Monitor2->Muve->trigger();
-    const toolkit::TMediaPlayer& player = *Monitor2->MediaPlayer1;
+    const video::player::TMediaPlayer& player = *Monitor2->MediaPlayer1;
     // The recording opens while the window answers.
     check(QTest::qWaitFor([&player] { return !player.isOpening(); }, 20000), "the recording never finished opening");
     if (choice.fails)
-        check(player.mode() == toolkit::TMediaPlayer::Mode::NotOpen, "a recording is open after a failed opening");
+        check(player.mode() == video::player::TMediaPlayer::Mode::NotOpen,
+              "a recording is open after a failed opening");
     else if (!choice.path.isEmpty() && !choice.isFolder)
-        check(player.mode() == toolkit::TMediaPlayer::Mode::Stopped && player.Position() == 0,
+        check(player.mode() == video::player::TMediaPlayer::Mode::Stopped && player.Position() == 0,
               "the recording did not open at its first frame");
 }
 
@@ -315,7 +316,7 @@ void Walker::captureFrame()
 
 void Walker::moveDialogBars(QWidget& window)
 {
-    auto* dialog = qobject_cast<TRegionDialog*>(&window);
+    auto* dialog = qobject_cast<processing::TRegionDialog*>(&window);
     check(dialog != nullptr, "a region dialog was expected");
     if (!dialog)
         return;
@@ -340,16 +341,16 @@ void Walker::runProcessing()
     testing_support::answerWith([this](QDialog& dialog) { moveDialogBars(dialog); });
     command->trigger();
     check(Monitor2->ProcessCount == runsBefore + 1, "ProcessCount did not grow by one");
-    check(Monitor2->MarkedRow == linesignal::kSelectorRest, "MarkedRow is not 551 after a run");
-    check(Monitor2->ScrollBar1->position() == linesignal::kSelectorRest, "the selector is not at 551 after a run");
+    check(Monitor2->MarkedRow == line_signal::kSelectorRest, "MarkedRow is not 551 after a run");
+    check(Monitor2->ScrollBar1->position() == line_signal::kSelectorRest, "the selector is not at 551 after a run");
     check(!Monitor2->Image2->isHidden() && Monitor2->Image1->isHidden(), "the views after a run");
     check(Monitor2->Label16->text() == kProcessedCaption,
           "the caption after a run is " + text(Monitor2->Label16->text()));
     if (command->objectName() == QStringLiteral("Gamma"))
-        check(Monitor2->GammaPercent == Dialoga6->GammaPercent, "GammaPercent is not the dialog's");
+        check(Monitor2->GammaPercent == processing::Dialoga6->GammaPercent, "GammaPercent is not the dialog's");
     if (command->objectName() == QStringLiteral("Dynamic"))
-        check(Monitor2->DynamicRangeStart == Dialoga1->DynamicRangeStart &&
-                  Monitor2->DynamicRangeEnd == Dialoga1->DynamicRangeEnd,
+        check(Monitor2->DynamicRangeStart == processing::Dialoga1->DynamicRangeStart &&
+                  Monitor2->DynamicRangeEnd == processing::Dialoga1->DynamicRangeEnd,
               "the dynamic range is not the dialog's");
 }
 
@@ -562,12 +563,12 @@ void Walker::showSignal()
 
 void Walker::pressPlayerButton()
 {
-    toolkit::TMediaPlayer& player = *Monitor2->MediaPlayer1;
-    if (!player.isVisible() || player.mode() == toolkit::TMediaPlayer::Mode::NotOpen) {
+    video::player::TMediaPlayer& player = *Monitor2->MediaPlayer1;
+    if (!player.isVisible() || player.mode() == video::player::TMediaPlayer::Mode::NotOpen) {
         cannotHappenNow();
         return;
     }
-    const auto which = static_cast<toolkit::MediaButton>(randomInt(0, toolkit::kMediaButtonCount - 1));
+    const auto which = static_cast<video::player::MediaButton>(randomInt(0, video::player::kMediaButtonCount - 1));
     QAbstractButton* button = player.button(which);
     trail_.back() += " (" + std::to_string(static_cast<int>(which)) + ")";
     QTest::mouseClick(button, Qt::LeftButton);
@@ -598,8 +599,8 @@ void Walker::checkInvariants()
     checkPlaneRow(Monitor2->SelectedRow);
     const toolkit::Bitmap* trace = Monitor2->Image5->picture();
     check(trace && trace->width() == 725 && trace->height() == 112, "the trace view is not 725 x 112");
-    const toolkit::TMediaPlayer& player = *Monitor2->MediaPlayer1;
-    if (player.mode() != toolkit::TMediaPlayer::Mode::NotOpen)
+    const video::player::TMediaPlayer& player = *Monitor2->MediaPlayer1;
+    if (player.mode() != video::player::TMediaPlayer::Mode::NotOpen)
         check(player.Position() >= 0 && player.Position() < player.Length(), "the player's position is outside");
     check(Monitor2->ProgressBar1->isHidden(), "the progress bar is shown between runs");
 }
@@ -680,7 +681,7 @@ void Walker::checkSourcePicture()
 void Walker::checkPlaneRow(int row)
 {
     for (int plane = 0; plane < 6; ++plane)
-        for (int column = 0; column < RowPlanes::kColumns; ++column) {
+        for (int column = 0; column < line_signal::RowPlanes::kColumns; ++column) {
             const int entry = Monitor2->Planes.entry(plane, column, row);
             if (entry < 0 || entry > 255) {
                 check(false, "plane " + std::to_string(plane) + " holds " + std::to_string(entry) + " at column " +
@@ -692,7 +693,7 @@ void Walker::checkPlaneRow(int row)
 
 void Walker::checkAllPlanes()
 {
-    for (int row = 0; row <= RowPlanes::kRows && !failed(); ++row)
+    for (int row = 0; row <= line_signal::RowPlanes::kRows && !failed(); ++row)
         checkPlaneRow(row);
 }
 

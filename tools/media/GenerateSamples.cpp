@@ -52,7 +52,7 @@ void writeRecording(const media_tools::CirculationScene& scene, const QString& p
 
 void writePicture(const QImage& picture, const QString& path)
 {
-    toolkit::savePicture(toolkit::Bitmap::fromImage(picture), path);
+    pictures::savePicture(toolkit::Bitmap::fromImage(picture), path);
     std::printf("%s\n", qPrintable(path));
 }
 

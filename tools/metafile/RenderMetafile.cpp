@@ -25,8 +25,8 @@ int main(int argc, char** argv)
     const QByteArray bytes = file.readAll();
     try {
         const bool enhanced = QString::fromLocal8Bit(argv[1]).endsWith(QStringLiteral(".emf"), Qt::CaseInsensitive);
-        const toolkit::Bitmap picture = enhanced ? toolkit::metafile::renderEnhancedMetafile(bytes)
-                                                 : toolkit::metafile::renderWindowsMetafile(bytes);
+        const toolkit::Bitmap picture = enhanced ? pictures::metafile::renderEnhancedMetafile(bytes)
+                                                 : pictures::metafile::renderWindowsMetafile(bytes);
         return picture.image().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     } catch (const toolkit::Error& error) {
         std::fprintf(stderr, "%s\n", error.what());

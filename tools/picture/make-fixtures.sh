@@ -1,13 +1,13 @@
 #!/bin/sh
-# Regenerates the picture fixtures of tests/picture/fixtures with ImageMagick,
+# Regenerates the picture fixtures of tests/pictures/fixtures with ImageMagick,
 # so that the tests read files made by a real writer and the test machine needs
 # no ImageMagick. The pictures' content is computed the same way by
-# tests/picture/FixturePictures.h; keep the two in step.
+# tests/pictures/FixturePictures.h; keep the two in step.
 #
 # Usage: tools/picture/make-fixtures.sh [output folder]
 set -eu
 
-out=${1:-$(dirname "$0")/../../tests/picture/fixtures}
+out=${1:-$(dirname "$0")/../../tests/pictures/fixtures}
 convert=${CONVERT:-convert}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

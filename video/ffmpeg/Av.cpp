@@ -14,7 +14,7 @@ extern "C" {
 #include <new>
 #include <utility>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 namespace {
 
 // FFmpeg's own error codes in the interface's Russian.
@@ -71,13 +71,13 @@ QString libraryText(int error)
         if (code == error)
             return QString::fromUtf8(text);
     if (error < 0 && -error <= kLargestSystemError)
-        return systemErrorText(-error);
+        return toolkit::systemErrorText(-error);
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(error, text, sizeof text);
     return QStringLiteral("Ошибка библиотеки FFmpeg: %1").arg(QString::fromUtf8(text));
 }
 
-void throwLibraryError(int error) { throw Error(libraryText(error)); }
+void throwLibraryError(int error) { throw toolkit::Error(libraryText(error)); }
 
 std::size_t bytesHeldBy(const AVFrame& frame)
 {
@@ -133,4 +133,4 @@ void startMediaStage()
     });
 }
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

@@ -18,7 +18,7 @@ extern "C" {
 
 struct SwsContext;
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 struct InputCloser {
     void operator()(AVFormatContext* input) const { avformat_close_input(&input); }
@@ -43,7 +43,7 @@ struct ScalerFreer {
 // picture limits: the decoders refuse to allocate one of more pixels than a
 // picture may decode into.
 inline constexpr std::int64_t kLargestFramePixels =
-    picture::kLargestDecodedBytes / static_cast<std::int64_t>(sizeof(std::uint32_t));
+    toolkit::picture::kLargestDecodedBytes / static_cast<std::int64_t>(sizeof(std::uint32_t));
 
 using InputPtr = std::unique_ptr<AVFormatContext, InputCloser>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFreer>;
@@ -74,4 +74,4 @@ void returnFreedMemory();
 // every layer that opens a recording calls it.
 void startMediaStage();
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

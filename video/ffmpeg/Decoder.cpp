@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 namespace {
 
@@ -95,4 +95,4 @@ bool Decoder::receiveAll(const FrameSink& sink)
     return received;
 }
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 // The codec layer: turns packets of one stream into decoded frames, in
 // presentation order. A damaged packet is passed over; its error is kept for
@@ -42,4 +42,4 @@ private:
     int lastError_ = 0;
 };
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 DecodingRun::DecodingRun(std::unique_ptr<Demuxer> demuxer, FrameCache& cache, int decodingThreads, Decoded decoded)
     : demuxer_(std::move(demuxer)), cache_(cache), decodingThreads_(decodingThreads), decoded_(std::move(decoded))
@@ -187,4 +187,4 @@ void DecodingRun::keepDecoded(FramePtr decoded)
         cache_.insert(*number, scaler_.shrunk(std::move(decoded)));
 }
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 // Decoding frames by number into the frame cache, over a demuxer and a
 // decoder of its own: the next frames by decoding on, any other frame by
@@ -106,4 +106,4 @@ private:
     int framesFound_ = INT_MAX;
 };
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <new>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 namespace {
 
@@ -89,7 +89,7 @@ std::unique_ptr<DecodingRun> DecodingWorker::openSecondRunAndDecodeTheEnd(const 
     try {
         run = std::make_unique<DecodingRun>(first.openedAgain(), cache_, kFarThreads,
                                             [this](int frame) { countDecoded(frame); });
-    } catch (const Error&) {
+    } catch (const toolkit::Error&) {
         // The end this thread is told to decode is handed to the worker as
         // it ends, whenever the telling comes.
         waitForTheEndToDecode();
@@ -347,7 +347,7 @@ void DecodingWorker::work(std::stop_token stop)
         }
     } catch (const std::bad_alloc&) {
         stopForWantOfMemory();
-    } catch (const Error&) {
+    } catch (const toolkit::Error&) {
         // A decoder made anew, for the same stream as before, fails only for
         // want of memory.
         stopForWantOfMemory();
@@ -457,11 +457,11 @@ void DecodingWorker::takeSecondRun()
     tellChanged();
     try {
         runs_.push_back(secondRun_.get());
-    } catch (const Error&) {
+    } catch (const toolkit::Error&) {
         // The file is gone or changed since it was opened: one run goes on.
         const std::lock_guard lock(mutex_);
         oneRunOnly_ = true;
     }
 }
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

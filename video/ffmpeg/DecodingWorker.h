@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 class DecodingRun;
 class Demuxer;
@@ -144,4 +144,4 @@ private:
     std::jthread thread_;
 };
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

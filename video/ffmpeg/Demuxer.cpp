@@ -12,14 +12,14 @@
 
 #include <sys/stat.h>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 namespace {
 
 InputPtr openInput(const QString& path, const AVIOInterruptCB& interrupt)
 {
     startMediaStage();
-    const picture::FileDescriptor file = picture::openRegularFile(path);
+    const toolkit::picture::FileDescriptor file = toolkit::picture::openRegularFile(path);
     if (!file.isOpen())
         throwLibraryError(AVERROR(errno));
     // The library opens the file checked here, by its descriptor's name, so
@@ -71,10 +71,10 @@ Demuxer::Demuxer(const QString& path, std::stop_token stop)
     findStreamInfo(*input_);
     streamIndex_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (streamIndex_ < 0)
-        throw Error(QStringLiteral("В файле нет видеопотока"));
+        throw toolkit::Error(QStringLiteral("В файле нет видеопотока"));
     // The frame size the container declares, refused before anything of
     // that size is allocated; the display and the capture are made at it.
-    picture::ensurePictureFits(stream().codecpar->width, stream().codecpar->height);
+    toolkit::picture::ensurePictureFits(stream().codecpar->width, stream().codecpar->height);
     for (unsigned i = 0; i < input_->nb_streams; ++i)
         if (static_cast<int>(i) != streamIndex_)
             input_->streams[i]->discard = AVDISCARD_ALL;
@@ -98,7 +98,7 @@ std::unique_ptr<Demuxer> Demuxer::openedAgain() const
     // the opening refuses it too: opened, it would wait for data that never
     // comes.
     if (stampOf(path_) != stamp_)
-        throw Error(QStringLiteral("the recording cannot be opened again as it was"));
+        throw toolkit::Error(QStringLiteral("the recording cannot be opened again as it was"));
     return std::make_unique<Demuxer>(path_, stop_);
 }
 
@@ -154,4 +154,4 @@ bool Demuxer::seekToStart()
     return av_seek_frame(input_.get(), -1, 0, AVSEEK_FLAG_BYTE) >= 0;
 }
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

@@ -8,7 +8,7 @@
 #include <memory>
 #include <stop_token>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 // The container layer: opens a recording, picks its video stream and hands
 // out that stream's packets in decoding order. Other streams are discarded
@@ -76,4 +76,4 @@ private:
     int streamIndex_ = -1;
 };
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

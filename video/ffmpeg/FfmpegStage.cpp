@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 namespace {
 
@@ -115,4 +115,4 @@ const VideoStage& ffmpegStage()
     return stage;
 }
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 FrameCache::Frame FrameCache::find(int frame) const
 {
@@ -99,4 +99,4 @@ void FrameCache::evictOne()
     frames_.erase(evicted);
 }
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

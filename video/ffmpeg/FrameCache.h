@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 // Decoded frames by frame number, within a bound on the memory they hold.
 // Frames are kept in the decoder's own planar form (a quarter of the bytes of
@@ -65,4 +65,4 @@ private:
     std::vector<Span> kept_;
 };
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

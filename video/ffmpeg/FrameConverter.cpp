@@ -12,7 +12,7 @@ extern "C" {
 #include <new>
 #include <shared_mutex>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 namespace {
 
@@ -154,4 +154,4 @@ void FrameConverter::prepareFor(const Source& source)
                              1 << 16);
 }
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QSize>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 // The colour matrix a frame's YUV levels were encoded with: the one the
 // stream gives, or, where it gives none (or one the converter has no table
@@ -42,4 +42,4 @@ private:
     Source prepared_;
 };
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

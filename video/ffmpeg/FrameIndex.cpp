@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 namespace {
 
@@ -389,4 +389,4 @@ int FrameIndex::keyframeFor(int frame) const
 
 int FrameIndex::decodingStartOf(int keyframe) const { return isKeyframe(keyframe) ? packetOfFrame(keyframe) : 0; }
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

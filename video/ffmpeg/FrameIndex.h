@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 class Demuxer;
 
@@ -121,4 +121,4 @@ private:
     std::vector<std::pair<std::int64_t, int>> packetTimes_;  // recognising timestamp -> packet, sorted
 };
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

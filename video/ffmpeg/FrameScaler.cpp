@@ -11,7 +11,7 @@ extern "C" {
 
 #include <algorithm>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 namespace {
 
@@ -72,4 +72,4 @@ FramePtr FrameScaler::shrunk(FramePtr frame)
     return kept;
 }
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

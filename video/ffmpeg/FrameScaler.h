@@ -4,7 +4,7 @@
 
 #include <QSize>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 // Shrinks decoded frames to the size they are shown at before they are kept,
 // in their own pixel format: a frame of any resolution then takes the memory
@@ -35,4 +35,4 @@ private:
     Geometry scaledFor_;
 };
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

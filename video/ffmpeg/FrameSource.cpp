@@ -16,7 +16,7 @@ extern "C" {
 #include <cmath>
 #include <utility>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 namespace {
 
@@ -77,7 +77,7 @@ FrameSource::FrameSource(const QString& path, std::shared_ptr<Mailbox> news, std
     if (stop_.stop_requested())
         throwLibraryError(AVERROR_EXIT);
     if (index_->isWhole() && index_->frameCount() == 0)
-        throw Error(QStringLiteral("В видеозаписи нет ни одного кадра"));
+        throw toolkit::Error(QStringLiteral("В видеозаписи нет ни одного кадра"));
     worker_ = std::make_unique<DecodingWorker>(std::move(demuxer), cache_, news_);
     if (!index_->isWhole())
         startReadingWholeIndex(path);
@@ -116,7 +116,7 @@ bool FrameSource::takeWholeIndex()
 {
     try {
         askFor(shown_);
-    } catch (const Error&) {
+    } catch (const toolkit::Error&) {
         // The recording could not be read again: whoever waits for the count
         // hears of it when asking for it, and so does the next press.
         countNews_ = true;
@@ -159,7 +159,7 @@ void FrameSource::adoptWholeIndex() const
 {
     std::shared_ptr<const FrameIndex> whole = reading_.get();  // throws what reading met
     if (whole->frameCount() == 0)
-        throw Error(QStringLiteral("В видеозаписи нет ни одного кадра"));
+        throw toolkit::Error(QStringLiteral("В видеозаписи нет ни одного кадра"));
     // Frames decoded by the ends' index keep their numbers where the whole
     // index agrees on the packet that carries them.
     const FrameIndex& ends = *index_;
@@ -295,4 +295,4 @@ std::vector<FrameCache::Span> FrameSource::spansWanted(int number, const FrameIn
     return spans;
 }
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

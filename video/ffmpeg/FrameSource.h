@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 class DecodingWorker;
 
@@ -146,4 +146,4 @@ private:
     std::jthread reader_;  // last: stopped and joined first
 };
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 PictureMaker::PictureMaker(std::shared_ptr<Mailbox> news, int quarterTurns)
     : news_(std::move(news)), quarterTurns_(quarterTurns),
@@ -87,4 +87,4 @@ void PictureMaker::work(std::stop_token stop)
     }
 }
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-namespace toolkit::media {
+namespace video::ffmpeg {
 
 // Makes the pictures shown of decoded frames on a thread of its own: turned
 // upright, coloured and fitted to the display. The interface thread only takes
@@ -78,4 +78,4 @@ private:
     std::jthread thread_;  // last: it starts once everything else is there
 };
 
-}  // namespace toolkit::media
+}  // namespace video::ffmpeg

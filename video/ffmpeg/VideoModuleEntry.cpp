@@ -5,7 +5,4 @@
 
 #include <QtGlobal>
 
-extern "C" Q_DECL_EXPORT const toolkit::media::VideoStage* workbenchVideoStage()
-{
-    return &toolkit::media::ffmpegStage();
-}
+extern "C" Q_DECL_EXPORT const video::VideoStage* workbenchVideoStage() { return &video::ffmpeg::ffmpegStage(); }

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <thread>
 
-namespace toolkit::media {
+namespace video::player {
 
 namespace {
 
@@ -80,4 +80,4 @@ bool awaitRunningElsewhere(std::chrono::milliseconds patience)
     return threads.ended.wait_for(lock, patience, [&threads] { return threads.count == 0; });
 }
 
-}  // namespace toolkit::media
+}  // namespace video::player

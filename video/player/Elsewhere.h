@@ -3,7 +3,7 @@
 #include <chrono>
 #include <functional>
 
-namespace toolkit::media {
+namespace video::player {
 
 // Work the interface thread must not wait for: an opening, which a stalled
 // read may hold for ever, and the letting go of a recording, whose threads
@@ -17,4 +17,4 @@ int runningElsewhere();
 // Waits until none runs, at most for the time given; whether none runs.
 bool awaitRunningElsewhere(std::chrono::milliseconds patience);
 
-}  // namespace toolkit::media
+}  // namespace video::player

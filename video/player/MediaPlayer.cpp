@@ -19,7 +19,7 @@
 #include <optional>
 #include <utility>
 
-namespace toolkit {
+namespace video::player {
 
 namespace {
 
@@ -32,7 +32,7 @@ TMediaPlayer::TMediaPlayer(QWidget* parent) : QWidget(parent)
 {
     createButtons();
     enableButtons();
-    readout_ = new media::PositionReadout(parentWidget());
+    readout_ = new PositionReadout(parentWidget());
     updatePartsVisibility();
     // The buttons held down and the readout follow the player's own news.
     connect(this, &TMediaPlayer::positionChanged, this, &TMediaPlayer::showState);
@@ -55,9 +55,9 @@ void TMediaPlayer::createButtons()
 {
     for (int i = 0; i < kMediaButtonCount; ++i) {
         const auto which = static_cast<MediaButton>(i);
-        auto* button = new media::PlayerButton(which, this);
+        auto* button = new PlayerButton(which, this);
         connect(button, &QAbstractButton::clicked, this,
-                [this, which] { TApplication::runHandler([this, which] { press(which); }); });
+                [this, which] { toolkit::TApplication::runHandler([this, which] { press(which); }); });
         buttons_[i] = button;
     }
     layOutButtons();
@@ -116,9 +116,9 @@ void TMediaPlayer::showState()
     if (!recording_)
         readout_->clear();
     else if (!waiting_.empty())
-        readout_->setText(media::waitingText(std::nullopt, count));
+        readout_->setText(waitingText(std::nullopt, count));
     else if (awaited_)
-        readout_->setText(media::waitingText(*awaited_, count));
+        readout_->setText(waitingText(*awaited_, count));
     else
         readout_->showPosition(position_, count, recording_->framesPerSecond());
 }
@@ -151,7 +151,7 @@ void TMediaPlayer::setDisplay(QWidget* surface)
     delete video_.data();
     surface_ = surface;
     if (surface_)
-        video_ = new media::VideoDisplay(surface_);
+        video_ = new VideoDisplay(surface_);
     placeDisplay();
 }
 
@@ -217,23 +217,22 @@ void TMediaPlayer::resizeEvent(QResizeEvent*)
 // the interface thread takes it after reading that news. Whichever holds it
 // last lets go of it: the opening thread, or a thread of its own.
 struct TMediaPlayer::Session {
-    std::shared_ptr<media::Mailbox> news;
+    std::shared_ptr<Mailbox> news;
     std::stop_source stop;  // given up: every read of the file gives up at once
-    std::unique_ptr<media::Recording> recording;
+    std::unique_ptr<Recording> recording;
     std::exception_ptr failure;
 };
 
 namespace {
 
-using News = media::Mailbox::News;
+using News = Mailbox::News;
 
-std::unique_ptr<media::Recording> openAtFirstFrame(const QString& path, std::shared_ptr<media::Mailbox> news,
-                                                   std::stop_token stop)
+std::unique_ptr<Recording> openAtFirstFrame(const QString& path, std::shared_ptr<Mailbox> news, std::stop_token stop)
 {
-    std::unique_ptr<media::Recording> recording = media::videoStage().open(path, std::move(news), std::move(stop));
+    std::unique_ptr<Recording> recording = videoStage().open(path, std::move(news), std::move(stop));
     // Asked at no size, the first frame is decoded without an image made of it.
     if (recording->frame(0, QSize()).number < 0)
-        throw Error(recording->lastError());
+        throw toolkit::Error(recording->lastError());
     return recording;
 }
 
@@ -246,10 +245,10 @@ void TMediaPlayer::Open(std::function<void()> whenOpened)
     opening_ = true;
     whenOpened_ = std::move(whenOpened);
     session_ = std::make_shared<Session>();
-    session_->news = std::make_shared<media::Mailbox>([this, opening] {
+    session_->news = std::make_shared<Mailbox>([this, opening] {
         QMetaObject::invokeMethod(this, [this, opening] { readNews(opening); }, Qt::QueuedConnection);
     });
-    media::runElsewhere([session = session_, path = FileName] {
+    runElsewhere([session = session_, path = FileName] {
         try {
             session->recording = openAtFirstFrame(path, session->news, session->stop.get_token());
         } catch (...) {
@@ -290,7 +289,7 @@ void TMediaPlayer::finishOpening()
     if (const std::exception_ptr failure = session_->failure) {
         whenOpened_ = nullptr;
         letGo();
-        TApplication::runHandler([failure] { std::rethrow_exception(failure); });
+        toolkit::TApplication::runHandler([failure] { std::rethrow_exception(failure); });
         return;
     }
     recording_ = std::move(session_->recording);
@@ -303,7 +302,7 @@ void TMediaPlayer::finishOpening()
     // takes the video side tens of milliseconds for each size.
     if (whenOpened_) {
         settingUp_ = true;
-        TApplication::runHandler(std::exchange(whenOpened_, nullptr));
+        toolkit::TApplication::runHandler(std::exchange(whenOpened_, nullptr));
         settingUp_ = false;
     }
     if (!recording_)
@@ -338,8 +337,7 @@ void TMediaPlayer::letGo()
     // next read, on their own time.
     session_->news->close();
     session_->stop.request_stop();
-    media::runElsewhere(
-        [session = std::move(session_), recording = std::shared_ptr<media::Recording>(std::move(recording_))] {});
+    runElsewhere([session = std::move(session_), recording = std::shared_ptr<Recording>(std::move(recording_))] {});
 }
 
 void TMediaPlayer::setFrames(int frames) { frames_ = std::max(0, frames); }
@@ -425,7 +423,7 @@ void TMediaPlayer::showFrame(int frame)
 {
     const QSize shownSize = video_ ? video_->size() : QSize();
     recording_->setShownSize(shownSize);
-    media::Recording::Shown shown = recording_->frameAtOnce(frame, shownSize);
+    Recording::Shown shown = recording_->frameAtOnce(frame, shownSize);
     // A frame on its way is told of through the mailbox; the readout says
     // it is waited for.
     awaited_ = shown.coming ? std::optional(frame) : std::nullopt;
@@ -490,4 +488,4 @@ void TMediaPlayer::setMode(Mode mode)
     emit modeChanged(mode_);
 }
 
-}  // namespace toolkit
+}  // namespace video::player

@@ -19,13 +19,14 @@
 class QAbstractButton;
 class QLabel;
 
-namespace toolkit {
-
-namespace media {
-class PositionReadout;
+namespace video {
 class Recording;
+}  // namespace video
+
+namespace video::player {
+
+class PositionReadout;
 class VideoDisplay;
-}  // namespace media
 
 // The media player control: a row of nine player buttons (play, pause, stop,
 // next, previous, step, back, record, eject) that plays a recording on a
@@ -125,7 +126,7 @@ public:
 
 signals:
     void positionChanged(int frame);
-    void modeChanged(toolkit::TMediaPlayer::Mode mode);
+    void modeChanged(TMediaPlayer::Mode mode);
 
 protected:
     bool event(QEvent* event) override;
@@ -161,13 +162,13 @@ private:
 
     // Every member is the interface thread's, but for what the session
     // shares with the recording's threads (see Session).
-    std::unique_ptr<media::Recording> recording_;
+    std::unique_ptr<Recording> recording_;
     QPointer<QWidget> surface_;
-    QPointer<media::VideoDisplay> video_;
-    QPointer<media::PositionReadout> readout_;
+    QPointer<VideoDisplay> video_;
+    QPointer<PositionReadout> readout_;
     QRect displayRect_;
     std::array<QAbstractButton*, kMediaButtonCount> buttons_{};
-    media::PlaybackClock clock_;
+    PlaybackClock clock_;
     QTimer playTimer_;
     Mode mode_ = Mode::NotOpen;
     int position_ = 0;
@@ -186,4 +187,4 @@ private:
     std::function<void()> whenOpened_;
 };
 
-}  // namespace toolkit
+}  // namespace video::player

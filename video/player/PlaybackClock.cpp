@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace toolkit::media {
+namespace video::player {
 
 void PlaybackClock::start(int fromFrame, double framesPerSecond)
 {
@@ -25,4 +25,4 @@ int PlaybackClock::millisecondsUntilAfter(int frame) const
     return std::max(0, static_cast<int>(std::ceil(dueAt - now)));
 }
 
-}  // namespace toolkit::media
+}  // namespace video::player

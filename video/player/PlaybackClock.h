@@ -2,7 +2,7 @@
 
 #include <QElapsedTimer>
 
-namespace toolkit::media {
+namespace video::player {
 
 // Which frame is due while playing: frames follow one another at the
 // recording's rate from the moment playing started, whatever it took to show
@@ -21,4 +21,4 @@ private:
     double framesPerSecond_ = 25;
 };
 
-}  // namespace toolkit::media
+}  // namespace video::player

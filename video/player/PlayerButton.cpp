@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace toolkit::media {
+namespace video::player {
 
 namespace {
 
@@ -99,9 +99,9 @@ void drawBevel(QPainter& painter, const QRect& box, bool sunken)
 {
     painter.fillRect(box, kFace);
     const QRect outer = box.adjusted(0, 0, -1, -1);
-    const QRect inner = sunken ? drawBevelRing(painter, outer, kDarkShadow, kHighlight)
-                               : drawBevelRing(painter, outer, kHighlight, kDarkShadow);
-    drawBevelRing(painter, inner, kFace, sunken ? kFace : kShadow);
+    const QRect inner = sunken ? toolkit::drawBevelRing(painter, outer, kDarkShadow, kHighlight)
+                               : toolkit::drawBevelRing(painter, outer, kHighlight, kDarkShadow);
+    toolkit::drawBevelRing(painter, inner, kFace, sunken ? kFace : kShadow);
 }
 
 // The focus frame stands inside the two-pixel bevel, clear of it.
@@ -157,4 +157,4 @@ void PlayerButton::keyPressEvent(QKeyEvent* event)
 
 void PlayerButton::nextCheckState() {}
 
-}  // namespace toolkit::media
+}  // namespace video::player

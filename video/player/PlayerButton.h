@@ -2,13 +2,11 @@
 
 #include <QAbstractButton>
 
-namespace toolkit {
+namespace video::player {
 
 // The player's buttons, in the order they stand in its row.
 enum class MediaButton { Play, Pause, Stop, Next, Prev, Step, Back, Record, Eject };
 inline constexpr int kMediaButtonCount = 9;
-
-namespace media {
 
 // One button of the player's row: a raised face with its glyph drawn in
 // colour, grey and embossed while disabled, a dotted frame while it has the
@@ -36,5 +34,4 @@ private:
     MediaButton kind_;
 };
 
-}  // namespace media
-}  // namespace toolkit
+}  // namespace video::player

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace toolkit::media {
+namespace video::player {
 
 namespace {
 
@@ -50,4 +50,4 @@ void PositionReadout::placeBelow(const QRect& row)
     setGeometry(row.left(), row.bottom() + 1 + kGapBelowRow, row.width(), fontMetrics().height());
 }
 
-}  // namespace toolkit::media
+}  // namespace video::player

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace toolkit::media {
+namespace video::player {
 
 // "Кадр 24 из 250 · 0:00,92": the frame on display counted from 1, the
 // number of frames, and the time of the frame from the recording's start in
@@ -32,4 +32,4 @@ public:
     void placeBelow(const QRect& row);
 };
 
-}  // namespace toolkit::media
+}  // namespace video::player

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-namespace toolkit::media {
+namespace video::player {
 
 VideoDisplay::VideoDisplay(QWidget* surface) : QWidget(surface)
 {
@@ -25,4 +25,4 @@ void VideoDisplay::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, frame_);
 }
 
-}  // namespace toolkit::media
+}  // namespace video::player

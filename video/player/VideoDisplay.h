@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-namespace toolkit::media {
+namespace video::player {
 
 // The video's place on the display surface: a child widget covering the
 // display rectangle that paints the current frame. Being a widget of the
@@ -24,4 +24,4 @@ private:
     QImage frame_;
 };
 
-}  // namespace toolkit::media
+}  // namespace video::player

@@ -9,7 +9,7 @@
 
 #include <mutex>
 
-namespace toolkit::media {
+namespace video::player {
 
 namespace {
 
@@ -53,11 +53,12 @@ const VideoStage& loadVideoStage(const QStringList& folders)
     const QString path = modulePathIn(folders);
     QLibrary module(path);
     if (!module.load())
-        throw Error(QStringLiteral("Не удаётся загрузить модуль видео: %1").arg(module.errorString()));
+        throw toolkit::Error(QStringLiteral("Не удаётся загрузить модуль видео: %1").arg(module.errorString()));
     const auto entry = reinterpret_cast<VideoStageEntry>(module.resolve(kVideoStageEntry));
     if (!entry) {
         module.unload();
-        throw Error(QStringLiteral("Не удаётся загрузить модуль видео: в %1 нет %2").arg(path, kVideoStageEntry));
+        throw toolkit::Error(
+            QStringLiteral("Не удаётся загрузить модуль видео: в %1 нет %2").arg(path, kVideoStageEntry));
     }
     return *entry();
 }
@@ -74,4 +75,4 @@ void setVideoModuleFolders(const QStringList& folders) { foldersSet() = folders;
 
 void setVideoStage(const VideoStage* stage) { stageGiven() = stage; }
 
-}  // namespace toolkit::media
+}  // namespace video::player

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace toolkit::media {
+namespace video::player {
 
 // The folders the video module is looked for in, the first that holds it
 // taken: the program's own (as in the build) and the place it is installed
@@ -26,4 +26,4 @@ const VideoStage& videoStage();
 void setVideoModuleFolders(const QStringList& folders);
 void setVideoStage(const VideoStage* stage);
 
-}  // namespace toolkit::media
+}  // namespace video::player

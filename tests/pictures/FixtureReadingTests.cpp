@@ -68,7 +68,7 @@ class FixtureReading : public ::testing::TestWithParam<FixtureCase> {};
 TEST_P(FixtureReading, DecodesToTheKnownContent)
 {
     const FixtureCase& fixture = GetParam();
-    const toolkit::Bitmap bitmap = toolkit::loadPicture(fixturePath(QString::fromLatin1(fixture.file)));
+    const toolkit::Bitmap bitmap = pictures::loadPicture(fixturePath(QString::fromLatin1(fixture.file)));
     EXPECT_TRUE(picturesMatch(bitmap, fixture.width, fixture.height, fixture.expected, fixture.tolerance));
 }
 

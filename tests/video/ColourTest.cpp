@@ -21,7 +21,7 @@ extern "C" {
 #include <cstdlib>
 #include <memory>
 
-using toolkit::media::FramePtr;
+using video::ffmpeg::FramePtr;
 
 namespace {
 
@@ -93,14 +93,14 @@ QString recordingOf(const Coded& coded)
 
 FramePtr firstFrameOf(const QString& path)
 {
-    toolkit::media::Demuxer demuxer(path);
-    toolkit::media::Decoder decoder(demuxer.stream(), 1);
+    video::ffmpeg::Demuxer demuxer(path);
+    video::ffmpeg::Decoder decoder(demuxer.stream(), 1);
     FramePtr first;
     const auto keepFirst = [&first](FramePtr frame) {
         if (!first)
             first = std::move(frame);
     };
-    toolkit::media::PacketPtr packet = toolkit::media::allocatePacket();
+    video::ffmpeg::PacketPtr packet = video::ffmpeg::allocatePacket();
     while (!first && demuxer.read(*packet))
         decoder.decode(*packet, keepFirst, true);
     if (!first)
@@ -157,7 +157,7 @@ class ShownColours : public testing::TestWithParam<Coded> {};
 TEST_P(ShownColours, FollowTheStreamsMatrixAndRange)
 {
     const QString path = recordingOf(GetParam());
-    std::unique_ptr<toolkit::media::Recording> recording = toolkit::media::ffmpegStage().open(path);
+    std::unique_ptr<video::Recording> recording = video::ffmpeg::ffmpegStage().open(path);
     recording->setShownSize(kShown);
     const QImage shown = recording->frame(0, kShown).image.convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), kShown);

@@ -35,16 +35,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-using toolkit::media::DecodingRun;
-using toolkit::media::DecodingWorker;
-using toolkit::media::Demuxer;
-using toolkit::media::FrameCache;
-using toolkit::media::FrameConverter;
-using toolkit::media::FrameIndex;
-using toolkit::media::FrameSource;
-using toolkit::media::Mailbox;
-using toolkit::media::PictureMaker;
-using toolkit::media::Recording;
+using video::Mailbox;
+using video::Recording;
+using video::ffmpeg::DecodingRun;
+using video::ffmpeg::DecodingWorker;
+using video::ffmpeg::Demuxer;
+using video::ffmpeg::FrameCache;
+using video::ffmpeg::FrameConverter;
+using video::ffmpeg::FrameIndex;
+using video::ffmpeg::FrameSource;
+using video::ffmpeg::PictureMaker;
 
 namespace {
 
@@ -104,9 +104,9 @@ struct Shown {
     QSize size;
 };
 
-toolkit::media::FramePtr frameOfBytes(int bytes)
+video::ffmpeg::FramePtr frameOfBytes(int bytes)
 {
-    auto frame = toolkit::media::allocateFrame();
+    auto frame = video::ffmpeg::allocateFrame();
     frame->format = AV_PIX_FMT_GRAY8;
     frame->width = bytes;
     frame->height = 1;
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Recordings, FramesByNumber, testing::ValuesIn(numbered:
 
 TEST(FrameCache, EvictsTheFramesFarthestFromTheOneShown)
 {
-    FrameCache cache(3 * (toolkit::media::bytesHeldBy(*frameOfBytes(1000)) + 1));
+    FrameCache cache(3 * (video::ffmpeg::bytesHeldBy(*frameOfBytes(1000)) + 1));
     cache.keep(4, {});
     for (int frame = 0; frame < 6; ++frame)
         cache.insert(frame, frameOfBytes(1000));
@@ -300,7 +300,7 @@ class ConvertedWidth : public testing::TestWithParam<int> {};
 TEST_P(ConvertedWidth, KeepsTheScalersSpillInsideThePicture)
 {
     const int width = GetParam();
-    auto frame = toolkit::media::allocateFrame();
+    auto frame = video::ffmpeg::allocateFrame();
     frame->format = AV_PIX_FMT_YUV420P;
     frame->width = width;
     frame->height = 3;
@@ -366,7 +366,7 @@ QString withFrameWipedOut(const numbered::Recording& recording, int frame)
     const FrameIndex index = FrameIndex::scan(reader);
     const int wanted = index.packetOfFrame(frame);
     reader.seekToStart();
-    const toolkit::media::PacketPtr packet = toolkit::media::allocatePacket();
+    const video::ffmpeg::PacketPtr packet = video::ffmpeg::allocatePacket();
     for (int read = 0; read < wanted; ++read) {
         reader.read(*packet);
         av_packet_unref(packet.get());
@@ -661,7 +661,7 @@ TEST(ShownPicture, IsTheConvertersPictureOfTheSameFrameToTheBit)
     };
     for (const Shown& shown : cases) {
         const QString path = numbered::pathOf(shown.recording);
-        const std::unique_ptr<Recording> recording = toolkit::media::ffmpegStage().open(path);
+        const std::unique_ptr<Recording> recording = video::ffmpeg::ffmpegStage().open(path);
         recording->setShownSize(shown.size);
         Recording::Shown made;
         ASSERT_TRUE(eventually([&] {
@@ -733,7 +733,7 @@ TEST(ShownPicture, OfAFrameThatCannotBeDecodedComesAfterOneTry)
 {
     auto news = std::make_shared<Mailbox>([] {});
     const std::unique_ptr<Recording> recording =
-        toolkit::media::ffmpegStage().open(withFrameWipedOut(numbered::intraOnly(), 30), news, {});
+        video::ffmpeg::ffmpegStage().open(withFrameWipedOut(numbered::intraOnly(), 30), news, {});
     const QSize size(320, 240);
     recording->setShownSize(size);
     Recording::Shown shown = recording->frameAtOnce(30, size);

@@ -12,8 +12,8 @@
 
 namespace {
 
-using toolkit::MediaButton;
-using toolkit::media::PlayerButton;
+using video::player::MediaButton;
+using video::player::PlayerButton;
 
 constexpr int kWidth = 30;
 constexpr int kHeight = 24;

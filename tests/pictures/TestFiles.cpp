@@ -274,12 +274,12 @@ QString errorOf(Load load)
 
 QString loadError(const QString& path)
 {
-    return errorOf([&] { toolkit::loadPicture(path); });
+    return errorOf([&] { pictures::loadPicture(path); });
 }
 
 QString decodeError(const QByteArray& bytes, const QString& fileName)
 {
-    return errorOf([&] { toolkit::decodePicture(bytes, fileName); });
+    return errorOf([&] { pictures::decodePicture(bytes, fileName); });
 }
 
 }  // namespace picture_tests

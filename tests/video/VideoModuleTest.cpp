@@ -19,8 +19,8 @@
 
 #include <cerrno>
 
-using toolkit::TMediaPlayer;
-using toolkit::media::loadVideoStage;
+using video::player::loadVideoStage;
+using video::player::TMediaPlayer;
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST(VideoModule, OpensARecordingFromTheFirstFolderThatHoldsTheModule)
     const auto recording =
         loadVideoStage({empty.path(), kModuleOfTheBuild}).open(numbered::pathOf(numbered::intraOnly()));
     EXPECT_EQ(recording->frameCount(), numbered::intraOnly().frames);
-    const toolkit::media::Recording::Shown first = recording->frame(0, QSize(64, 48));
+    const video::Recording::Shown first = recording->frame(0, QSize(64, 48));
     EXPECT_EQ(first.number, 0);
     EXPECT_EQ(first.image.size(), QSize(64, 48));
 }
@@ -93,10 +93,10 @@ class WithoutTheVideoModule : public testing::Test {
 protected:
     WithoutTheVideoModule()
     {
-        toolkit::media::setVideoModuleFolders({missing.path()});
+        video::player::setVideoModuleFolders({missing.path()});
         window.show();
     }
-    ~WithoutTheVideoModule() override { toolkit::media::setVideoModuleFolders({kModuleOfTheBuild}); }
+    ~WithoutTheVideoModule() override { video::player::setVideoModuleFolders({kModuleOfTheBuild}); }
 
     const QTemporaryDir missing;
     TMonitor2 window;
@@ -116,7 +116,7 @@ TEST_F(WithoutTheVideoModule, OpeningARecordingShowsTheLoadersReasonAndTheProgra
     EXPECT_FALSE(window.MediaPlayer1->isHidden());
 
     // With the module back the same window opens the recording.
-    toolkit::media::setVideoModuleFolders({kModuleOfTheBuild});
+    video::player::setVideoModuleFolders({kModuleOfTheBuild});
     testing_support::chooseFile(path);
     window.Muve->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window.MediaPlayer1->isOpening(); }, 20000));
@@ -129,7 +129,7 @@ TEST_F(WithoutTheVideoModule, OpeningARecordingShowsTheLoadersReasonAndTheProgra
 // library words it after a Russian heading.
 TEST(LibraryErrorText, EveryKindOfCodeReadsInRussian)
 {
-    using toolkit::media::libraryText;
+    using video::ffmpeg::libraryText;
     EXPECT_EQ(libraryText(AVERROR_INVALIDDATA), QStringLiteral("Недопустимые данные во входном файле"));
     EXPECT_EQ(libraryText(AVERROR_DECODER_NOT_FOUND), QStringLiteral("Декодер не найден"));
     EXPECT_EQ(libraryText(AVERROR(ENOENT)), QStringLiteral("Нет такого файла или каталога"));

@@ -15,8 +15,8 @@
 namespace picture_tests {
 namespace {
 
+using pictures::decodePicture;
 using toolkit::Bitmap;
-using toolkit::decodePicture;
 
 constexpr TColor kWhite = 0x00FFFFFF;
 

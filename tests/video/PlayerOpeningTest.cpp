@@ -30,11 +30,11 @@
 #include <thread>
 #include <vector>
 
-using toolkit::MediaButton;
-using toolkit::TMediaPlayer;
-using toolkit::media::Mailbox;
-using toolkit::media::Recording;
-using toolkit::media::VideoStage;
+using video::Mailbox;
+using video::Recording;
+using video::VideoStage;
+using video::player::MediaButton;
+using video::player::TMediaPlayer;
 
 namespace {
 
@@ -59,7 +59,7 @@ public:
             changed_.wait(lock, [this] { return letThrough_; });
             --held_;
         }
-        return toolkit::media::loadVideoStage({QStringLiteral(VIDEO_MODULE_DIR)})
+        return video::player::loadVideoStage({QStringLiteral(VIDEO_MODULE_DIR)})
             .open(path, std::move(news), std::move(stop));
     }
 
@@ -97,12 +97,12 @@ private:
 
 class PlayerOpening : public testing::Test {
 protected:
-    PlayerOpening() { toolkit::media::setVideoStage(&stage_); }
+    PlayerOpening() { video::player::setVideoStage(&stage_); }
     ~PlayerOpening() override
     {
         stage_.letThrough();
-        EXPECT_TRUE(toolkit::media::awaitRunningElsewhere(kThreadsEnd));
-        toolkit::media::setVideoStage(nullptr);
+        EXPECT_TRUE(video::player::awaitRunningElsewhere(kThreadsEnd));
+        video::player::setVideoStage(nullptr);
     }
 
     void startOpening(const QString& path)
@@ -136,9 +136,9 @@ TEST_F(PlayerOpening, ASecondOpenAndACloseReturnWhileAnOpeningIsHeldUp)
     // The window goes while both are still held.
     player_.reset();
     EXPECT_EQ(stage_.held(), 2);
-    EXPECT_FALSE(toolkit::media::awaitRunningElsewhere(std::chrono::milliseconds(0)));
+    EXPECT_FALSE(video::player::awaitRunningElsewhere(std::chrono::milliseconds(0)));
     stage_.letThrough();
-    EXPECT_TRUE(toolkit::media::awaitRunningElsewhere(kThreadsEnd));
+    EXPECT_TRUE(video::player::awaitRunningElsewhere(kThreadsEnd));
     QCoreApplication::processEvents();
     EXPECT_EQ(opened_, 0);
 }
@@ -150,7 +150,7 @@ TEST_F(PlayerOpening, TheLatestOfTwoOpeningsIsTheOneOpened)
     startOpening(numbered::pathOf(numbered::intraOnly()));
     stage_.awaitHeld(2);
     stage_.letThrough();
-    ASSERT_TRUE(toolkit::media::awaitRunningElsewhere(kThreadsEnd));
+    ASSERT_TRUE(video::player::awaitRunningElsewhere(kThreadsEnd));
     QCoreApplication::processEvents();
     EXPECT_EQ(opened_, 1);
     EXPECT_EQ(player_->mode(), TMediaPlayer::Mode::Stopped);
@@ -169,11 +169,11 @@ TEST_P(ClosedRightAfterOpening, StaysClosed)
     stage_.awaitHeld(1);
     if (handedOverFirst) {
         stage_.letThrough();
-        ASSERT_TRUE(toolkit::media::awaitRunningElsewhere(kThreadsEnd));
+        ASSERT_TRUE(video::player::awaitRunningElsewhere(kThreadsEnd));
     }
     player_->Close();
     stage_.letThrough();
-    ASSERT_TRUE(toolkit::media::awaitRunningElsewhere(kThreadsEnd));
+    ASSERT_TRUE(video::player::awaitRunningElsewhere(kThreadsEnd));
     QCoreApplication::processEvents();
     EXPECT_EQ(opened_, 0);
     EXPECT_EQ(player_->mode(), TMediaPlayer::Mode::NotOpen);
@@ -193,8 +193,8 @@ TEST(StoppedOpening, GivesUpBeforeReadingAnything)
     std::stop_source stop;
     stop.request_stop();
     const QString path = numbered::pathOf(numbered::intraOnly());
-    EXPECT_THROW(toolkit::media::Demuxer(path, stop.get_token()), toolkit::Error);
-    EXPECT_THROW(toolkit::media::FrameSource(path, nullptr, stop.get_token()), toolkit::Error);
+    EXPECT_THROW(video::ffmpeg::Demuxer(path, stop.get_token()), toolkit::Error);
+    EXPECT_THROW(video::ffmpeg::FrameSource(path, nullptr, stop.get_token()), toolkit::Error);
 }
 
 // The reader goes on only through what it had taken in before the stop: an
@@ -203,9 +203,8 @@ TEST(StoppedOpening, GivesUpBeforeReadingAnything)
 TEST(StoppedOpening, GivesUpReadingAtTheNextReadOfTheFile)
 {
     std::stop_source stop;
-    toolkit::media::Demuxer demuxer(numbered::loopedLongRecording(QStringLiteral("looped.mkv"), 100),
-                                    stop.get_token());
-    toolkit::media::PacketPtr packet = toolkit::media::allocatePacket();
+    video::ffmpeg::Demuxer demuxer(numbered::loopedLongRecording(QStringLiteral("looped.mkv"), 100), stop.get_token());
+    video::ffmpeg::PacketPtr packet = video::ffmpeg::allocatePacket();
     ASSERT_TRUE(demuxer.read(*packet));
     stop.request_stop();
     int readAfterTheStop = 0;
@@ -292,7 +291,7 @@ class PlayerPresses : public testing::Test {
 protected:
     PlayerPresses()
     {
-        toolkit::media::setVideoStage(&stage_);
+        video::player::setVideoStage(&stage_);
         window_.resize(420, 340);
         surface_->setGeometry(0, 0, 400, 300);
         player_->setGeometry(0, 305, 253, 30);
@@ -307,8 +306,8 @@ protected:
     }
     ~PlayerPresses() override
     {
-        EXPECT_TRUE(toolkit::media::awaitRunningElsewhere(kThreadsEnd));
-        toolkit::media::setVideoStage(nullptr);
+        EXPECT_TRUE(video::player::awaitRunningElsewhere(kThreadsEnd));
+        video::player::setVideoStage(nullptr);
     }
 
     void press(MediaButton which) { player_->button(which)->click(); }
@@ -347,7 +346,7 @@ TEST_F(PlayerPresses, WaitForTheirFrameWithoutHoldingTheWindow)
     EXPECT_FALSE(player_->isWaiting());
     EXPECT_EQ(player_->Position(), 298);
     EXPECT_EQ(shownFrame(), 298);
-    EXPECT_EQ(readout(), toolkit::media::positionText(298, 300, 25));
+    EXPECT_EQ(readout(), video::player::positionText(298, 300, 25));
 }
 
 TEST_F(PlayerPresses, AFrameAtHandIsShownAtOnceInPlaceOfTheWait)
@@ -357,7 +356,7 @@ TEST_F(PlayerPresses, AFrameAtHandIsShownAtOnceInPlaceOfTheWait)
     press(MediaButton::Prev);
     EXPECT_FALSE(player_->isWaiting());
     EXPECT_EQ(player_->Position(), 0);
-    EXPECT_EQ(readout(), toolkit::media::positionText(0, 300, 25));
+    EXPECT_EQ(readout(), video::player::positionText(0, 300, 25));
     decoding_->decode(1);
     QCoreApplication::processEvents();
     EXPECT_EQ(player_->Position(), 0);
@@ -368,7 +367,7 @@ TEST_F(PlayerPresses, ARecordingClosedGoesOnAThreadOfItsOwn)
 {
     press(MediaButton::Next);
     player_->Close();
-    ASSERT_TRUE(toolkit::media::awaitRunningElsewhere(kThreadsEnd));
+    ASSERT_TRUE(video::player::awaitRunningElsewhere(kThreadsEnd));
     EXPECT_NE(decoding_->destroyedOn, std::thread::id());
     EXPECT_NE(decoding_->destroyedOn, std::this_thread::get_id());
     EXPECT_EQ(player_->positionReadout()->text(), QString());

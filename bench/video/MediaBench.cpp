@@ -51,8 +51,8 @@ extern "C" {
 #include <string>
 #include <vector>
 
-using toolkit::MediaButton;
-using toolkit::TMediaPlayer;
+using video::player::MediaButton;
+using video::player::TMediaPlayer;
 
 namespace {
 
@@ -69,7 +69,7 @@ struct Workbench {
     Workbench()
     {
         // The player opens recordings with the video module the build made.
-        toolkit::media::setVideoModuleFolders({QStringLiteral(VIDEO_MODULE_DIR)});
+        video::player::setVideoModuleFolders({QStringLiteral(VIDEO_MODULE_DIR)});
         window.resize(1008, 698);
         frame->setGeometry(7, 8, 735, 566);
         player->setGeometry(751, 619, 253, 30);
@@ -342,7 +342,7 @@ void MemoryWhileStepping(benchmark::State& state)
             mostCached = std::max(mostCached, bench.player->cachedBytes());
         }
     }
-    state.counters["cache_limit_MB"] = static_cast<double>(toolkit::media::FrameCache::kDefaultLimit) / kMegabyte;
+    state.counters["cache_limit_MB"] = static_cast<double>(video::ffmpeg::FrameCache::kDefaultLimit) / kMegabyte;
     state.counters["most_cached_MB"] = static_cast<double>(mostCached) / kMegabyte;
     state.counters["resident_growth_MB"] = (static_cast<double>(residentBytes()) - before) / kMegabyte;
 }
@@ -458,11 +458,11 @@ void CacheHolds(benchmark::State& state)
     const QString& path = recordingOfSize(static_cast<int>(state.range(0)));
     state.SetLabel(sizeName(static_cast<int>(state.range(0))));
     for (auto _ : state) {
-        toolkit::media::FrameSource source(path);
+        video::ffmpeg::FrameSource source(path);
         source.setShownSize(QSize(735, 566));
         for (int frame = source.waitForFrameCount() - 1; frame >= source.waitForFrameCount() - kWalkPresses; --frame)
             source.frame(frame);
-        const toolkit::media::FrameCache& cache = source.cache();
+        const video::ffmpeg::FrameCache& cache = source.cache();
         state.counters["frames_held"] = cache.count();
         state.counters["held_MB"] = static_cast<double>(cache.bytes()) / kMegabyte;
         state.counters["limit_MB"] = static_cast<double>(cache.limit()) / kMegabyte;
@@ -997,7 +997,7 @@ void HandlersWhileVideoWorks(benchmark::State& state)
     const auto threadsGivenUpEnd = [&] {
         QElapsedTimer timer;
         timer.start();
-        toolkit::media::awaitRunningElsewhere(std::chrono::minutes(1));
+        video::player::awaitRunningElsewhere(std::chrono::minutes(1));
         threadsEnd.add(millisecondsOf(timer));
     };
     for (auto _ : state) {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-using toolkit::media::FrameSource;
+using video::ffmpeg::FrameSource;
 
 namespace {
 
@@ -95,7 +95,7 @@ TEST_P(FuzzedRecording, OpensToItsFirstFrameOrFailsWithAnError)
     try {
         FrameSource source(QString::fromStdString(GetParam()));
         if (const auto first = source.frame(0).frame)
-            toolkit::media::FrameConverter().convert(*first, source.frameSize(), source.quarterTurns());
+            video::ffmpeg::FrameConverter().convert(*first, source.frameSize(), source.quarterTurns());
     } catch (const toolkit::Error&) {
     }
 }

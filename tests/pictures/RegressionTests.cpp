@@ -44,7 +44,7 @@ TEST_P(FuzzedInputs, LoadOrFailWithAnError)
     const QString name = QString::fromStdString(GetParam());
     const QByteArray bytes = readFixture(kRegressions + QLatin1Char('/') + name);
     try {
-        toolkit::decodePicture(bytes, name);
+        pictures::decodePicture(bytes, name);
     } catch (const toolkit::Error&) {
     }
     // Well below what a file of a few hundred bytes could make a reader take.

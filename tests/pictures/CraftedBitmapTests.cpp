@@ -14,8 +14,8 @@
 namespace picture_tests {
 namespace {
 
+using pictures::decodePicture;
 using toolkit::Bitmap;
-using toolkit::decodePicture;
 
 constexpr int kV5HeaderBytes = 124;
 

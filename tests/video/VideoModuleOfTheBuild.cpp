@@ -9,7 +9,7 @@ namespace {
 
 class VideoModuleOfTheBuild : public testing::Environment {
 public:
-    void SetUp() override { toolkit::media::setVideoModuleFolders({QStringLiteral(VIDEO_MODULE_DIR)}); }
+    void SetUp() override { video::player::setVideoModuleFolders({QStringLiteral(VIDEO_MODULE_DIR)}); }
 };
 
 [[maybe_unused]] testing::Environment* const environment =

@@ -72,8 +72,9 @@ protected:
         const int width = sides[0].toInt(), height = sides[1].toInt();
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        expectPixelsOf(toolkit::loadPicture(path), expected, width, height, path + " from its file");
-        expectPixelsOf(toolkit::decodePicture(file.readAll(), path), expected, width, height, path + " from its bytes");
+        expectPixelsOf(pictures::loadPicture(path), expected, width, height, path + " from its file");
+        expectPixelsOf(pictures::decodePicture(file.readAll(), path), expected, width, height,
+                       path + " from its bytes");
     }
 };
 
@@ -121,10 +122,10 @@ TEST_F(PngDecoding, AFileCutShortWhileOpenIsDamaged)
     const QString path = pathOf(QStringLiteral("shrinking.png"));
     runConvert({"-size", "700x500", "-seed", "3", "xc:", "+noise", "Random", "-depth", "8", "PNG24:" + path});
     ASSERT_GT(QFile(path).size(), 1024 * 1024);
-    toolkit::picture::PictureFile file(path);
+    pictures::PictureFile file(path);
     ASSERT_TRUE(QFile::resize(path, 512 * 1024));
     try {
-        toolkit::picture::readPngFile(file);
+        pictures::readPngFile(file);
         FAIL() << "a cut file was read";
     } catch (const toolkit::Error& error) {
         EXPECT_EQ(error.text(), QStringLiteral("Изображение PNG повреждено"));

@@ -21,7 +21,7 @@
 namespace picture_tests {
 namespace {
 
-using toolkit::loadPicture;
+using pictures::loadPicture;
 
 class PictureFiles : public PictureFolderTest {};
 
@@ -95,7 +95,7 @@ TEST_F(PictureFiles, ALargePngOpensFromItsFileAsFromItsBytes)
     const QByteArray png = pngWithALargeTextChunk(picture);
     ASSERT_GT(png.size(), 1000 * 1000);
     expectPictureOpened(loadPicture(writeFile(QStringLiteral("large.png"), png)), picture);
-    expectPictureOpened(toolkit::decodePicture(png, "large.png"), picture);
+    expectPictureOpened(pictures::decodePicture(png, "large.png"), picture);
 }
 
 // A PNG is read 256 KB at a time; the chunk after the text starts 2, 4 or 6
@@ -109,7 +109,7 @@ TEST_F(PictureFiles, AChunkAcrossThePartsAPngIsReadInOpens)
     for (const qsizetype before : {2, 4, 6}) {
         const QByteArray png = pngWithALargeTextChunk(picture, kPartBytes - before - kTextChunkAt - kChunkFrameBytes);
         expectPictureOpened(loadPicture(writeFile(QStringLiteral("across.png"), png)), picture);
-        expectPictureOpened(toolkit::decodePicture(png, "across.png"), picture);
+        expectPictureOpened(pictures::decodePicture(png, "across.png"), picture);
     }
 }
 
@@ -186,7 +186,7 @@ TEST_F(PictureFiles, AFileWithoutReadPermissionCannotBeOpened)
 
 TEST(PictureDialogs, FilterListsAllFormatsThenEachExtension)
 {
-    EXPECT_EQ(toolkit::pictureFileFilters(),
+    EXPECT_EQ(pictures::pictureFileFilters(),
               QStringList({QStringLiteral("Все (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf *.png)"),
                            QStringLiteral("Файл изображения JPEG (*.jpg)"),
                            QStringLiteral("Файл изображения JPEG (*.jpeg)"), QStringLiteral("Точечные рисунки (*.bmp)"),
@@ -197,13 +197,13 @@ TEST(PictureDialogs, FilterListsAllFormatsThenEachExtension)
 // Only the kinds a picture is written in.
 TEST(PictureDialogs, TheSaveFilterListsBitmapAndPng)
 {
-    EXPECT_EQ(toolkit::pictureSaveFilters(),
+    EXPECT_EQ(pictures::pictureSaveFilters(),
               QStringList({QStringLiteral("Точечные рисунки (*.bmp)"), QStringLiteral("Изображения PNG (*.png)")}));
 }
 
 TEST(PictureDialogs, PreviewShowsThePictureAsLoaded)
 {
-    const QImage preview = toolkit::loadPicturePreview(fixturePath(QStringLiteral("alpha32.ico")));
+    const QImage preview = pictures::loadPicturePreview(fixturePath(QStringLiteral("alpha32.ico")));
     ASSERT_EQ(preview.size(), QSize(8, 6));
     EXPECT_EQ(preview.pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_EQ(preview.pixel(1, 0), qRgb(32, 0, 225));

@@ -24,9 +24,9 @@
 namespace picture_tests {
 namespace {
 
+using pictures::DibLayout;
+using pictures::RowConverter;
 using toolkit::Bitmap;
-using toolkit::picture::DibLayout;
-using toolkit::picture::RowConverter;
 
 constexpr int kOddWidths[] = {1, 2, 3, 5, 7, 33};
 
@@ -135,7 +135,7 @@ TEST_P(BitmapRows, AreReadInEitherOrderAsThePlainRuleReadsThem)
                                                     .compression = 0,
                                                     .palette = palette,
                                                     .pixels = rows});
-            const Bitmap bitmap = toolkit::loadPicture(writeFile(QStringLiteral("rows.bmp"), file));
+            const Bitmap bitmap = pictures::loadPicture(writeFile(QStringLiteral("rows.bmp"), file));
             ASSERT_EQ(bitmap.width(), width);
             ASSERT_EQ(bitmap.height(), kRows);
             for (int stored = 0; stored < kRows; ++stored) {
@@ -182,22 +182,22 @@ TEST_F(LargeBitmaps, OpenWholeBandAfterBandInEitherOrder)
 {
     const Bitmap picture = patternedPicture();
     const QString saved = pathOf(QStringLiteral("saved.bmp"));
-    toolkit::savePicture(picture, saved);
-    EXPECT_EQ(toolkit::loadPicture(saved), picture);
+    pictures::savePicture(picture, saved);
+    EXPECT_EQ(pictures::loadPicture(saved), picture);
     const QString topDown =
         writeFile(QStringLiteral("top-down.bmp"), topDownOf(contentOf(QStringLiteral("saved.bmp")), 1000, 700));
-    EXPECT_EQ(toolkit::loadPicture(topDown), picture);
+    EXPECT_EQ(pictures::loadPicture(topDown), picture);
 }
 
 // Another program may cut the file short while it is read.
 TEST_F(LargeBitmaps, AFileCutShortWhileOpenIsNotValid)
 {
     const QString path = pathOf(QStringLiteral("shrinking.bmp"));
-    toolkit::savePicture(patternedPicture(), path);
-    toolkit::picture::PictureFile file(path);
+    pictures::savePicture(patternedPicture(), path);
+    pictures::PictureFile file(path);
     ASSERT_TRUE(QFile::resize(path, 1024 * 1024));
     try {
-        toolkit::picture::readWindowsBitmapFile(file);
+        pictures::readWindowsBitmapFile(file);
         FAIL() << "a cut file was read";
     } catch (const toolkit::Error& error) {
         EXPECT_EQ(error.text(), QStringLiteral("Bitmap image is not valid"));
@@ -224,7 +224,7 @@ TEST_F(LargeBitmaps, RunLengthDataOpensThroughEveryWindow)
     run({compressed, "-compress", "None", "bmp3:" + plain});
     ASSERT_EQ(u32At(contentOf(QStringLiteral("rle.bmp")), 30), 1u) << "not RLE8";
     ASSERT_GT(QFile(compressed).size(), 512 * 1024);
-    EXPECT_EQ(toolkit::loadPicture(compressed), toolkit::loadPicture(plain));
+    EXPECT_EQ(pictures::loadPicture(compressed), pictures::loadPicture(plain));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ Bitmap photographLikePicture()
 struct PictureFiles {
     PictureFiles()
     {
-        toolkit::savePicture(picture, bitmapPath);
+        pictures::savePicture(picture, bitmapPath);
         picture.image().save(jpegPath, "JPG", 90);
     }
 
@@ -57,14 +57,14 @@ const PictureFiles& files()
 void OpenJpeg(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(toolkit::loadPicture(files().jpegPath));
+        benchmark::DoNotOptimize(pictures::loadPicture(files().jpegPath));
 }
 BENCHMARK(OpenJpeg)->Unit(benchmark::kMillisecond);
 
 void OpenBitmap(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(toolkit::loadPicture(files().bitmapPath));
+        benchmark::DoNotOptimize(pictures::loadPicture(files().bitmapPath));
 }
 BENCHMARK(OpenBitmap)->Unit(benchmark::kMillisecond);
 
@@ -72,7 +72,7 @@ void SaveBitmap(benchmark::State& state)
 {
     const QString path = files().folder.filePath(QStringLiteral("saved.bmp"));
     for (auto _ : state)
-        toolkit::savePicture(files().picture, path);
+        pictures::savePicture(files().picture, path);
 }
 BENCHMARK(SaveBitmap)->Unit(benchmark::kMillisecond);
 
@@ -80,7 +80,7 @@ BENCHMARK(SaveBitmap)->Unit(benchmark::kMillisecond);
 void EncodeBitmap(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(toolkit::picture::encodeWindowsBitmap(files().picture));
+        benchmark::DoNotOptimize(pictures::encodeWindowsBitmap(files().picture));
 }
 BENCHMARK(EncodeBitmap)->Unit(benchmark::kMillisecond);
 

@@ -25,8 +25,8 @@
 namespace picture_tests {
 namespace {
 
+using pictures::savePicture;
 using toolkit::Bitmap;
-using toolkit::savePicture;
 
 // 7 columns, so that every row needs padding to 4 bytes.
 Bitmap sevenByThree()
@@ -85,7 +85,7 @@ TEST_F(PictureSaving, WhatIsSavedOpensAgainUnderAnyName)
     const Bitmap original = sevenByThree();
     for (const char* name : {"again.bmp", "again.jpg"}) {
         savePicture(original, pathOf(QString::fromLatin1(name)));
-        EXPECT_EQ(toolkit::loadPicture(pathOf(QString::fromLatin1(name))), original) << name;
+        EXPECT_EQ(pictures::loadPicture(pathOf(QString::fromLatin1(name))), original) << name;
     }
 }
 
@@ -100,7 +100,7 @@ TEST_F(PictureSaving, AFileIsReplacedWholeNotWrittenInPlace)
     const QString otherName = pathOf(QStringLiteral("other-name.bmp"));
     ASSERT_EQ(::link(QFile::encodeName(kept).constData(), QFile::encodeName(otherName).constData()), 0);
     savePicture(sevenByThree(), kept);
-    EXPECT_EQ(toolkit::loadPicture(kept), sevenByThree());
+    EXPECT_EQ(pictures::loadPicture(kept), sevenByThree());
     EXPECT_EQ(contentOf(QStringLiteral("other-name.bmp")), before);
 }
 
@@ -127,7 +127,7 @@ TEST_F(PictureSaving, APngNameGetsAPng)
                 const TColor expected = manyColour(x, y);
                 EXPECT_EQ(toolkit::rgb(at(0), at(1), at(2)), expected) << x << ", " << y;
             }
-        EXPECT_EQ(toolkit::loadPicture(path), sevenByThree());
+        EXPECT_EQ(pictures::loadPicture(path), sevenByThree());
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F(PictureSaving, AFileSavedOverKeepsItsPermissions)
     EXPECT_EQ(status.st_mode & 07777, 0604u);
     ASSERT_EQ(::stat(QFile::encodeName(pathOf(QStringLiteral("new.bmp"))).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);  // 0666 without what the mask 027 takes
-    EXPECT_EQ(toolkit::loadPicture(kept), sevenByThree());
+    EXPECT_EQ(pictures::loadPicture(kept), sevenByThree());
 }
 
 // A link to a picture is followed: the picture is saved, the link stays.
@@ -281,7 +281,7 @@ TEST_F(PictureSaving, ALinkToAPictureStaysALink)
     ASSERT_EQ(::symlink("picture.bmp", QFile::encodeName(link).constData()), 0);
     savePicture(sevenByThree(), link);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(toolkit::loadPicture(picture), sevenByThree());
+    EXPECT_EQ(pictures::loadPicture(picture), sevenByThree());
     EXPECT_EQ(filesInFolder(), (QStringList{QStringLiteral("link.bmp"), QStringLiteral("picture.bmp")}));
 }
 

@@ -19,9 +19,9 @@
 #include <gtest/gtest.h>
 
 using toolkit::Bitmap;
-using toolkit::MediaButton;
 using toolkit::TColor;
-using toolkit::TMediaPlayer;
+using video::player::MediaButton;
+using video::player::TMediaPlayer;
 
 namespace {
 
@@ -220,7 +220,7 @@ TEST_F(VideoWindow, CaptureIsSavedAsABitmapFileUnderTheNameChosen)
     const QString path = numbered::scratchPath(QStringLiteral("captured.bmp"));
     testing_support::chooseFile(path);
     window.Button3Click(nullptr);
-    const Bitmap saved = toolkit::loadPicture(path);
+    const Bitmap saved = pictures::loadPicture(path);
     EXPECT_EQ(saved, *window.Image2->picture());
     EXPECT_EQ(numberInVideoPart(saved), 9);
     EXPECT_TRUE(window.Image2->isHidden());
@@ -370,13 +370,13 @@ TEST_F(VideoWindow, OpeningAPictureHidesTheVideoWithoutClosingIt)
 // pixel for pixel, whether the new opening loads a picture or is cancelled.
 class CaptureAfterPictureWork : public VideoWindow, public testing::WithParamInterface<bool> {
 protected:
-    void SetUp() override { Dialoga8 = &quantization; }
-    void TearDown() override { Dialoga8 = nullptr; }
+    void SetUp() override { processing::Dialoga8 = &quantization; }
+    void TearDown() override { processing::Dialoga8 = nullptr; }
 
     QString savedPicture(const QString& name, TColor colour)
     {
         const QString path = numbered::scratchPath(name);
-        toolkit::savePicture(Bitmap(720, 551, colour), path);
+        pictures::savePicture(Bitmap(720, 551, colour), path);
         return path;
     }
 
@@ -387,7 +387,7 @@ protected:
         window.ScrollBar1Scroll(window.ScrollBar1, toolkit::scEndScroll, announced);
     }
 
-    TDialoga8 quantization;
+    processing::TDialoga8 quantization;
 };
 
 TEST_P(CaptureAfterPictureWork, SavesTheCapturedFrameAsItWasCaptured)
@@ -396,7 +396,7 @@ TEST_P(CaptureAfterPictureWork, SavesTheCapturedFrameAsItWasCaptured)
     testing_support::chooseFile(savedPicture(QStringLiteral("in-work.bmp"), 0x00405060));
     window.OpenClick(nullptr);
     selectRow(300);
-    testing_support::answerWith([](QDialog& dialog) { dynamic_cast<TDialoga8&>(dialog).OKBtn->click(); });
+    testing_support::answerWith([](QDialog& dialog) { dynamic_cast<processing::TDialoga8&>(dialog).OKBtn->click(); });
     window.QuantClick(nullptr);
     selectRow(300);
     ASSERT_EQ(window.Image2->picture()->pixel(100, 300), toolkit::clBlack);
@@ -413,7 +413,7 @@ TEST_P(CaptureAfterPictureWork, SavesTheCapturedFrameAsItWasCaptured)
     const QString path = numbered::scratchPath(QStringLiteral("saved-capture.bmp"));
     testing_support::chooseFile(path);
     window.N5Click(nullptr);
-    EXPECT_EQ(toolkit::loadPicture(path), captured);
+    EXPECT_EQ(pictures::loadPicture(path), captured);
     // The source view lost its marker either way: to the new picture, or to
     // the restore of its true colours.
     EXPECT_EQ(window.Image1->picture()->pixel(100, 300), loadsAPicture ? 0x00102030u : 0x00405060u);

@@ -11,7 +11,7 @@ extern "C" {
 #include <cstring>
 #include <random>
 
-using namespace toolkit::media;
+using namespace video::ffmpeg;
 
 namespace {
 

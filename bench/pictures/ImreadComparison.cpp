@@ -121,7 +121,7 @@ uchar greyAt(int x, int y) { return static_cast<uchar>(x + y); }
 void compare(const char* title, const std::string& path)
 {
     const QString name = QString::fromStdString(path);
-    const auto ourLoad = [&] { toolkit::loadPicture(name); };
+    const auto ourLoad = [&] { pictures::loadPicture(name); };
     const auto theirLoad = [&] {
         if (cv::imread(path).empty())
             std::exit(1);
@@ -192,7 +192,7 @@ int main(int argc, char** argv)
     // been read before the user opens one.
     const std::string tinyPath = std::string(folder) + "/tiny.png";
     if (!cv::imwrite(tinyPath, pictureOf(CV_8UC3, colourAt, 8, 8)) || cv::imread(tinyPath).empty() ||
-        toolkit::loadPicture(QString::fromStdString(tinyPath)).isEmpty())
+        pictures::loadPicture(QString::fromStdString(tinyPath)).isEmpty())
         return 1;
     std::remove(tinyPath.c_str());
     std::printf("Opening %d x %d pictures unless said otherwise\n", kSide, kSide);

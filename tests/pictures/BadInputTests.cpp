@@ -400,7 +400,7 @@ TEST(JpegWarnings, DoNotStopTheDecoder)
 {
     QByteArray jpeg = readFixture(QStringLiteral("progressive.jpg"));
     jpeg.insert(jpeg.size() - 2, QByteArray("\x12\x34\x56"));
-    EXPECT_TRUE(picturesMatch(toolkit::decodePicture(jpeg, QStringLiteral("a.jpg")), 32, 32, tileColour, 6));
+    EXPECT_TRUE(picturesMatch(pictures::decodePicture(jpeg, QStringLiteral("a.jpg")), 32, 32, tileColour, 6));
 }
 
 // Every fixture cut at every length, and with every byte replaced in turn by
@@ -413,7 +413,7 @@ TEST_P(DamagedFixtures, LoadOrFailCleanly)
     const QByteArray original = readFixture(name);
     const auto decodeOrFail = [&](const QByteArray& bytes) {
         try {
-            toolkit::decodePicture(bytes, name);
+            pictures::decodePicture(bytes, name);
         } catch (const toolkit::Error&) {
             // A clear error is a fine answer to damaged bytes.
         }

@@ -36,8 +36,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-using toolkit::MediaButton;
-using toolkit::TMediaPlayer;
+using video::player::MediaButton;
+using video::player::TMediaPlayer;
 
 namespace {
 
@@ -300,9 +300,9 @@ protected:
     // Where the recording has not been read whole yet, its count is not given.
     QString readoutOf(int frame) const
     {
-        return toolkit::media::positionText(frame,
-                                            player_->knowsLength() ? std::optional(GetParam().frames) : std::nullopt,
-                                            GetParam().format.framesPerSecond);
+        return video::player::positionText(frame,
+                                           player_->knowsLength() ? std::optional(GetParam().frames) : std::nullopt,
+                                           GetParam().format.framesPerSecond);
     }
 };
 
@@ -382,7 +382,7 @@ TEST_P(PlayerOnLoopedRecording, AnswersWhileAnHourLongRecordingOpensAndIsRead)
     EXPECT_EQ(player_->Position(), kCopies * frames - 1);
     EXPECT_EQ(shownFrame(), frames - 1);
     EXPECT_EQ(readout(),
-              toolkit::media::positionText(kCopies * frames - 1, kCopies * frames, looped.format.framesPerSecond));
+              video::player::positionText(kCopies * frames - 1, kCopies * frames, looped.format.framesPerSecond));
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, PlayerOnLoopedRecording, testing::Values("looped.mkv", "looped.ts"),
@@ -455,7 +455,7 @@ TEST_F(PlayerWindow, EnablesTheButtonsTheOpenedFileSupports)
 {
     const auto enabledButtons = [this] {
         QString enabled;
-        for (int i = 0; i < toolkit::kMediaButtonCount; ++i)
+        for (int i = 0; i < video::player::kMediaButtonCount; ++i)
             enabled += player_->button(static_cast<MediaButton>(i))->isEnabled() ? QChar('1') : QChar('0');
         return enabled;
     };
@@ -469,7 +469,7 @@ TEST_F(PlayerWindow, EnablesTheButtonsTheOpenedFileSupports)
 TEST_F(PlayerWindow, LaysTheNineButtonsOutInOneRow)
 {
     int left = 0;
-    for (int i = 0; i < toolkit::kMediaButtonCount; ++i) {
+    for (int i = 0; i < video::player::kMediaButtonCount; ++i) {
         const QRect place = player_->button(static_cast<MediaButton>(i))->geometry();
         EXPECT_EQ(place.left(), left);
         EXPECT_EQ(place.height(), 30);
@@ -691,7 +691,7 @@ TEST(PositionText, CountsFramesFromOneAndGivesTheFramesTime)
              Case{90000, 90001, 25, "Кадр 90001 из 90001 · 60:00,00"},
              Case{23, std::nullopt, 25, "Кадр 24 из … · 0:00,92"},
          })
-        EXPECT_EQ(toolkit::media::positionText(tested.frame, tested.frameCount, tested.framesPerSecond).toStdString(),
+        EXPECT_EQ(video::player::positionText(tested.frame, tested.frameCount, tested.framesPerSecond).toStdString(),
                   tested.text)
             << tested.frame << " at " << tested.framesPerSecond;
 }
@@ -710,7 +710,7 @@ TEST(WaitingText, SaysWhatAPressWaitsFor)
              Case{std::nullopt, std::nullopt, "Читается вся видеозапись…"},
              Case{std::nullopt, 300, "Читается вся видеозапись…"},
          })
-        EXPECT_EQ(toolkit::media::waitingText(tested.frame, tested.frameCount).toStdString(), tested.text);
+        EXPECT_EQ(video::player::waitingText(tested.frame, tested.frameCount).toStdString(), tested.text);
 }
 
 TEST_F(PlayerOnPanel, ReadoutFollowsEveryMove)
@@ -745,8 +745,8 @@ class CutShortWithIndexAhead : public PlayerOnPanel, public testing::WithParamIn
 protected:
     QString readoutOf(int frame) const
     {
-        return toolkit::media::positionText(frame, player_->Length(),
-                                            numbered::indexAtTheFront().format.framesPerSecond);
+        return video::player::positionText(frame, player_->Length(),
+                                           numbered::indexAtTheFront().format.framesPerSecond);
     }
 };
 
@@ -806,12 +806,12 @@ TEST(CountSettled, NewsBeforeTheRecordingIsTakenOverIsKept)
     const QByteArray whole = bytesOf(numbered::pathOf(numbered::indexAtTheFront()));
     const QString path = numbered::scratchPath(QStringLiteral("index-ahead-cut-unheard.mp4"));
     writeBytes(path, whole.left(whole.size() / 2));
-    auto news = std::make_shared<toolkit::media::Mailbox>([] {});
-    toolkit::media::FrameSource source(path, news);
+    auto news = std::make_shared<video::Mailbox>([] {});
+    video::ffmpeg::FrameSource source(path, news);
     const int listed = packetsReadable(path);
     ASSERT_EQ(source.frame(0).number, 0);
     ASSERT_TRUE(waitFor([&] { return source.framesKnown() < listed; }));
-    EXPECT_TRUE(news->holds(toolkit::media::Mailbox::News::countSettled));
+    EXPECT_TRUE(news->holds(video::Mailbox::News::countSettled));
 }
 
 TEST_F(PlayerOnPanel, ReadoutStandsBelowTheRowWithinThePanel)
@@ -847,7 +847,7 @@ TEST_F(PlayerOnPanel, EachButtonNamesItselfInItsTooltip)
 {
     const char* const names[] = {"Воспроизведение", "Пауза",      "Стоп",   "В конец", "В начало",
                                  "Кадр вперёд",     "Кадр назад", "Запись", "Извлечь"};
-    for (int i = 0; i < toolkit::kMediaButtonCount; ++i)
+    for (int i = 0; i < video::player::kMediaButtonCount; ++i)
         EXPECT_EQ(player_->button(static_cast<MediaButton>(i))->toolTip(), QString::fromUtf8(names[i]));
 }
 
