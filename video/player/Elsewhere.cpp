@@ -1,7 +1,5 @@
 #include "Elsewhere.h"
 
-#include <QThreadPool>
-
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -30,11 +28,10 @@ Running& running()
 }
 
 // Made with the first thread, so that it is destroyed, and waits, before
-// whatever was there before it: Qt's global thread pool too, made first
-// here, which the video side's pictures are scaled with until the
-// recordings given up have ended.
+// whatever was there before it. Qt's thread pool, which the video side
+// scales its pictures on, is kept from those threads at exit where they use
+// it, by the frame converter.
 struct WaitAtExit {
-    WaitAtExit() { QThreadPool::globalInstance(); }
     ~WaitAtExit() { awaitRunningElsewhere(kPatienceAtExit); }
 };
 
