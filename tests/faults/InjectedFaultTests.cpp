@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,25 @@ bool swapWhenInside(qint64 strace, const Swap& swap)
     return false;
 }
 
+// The probe as a program the user nobody may run: a copy in a folder open to
+// everyone, since the build may lie in one only its owner can enter (a clone
+// made in a folder of mktemp -d, as CI makes it).
+QString probeAnyoneMayRun()
+{
+    static const QString copy = [] {
+        static QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("fault_probe"));
+        const bool made = QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                                   QFile::ExeOwner | QFile::ReadOther |
+                                                                   QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup) &&
+                          QFile::copy(QStringLiteral(FAULT_PROBE), path) &&
+                          QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                          QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+        return made ? path : QStringLiteral(FAULT_PROBE);
+    }();
+    return copy;
+}
+
 // Runs the probe under strace with the options given (a fault to inject),
 // swapping a file for another meanwhile when asked to.
 ProbeRun runProbe(const QStringList& straceOptions, const QStringList& probeArguments,
@@ -103,7 +123,7 @@ ProbeRun runProbe(const QStringList& straceOptions, const QStringList& probeArgu
     strace.setProcessEnvironment(environment);
     strace.start(QStringLiteral("strace"), QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
                                                        QStringLiteral("/dev/null")} +
-                                               straceOptions + QStringList{QStringLiteral("--"), QStringLiteral(FAULT_PROBE)} +
+                                               straceOptions + QStringList{QStringLiteral("--"), probeAnyoneMayRun()} +
                                                probeArguments);
     if (!strace.waitForStarted())
         return {-1, QStringLiteral("strace could not be run: ") + strace.errorString()};
