@@ -137,6 +137,18 @@ double loadAverage()
     return loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').value(0).toDouble() : 0;
 }
 
+// The anonymous memory resident, from the kernel's sum of the mappings.
+std::size_t anonymousBytes()
+{
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : rollup.readAll().split('\n'))
+        if (line.startsWith("Anonymous:"))
+            return line.simplified().split(' ').value(1).toULongLong() << 10;
+    return 0;
+}
+
 std::size_t residentBytes()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -301,62 +313,93 @@ void WalkBack(benchmark::State& state) { Walk(state, MediaButton::Back); }
 BENCHMARK(WalkForward)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(WalkBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// What the process holds beyond the frame cache, by where malloc has it: in
-// use (the decoders' own frames and the rest of the program) and held free
-// in its arenas; the mapped frames are in use too.
-void reportMemory(benchmark::State& state, const std::string& prefix, std::size_t cached)
-{
-    const struct mallinfo2 heap = mallinfo2();
-    state.counters[prefix + "resident_MB"] = static_cast<double>(residentBytes()) / kMegabyte;
-    state.counters[prefix + "cached_MB"] = static_cast<double>(cached) / kMegabyte;
-    state.counters[prefix + "malloc_in_use_MB"] = static_cast<double>(heap.uordblks + heap.hblkhd) / kMegabyte;
-    state.counters[prefix + "malloc_free_held_MB"] = static_cast<double>(heap.fordblks) / kMegabyte;
-    // Mostly the decoder's own frames and its threads' state.
-    state.counters[prefix + "in_use_beside_cache_MB"] =
-        (static_cast<double>(heap.uordblks + heap.hblkhd) - static_cast<double>(cached)) / kMegabyte;
-}
+// What the process holds, by where it is: resident in all (the libraries'
+// code included), its anonymous memory, the frame cache's bytes, and
+// malloc's in use (the cache's frames, the decoders' own frames and the rest
+// of the program) and held free in its arenas. Each a median over the runs.
+struct Memory {
+    Distribution resident, anonymous, cached, inUse, freeHeld;
 
-// Recordings as a camera makes them, heavy to decode: 1000 presses of step
-// from the first frame, then next and 100 presses of back, each press the
-// time of a press after the one before. Heavy groups must never be decoded
-// again from their keyframes on the way: the slowest press and the presses
-// over 50 ms tell. The memory is taken after 500 steps.
+    void take(std::size_t cachedBytes)
+    {
+        const struct mallinfo2 heap = mallinfo2();
+        resident.add(static_cast<double>(residentBytes()) / kMegabyte);
+        anonymous.add(static_cast<double>(anonymousBytes()) / kMegabyte);
+        cached.add(static_cast<double>(cachedBytes) / kMegabyte);
+        inUse.add(static_cast<double>(heap.uordblks + heap.hblkhd) / kMegabyte);
+        freeHeld.add(static_cast<double>(heap.fordblks) / kMegabyte);
+    }
+    void report(benchmark::State& state, const std::string& prefix) const
+    {
+        state.counters[prefix + "resident_MB"] = resident.quantile(0.5);
+        state.counters[prefix + "anonymous_MB"] = anonymous.quantile(0.5);
+        state.counters[prefix + "cached_MB"] = cached.quantile(0.5);
+        state.counters[prefix + "malloc_in_use_MB"] = inUse.quantile(0.5);
+        state.counters[prefix + "malloc_free_held_MB"] = freeHeld.quantile(0.5);
+        // Mostly the decoders' own frames and their threads' state.
+        state.counters[prefix + "in_use_beside_cache_MB"] = inUse.quantile(0.5) - cached.quantile(0.5);
+    }
+};
+
+// Recordings as a camera makes them, heavy to decode, walked five times:
+// 1000 presses of step from the first frame, then next and 100 presses of
+// back, each press the time of a press after the one before. Heavy groups
+// must never be decoded again from their keyframes on the way: the slowest
+// press and the presses over 50 ms tell, among the first 300 steps of each
+// run too (the most in one run). The memory is taken after 500 steps, and
+// should stay within the frame cache's bound and 120 MB.
 void CameraWalk(benchmark::State& state)
 {
     const QString& path = recordingOfSize(static_cast<int>(state.range(0)));
     state.SetLabel(sizeName(static_cast<int>(state.range(0))));
     constexpr int kForwardPresses = 1000;
+    constexpr int kFirstSteps = 300;
     constexpr int kBackPresses = 100;
     constexpr double kSlowMs = 50;
     Workbench bench;
-    reportMemory(state, "before_opening_", 0);
-    Distribution steps, backs;
-    const auto slowPresses = [](const Distribution& presses) {
-        return static_cast<double>(
-            std::count_if(presses.ms.begin(), presses.ms.end(), [](double ms) { return ms > kSlowMs; }));
+    Memory beforeOpening, after500Steps;
+    beforeOpening.take(0);
+    Distribution steps, firstSteps, backs, slowFirstStepsInARun;
+    const auto slowPresses = [](const std::vector<double>& presses) {
+        return static_cast<double>(std::count_if(presses.begin(), presses.end(), [](double ms) { return ms > kSlowMs; }));
     };
     for (auto _ : state) {
         bench.open(path);
         prepare();
+        std::vector<double> firstOfThisRun;
         for (int i = 0; i < kForwardPresses; ++i) {
-            steps.add(bench.millisecondsToPress(MediaButton::Step));
+            const double ms = bench.millisecondsToPress(MediaButton::Step);
+            steps.add(ms);
+            if (i < kFirstSteps)
+                firstOfThisRun.push_back(ms);
             if (i + 1 == kWalkPresses)
-                reportMemory(state, "after_500_steps_", bench.player->cachedBytes());
+                after500Steps.take(bench.player->cachedBytes());
             prepare();
         }
+        firstSteps.ms.insert(firstSteps.ms.end(), firstOfThisRun.begin(), firstOfThisRun.end());
+        slowFirstStepsInARun.add(slowPresses(firstOfThisRun));
         bench.millisecondsToPress(MediaButton::Next);
         prepare();
         for (int i = 0; i < kBackPresses; ++i) {
             backs.add(bench.millisecondsToPress(MediaButton::Back));
             prepare();
         }
+        bench.player->Close();
     }
     steps.report(state, "step_");
     backs.report(state, "back_");
-    state.counters["steps_over_50ms"] = slowPresses(steps);
-    state.counters["backs_over_50ms"] = slowPresses(backs);
+    state.counters["steps_over_50ms"] = slowPresses(steps.ms);
+    state.counters["backs_over_50ms"] = slowPresses(backs.ms);
+    state.counters["first_300_steps_worst_ms"] = firstSteps.quantile(1);
+    state.counters["first_300_steps_over_50ms_most_in_a_run"] = slowFirstStepsInARun.quantile(1);
+    state.counters["first_300_steps_over_50ms_all_runs"] = slowPresses(firstSteps.ms);
+    beforeOpening.report(state, "before_opening_");
+    after500Steps.report(state, "after_500_steps_");
+    state.counters["bound_and_120_MB"] =
+        static_cast<double>(video::ffmpeg::FrameCache::kDefaultLimit) / kMegabyte + 120;
+    state.counters["load_1min"] = loadAverage();
 }
-BENCHMARK(CameraWalk)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CameraWalk)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // What the frame cache holds at its bound after a walk back from the last
 // frame, with frames kept at the size of the display rectangle.
