@@ -65,7 +65,7 @@ using bench_support::secondsOf;
 
 struct Pair {
     std::string name;
-    std::string set;  // the instruction set of our side's kernel
+    std::string set;  // the instruction set of our side's kernel, and how it computes
     std::function<void()> ours;
     std::string peerName;
     std::function<void()> peer;
@@ -99,7 +99,7 @@ bool compare(const Fixture& fixture, const std::vector<Pair>& pairs, int rounds)
             ours[i].push_back(secondsOf(pairs[i].ours));
             peers[i].push_back(secondsOf(pairs[i].peer));
         }
-    std::printf("%-34s %-8s %9s  %-22s %9s %7s %7s\n", "run", "kernel", "ns/pixel", "peer", "ns/pixel", "ratio",
+    std::printf("%-34s %-25s %9s  %-22s %9s %7s %7s\n", "run", "kernel", "ns/pixel", "peer", "ns/pixel", "ratio",
                 "target");
     bool allMet = true;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -108,13 +108,13 @@ bool compare(const Fixture& fixture, const std::vector<Pair>& pairs, int rounds)
         const double ratio = oursPerPixel / peerPerPixel;
         const Pair& pair = pairs[i];
         if (pair.target == 0) {
-            std::printf("%-34s %-8s %9.3f  %-22s %9.3f %7.2f %7s\n", pair.name.c_str(), pair.set.c_str(),
+            std::printf("%-34s %-25s %9.3f  %-22s %9.3f %7.2f %7s\n", pair.name.c_str(), pair.set.c_str(),
                         oursPerPixel, pair.peerName.c_str(), peerPerPixel, ratio, "-");
             continue;
         }
         const bool met = ratio <= pair.target;
         allMet &= met;
-        std::printf("%-34s %-8s %9.3f  %-22s %9.3f %7.2f %7.2f %s\n", pair.name.c_str(), pair.set.c_str(),
+        std::printf("%-34s %-25s %9.3f  %-22s %9.3f %7.2f %7.2f %s\n", pair.name.c_str(), pair.set.c_str(),
                     oursPerPixel, pair.peerName.c_str(), peerPerPixel, ratio, pair.target, met ? "met" : "NOT MET");
     }
     return allMet;
@@ -192,9 +192,10 @@ bool addPointOperations(std::vector<Pair>& pairs, Fixture& fixture)
             ours();
             peer();
             exact &= sameChannels(fixture.target, fixture.targetMat);
-            const char* setName = processing::kernels::nameOf(set);
-            pairs.push_back({operation.name, setName, ours, "cv::LUT", peer, 1.0});
-            pairs.push_back({operation.name, setName, ours, "memcpy", memcpyOf(fixture), 2.0});
+            const std::string kernel =
+                std::string(processing::kernels::nameOf(set)) + " " + operation.mapping.methodWith(set);
+            pairs.push_back({operation.name, kernel, ours, "cv::LUT", peer, 1.0});
+            pairs.push_back({operation.name, kernel, ours, "memcpy", memcpyOf(fixture), 2.0});
         }
     return exact;
 }

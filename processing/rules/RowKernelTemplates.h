@@ -24,6 +24,7 @@ struct Vectors {
     // (A dependent vector size takes the typedef form; GCC drops it from an
     // alias declaration.)
     typedef std::uint8_t Bytes __attribute__((vector_size(VectorBytes)));
+    typedef std::uint16_t HalfWords __attribute__((vector_size(VectorBytes)));
     typedef std::int32_t Ints __attribute__((vector_size(VectorBytes)));
     typedef float Floats __attribute__((vector_size(VectorBytes)));
 };
@@ -232,6 +233,49 @@ void crossMedianRowFor(int arm, const std::uint32_t* const* rows, std::uint32_t*
                                                          &crossMedianRowWith<V, 2>, &crossMedianRowWith<V, 3>,
                                                          &crossMedianRowWith<V, 4>};
     kKernels[arm](rows, out, count);
+}
+
+// --- Channel levels by arithmetic.
+
+// Maps `count` pixel words, count >= V::kPixels, by the levels' arithmetic
+// (which must have a form), every byte of a vector at once; the filler byte
+// goes through it too and is set again. Simd gives what the vector extensions
+// do not spell on its vectors (Simd::Vector) of this width: the saturated
+// difference of bytes, the bytes of two vectors' lower or upper halves
+// interleaved, unsigned 16-bit high products and the saturating pack of two
+// vectors of 16-bit words into one of bytes.
+template <typename V, typename Simd>
+void mapChannelsByArithmetic(const LevelArithmetic& arithmetic, const std::uint32_t* source, std::uint32_t* out,
+                             int count)
+{
+    using Bytes = typename V::Bytes;
+    using HalfWords = typename V::HalfWords;
+    using Vector = typename Simd::Vector;
+    const typename V::Ints filler = typename V::Ints{} + kFiller;
+    if (arithmetic.form == LevelArithmetic::Form::Mask) {
+        const Bytes mask = Bytes{} + arithmetic.mask;
+        forEachBlock<V::kPixels>(count, [&](int x) __attribute__((always_inline)) {
+            storeAt(out + x, sameBitsAs<typename V::Ints>(loadAt<Bytes>(source + x) & mask) | filler);
+        });
+        return;
+    }
+    const Bytes bottom = Bytes{} + arithmetic.bottom;
+    const Bytes top = Bytes{} + arithmetic.top;
+    const Vector offset = sameBitsAs<Vector>(Bytes{} + arithmetic.offset);
+    const Vector multiplier = sameBitsAs<Vector>(HalfWords{} + arithmetic.multiplier);
+    const int shift = arithmetic.shift;
+    // The levels of half the bytes: each u, under the offset byte, is the
+    // high byte of a 16-bit word.
+    const auto levelsOf = [&](Vector words) __attribute__((always_inline)) {
+        return sameBitsAs<Vector>(sameBitsAs<HalfWords>(Simd::highProducts(words, multiplier)) >> shift);
+    };
+    forEachBlock<V::kPixels>(count, [&](int x) __attribute__((always_inline)) {
+        const Vector u =
+            Simd::lessSaturated(sameBitsAs<Vector>(lower(loadAt<Bytes>(source + x), top)), sameBitsAs<Vector>(bottom));
+        const Vector levels =
+            Simd::packed(levelsOf(Simd::interleavedLow(offset, u)), levelsOf(Simd::interleavedHigh(offset, u)));
+        storeAt(out + x, sameBitsAs<typename V::Ints>(levels) | filler);
+    });
 }
 
 }  // namespace
