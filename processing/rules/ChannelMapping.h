@@ -21,6 +21,8 @@ public:
     {
         return levels_.levels[static_cast<std::size_t>(channelValue)];
     }
+    // Every value's level.
+    const std::array<std::uint8_t, 256>& levels() const { return levels_.levels; }
     // How the kernel of the set computes the levels.
     const char* methodWith(kernels::InstructionSet set) const { return kernels::methodOf(set, levels_); }
 
