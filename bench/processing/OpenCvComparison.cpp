@@ -175,6 +175,8 @@ std::vector<PointOperation> pointOperations()
 {
     return {{"gamma 0.37", processing::BrightnessCorrection(37)},
             {"contrast 30..200", processing::ContrastEnhancement(30, 200)},
+            // A range whose stretch needs a shift.
+            {"contrast 20..220", processing::ContrastEnhancement(20, 220)},
             {"quantization 16 levels", processing::BrightnessQuantization(16)}};
 }
 

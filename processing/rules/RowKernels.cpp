@@ -82,8 +82,6 @@ void mapChannelsRow(InstructionSet set, const ChannelLevels& levels, const std::
 
 const char* methodOf(InstructionSet set, const ChannelLevels& levels)
 {
-    if (set == InstructionSet::Avx512)
-        return "vpermi2b look-up";
     switch (levels.arithmetic.form) {
     case LevelArithmetic::Form::Mask:
         return "mask";
@@ -92,7 +90,15 @@ const char* methodOf(InstructionSet set, const ChannelLevels& levels)
     case LevelArithmetic::Form::None:
         break;
     }
-    return set == InstructionSet::Avx2 ? "vpshufb look-up" : "word look-up";
+    switch (set) {
+    case InstructionSet::Avx512:
+        return "vpermi2b look-up";
+    case InstructionSet::Avx2:
+        return "vpshufb look-up";
+    case InstructionSet::Sse2:
+        break;
+    }
+    return "word look-up";
 }
 
 }  // namespace processing::kernels
