@@ -165,4 +165,20 @@ TEST(PointKernels, EveryKernelLooksUpTablesOfEveryKindAsTheTableSays)
         expectEveryKernelLooksUp(levelsBy([mask](int value) { return value & mask; }), "mask " + std::to_string(mask));
 }
 
+// What the comparison prints beside each figure: the way the kernel took.
+TEST(PointKernels, EachSetNamesTheWayItMapsEachKindOfTable)
+{
+    const processing::BrightnessCorrection gamma(37);
+    const processing::ContrastEnhancement contrast(20, 220);
+    const processing::BrightnessQuantization quantization(16);
+    const std::array<std::pair<InstructionSet, const char*>, 3> lookUps{{{InstructionSet::Sse2, "word look-up"},
+                                                                         {InstructionSet::Avx2, "vpshufb look-up"},
+                                                                         {InstructionSet::Avx512, "vpermi2b look-up"}}};
+    for (const auto& [set, lookUp] : lookUps) {
+        EXPECT_STREQ(gamma.methodWith(set), lookUp);
+        EXPECT_STREQ(contrast.methodWith(set), "stretch");
+        EXPECT_STREQ(quantization.methodWith(set), "mask");
+    }
+}
+
 }  // namespace
