@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -71,6 +72,22 @@ TEST(LevelArithmetic, EveryQuantizationIsItsMaskAndTheIdentityIsTheFullMask)
     EXPECT_EQ(processing::kernels::arithmeticOf(levelsBy([](int value) { return value; })).mask, 0xFF);
 }
 
+// Stretches no contrast range gives: rises that start above 0 or stop short
+// of 255, where nothing saturates the levels past the top.
+std::vector<std::pair<std::string, Levels>> stretchesShortOfTheEnds()
+{
+    return {{"rising to 200", levelsBy([](int value) { return std::min(value, 200); })},
+            {"half of 40..240", levelsBy([](int value) { return std::clamp(value - 40, 0, 200) / 2; })}};
+}
+
+TEST(LevelArithmetic, RisesShortOfTheEndsAreStretchesToo)
+{
+    for (const auto& [name, levels] : stretchesShortOfTheEnds()) {
+        EXPECT_EQ(processing::kernels::arithmeticOf(levels).form, Form::Stretch) << name;
+        expectArithmeticGivesEveryLevel(levels, name);
+    }
+}
+
 // Tables that come near a mask or a stretch but are neither: a contrast or a
 // quantization with one level moved by one, and tables of no form at all.
 std::vector<std::pair<std::string, Levels>> tablesOfNoArithmetic()
@@ -96,6 +113,8 @@ std::vector<std::pair<std::string, Levels>> tablesOfNoArithmetic()
     tables.emplace_back("gamma 0.37", processing::BrightnessCorrection(37).levels());
     tables.emplace_back("gamma 2.5", processing::BrightnessCorrection(250).levels());
     tables.emplace_back("falling", levelsBy([](int value) { return 255 - value; }));
+    // A rise whose first level is above the offset's reach.
+    tables.emplace_back("from 100 by a third", levelsBy([](int value) { return 100 + value / 3; }));
     tables.emplace_back("every level 7", levelsBy([](int) { return 7; }));
     std::mt19937 random(3);
     tables.emplace_back("random", levelsBy([&](int) { return static_cast<int>(random() & 0xFF); }));
@@ -161,6 +180,8 @@ TEST(PointKernels, EveryKernelLooksUpTablesOfEveryKindAsTheTableSays)
     for (const auto& [start, end] : {std::pair{30, 200}, {1, 255}, {0, 1}, {254, 255}, {17, 211}, {3, 254}})
         expectEveryKernelLooksUp(contrastLevels(start, end),
                                  "contrast " + std::to_string(start) + ".." + std::to_string(end));
+    for (const auto& [name, levels] : stretchesShortOfTheEnds())
+        expectEveryKernelLooksUp(levels, name);
     for (const int mask : {0x00, 0x80, 0xF0, 0xFE, 0xFF})
         expectEveryKernelLooksUp(levelsBy([mask](int value) { return value & mask; }), "mask " + std::to_string(mask));
 }
