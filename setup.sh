@@ -3,7 +3,9 @@
 # program with its samples and starts it (./setup.sh run), or builds
 # everything and runs every test (./setup.sh test): once as built, with
 # warnings as errors and the Debian package checked; once more with the
-# sanitizers; then a short run of every fuzz target. Missing Debian packages
+# sanitizers; then a short run of every fuzz target. ./setup.sh bench builds
+# everything and runs every benchmark, the video player beside mpv included,
+# on every core and pinned to two. Missing Debian packages
 # are installed as root, or with sudo; without either it says what to run.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -24,6 +26,9 @@ test_packages=(
     clang libclang-rt-14-dev zlib1g-dev
     dpkg-dev file lintian appstream desktop-file-utils
 )
+# What only the benchmarks need: the desktop player the video stage is set
+# beside. Not for the tests, so that their machines need no more.
+bench_packages=(mpv)
 
 install_missing_packages() {
     local missing=() package
@@ -76,6 +81,23 @@ sanitized_test() {
     ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 }
 
+# Every benchmark program, then the video player beside mpv and the library
+# alone on every core and pinned (bench/video/run-pairs.sh, which the media
+# bench's own run leaves to it), then the start-up against a bare window.
+run_benchmarks() {
+    local program pairs='SideBySide|CameraWalk/3|HandlersWhileVideoWorks'
+    for program in build/bench/*/*_bench build/bench/*/*_comparison; do
+        [[ -x "$program" ]] || continue
+        if [[ "$program" == */media_bench ]]; then
+            "$program" --benchmark_filter="-($pairs)"
+        else
+            "$program"
+        fi
+    done
+    bench/video/run-pairs.sh build
+    bench/app/startup.sh build/app/image-workbench
+}
+
 case "${1:-run}" in
 run)
     install_missing_packages "${program_packages[@]}"
@@ -90,8 +112,13 @@ test)
     # A short run of every fuzz target on its seed corpus.
     fuzz/run-fuzzers.sh 30
     ;;
+bench)
+    install_missing_packages "${program_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}"
+    build_everything
+    run_benchmarks
+    ;;
 *)
-    echo "usage: $0 [run|test]" >&2
+    echo "usage: $0 [run|test|bench]" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "toolkit/FileName.h"
+#include "toolkit/input/FileName.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,6 +44,6 @@ QStringList CommandLineFiles::files(int argc, char** argv) const
     QStringList inOrder;
     for (const char* argument : given_)
         if (std::find(files.begin(), files.end(), argument) != files.end())
-            inOrder << toolkit::fileNameFromBytes(argument);
+            inOrder << toolkit::input::fileNameFromBytes(argument);
     return inOrder;
 }

@@ -21,7 +21,7 @@ public:
 
     // The files in the order given, once the application object has taken
     // its own options out of argv and argc. A name is kept by its bytes, also
-    // where they are not UTF-8 (toolkit/FileName.h).
+    // where they are not UTF-8 (toolkit/input/FileName.h).
     QStringList files(int argc, char** argv) const;
 
 private:

@@ -5,8 +5,8 @@
 #include "pictures/Picture.h"
 #include "toolkit/Application.h"
 #include "toolkit/Error.h"
-#include "toolkit/FileName.h"
 #include "toolkit/ResourcePicture.h"
+#include "toolkit/input/FileName.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -341,7 +341,7 @@ QString TMonitor2::localFileOf(const QUrl& url)
     // By the bytes the URL's path encodes: toLocalFile() decodes them as
     // UTF-8, and a name that is not would open as another.
     const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    const QString file = toolkit::fileNameFromBytes(path);
+    const QString file = toolkit::input::fileNameFromBytes(path);
     return url.host().isEmpty() ? file : QStringLiteral("//") + url.host() + file;
 }
 

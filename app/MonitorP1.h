@@ -6,7 +6,7 @@
 #include "processing/Operations.h"
 #include "signal/LineMarker.h"
 #include "signal/RowPlanes.h"
-#include "signal/SignalLevels.h"
+#include "signal/rules/SignalLevels.h"
 
 #include "toolkit/FileDialog.h"
 #include "toolkit/ScrollBar.h"

@@ -1,7 +1,7 @@
 #include "MonitorP1.h"
 
-#include "signal/Distance.h"
 #include "signal/TraceCurves.h"
+#include "signal/rules/Distance.h"
 
 // Line selection, the signal trace and the pointer readouts: the window's
 // controls around what signal/ draws and measures.

@@ -15,6 +15,7 @@ namespace {
 constexpr double kValueTickSpacing = 34;
 // Between the heading and the bars, and beside the heading's texts.
 constexpr double kHeadingGap = 3;
+constexpr double kRoomAboveHeading = 12;
 
 }  // namespace
 
@@ -38,9 +39,11 @@ void HistogramPlot::setHistogram(const std::optional<Histogram>& histogram, QCol
 void HistogramPlot::drawStill(QPainter& painter)
 {
     const std::uint64_t highest = histogram_ ? std::max<std::uint64_t>(1, *std::ranges::max_element(*histogram_)) : 1;
-    // The title and the highest bar's count stand in a line above the bars.
+    // The title and the highest bar's count stand in a line above the bars;
+    // no side scale's unit needs room above it.
     const QFontMetrics metrics = painter.fontMetrics();
-    const QRectF frame = PlotArea::insideScales(size()).adjusted(0, metrics.height(), 0, 0);
+    QRectF frame = PlotArea::insideScales(size());
+    frame.setTop(kRoomAboveHeading + metrics.height());
     const PlotArea plot(frame, {-0.5, 255.5}, {0, static_cast<double>(highest)});
     const double step = tickStep(255, plot.frame().width(), kValueTickSpacing, {64, 128});
     ScaleTicks values{ticksBetween(0, 255, step), [](double value) { return decimalText(value, 0); }};

@@ -1,7 +1,7 @@
 #include "OscilloscopeWindow.h"
 
-#include "signal/SignalLevels.h"
-#include "signal/TraceView.h"
+#include "signal/rules/SignalLevels.h"
+#include "signal/rules/TraceView.h"
 #include "toolkit/Application.h"
 #include "toolkit/FileSaving.h"
 

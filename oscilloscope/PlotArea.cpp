@@ -7,10 +7,11 @@ namespace oscilloscope {
 namespace {
 
 // Room for the scales' labels: the digital levels on the left, the
-// millivolts on the right, the time below.
+// millivolts on the right, the time below; above, a line for the side
+// scales' units clear of their top labels.
 constexpr double kLeftMargin = 46;
 constexpr double kRightMargin = 58;
-constexpr double kTopMargin = 12;
+constexpr double kTopMargin = 24;
 constexpr double kBottomMargin = 30;
 
 }  // namespace

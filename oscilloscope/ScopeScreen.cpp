@@ -13,6 +13,13 @@ namespace {
 
 constexpr int kLabelGap = 4;
 
+// A side scale's unit stands above the frame, on a line of its own clear of
+// a label at the frame's top, which reaches half its height above it.
+double unitBaseline(const PlotArea& area, const QFontMetrics& metrics)
+{
+    return area.frame().top() - metrics.ascent() / 2.0 - 2 - metrics.descent();
+}
+
 }  // namespace
 
 ScopeScreen::ScopeScreen(QWidget* parent) : QWidget(parent)
@@ -94,7 +101,7 @@ void drawLeftScale(QPainter& painter, const PlotArea& area, const ScaleTicks& ti
                           area.screenY(y) + metrics.ascent() / 2.0 - 1);
         painter.drawText(end, text);
     }
-    painter.drawText(QPointF(kLabelGap, area.frame().top() - 1), unit);
+    painter.drawText(QPointF(kLabelGap, unitBaseline(area, metrics)), unit);
 }
 
 void drawRightScale(QPainter& painter, const PlotArea& area, const ScaleTicks& ticks, const QString& unit)
@@ -104,7 +111,7 @@ void drawRightScale(QPainter& painter, const PlotArea& area, const ScaleTicks& t
     for (const double y : ticks.at)
         painter.drawText(QPointF(area.frame().right() + kLabelGap, area.screenY(y) + metrics.ascent() / 2.0 - 1),
                          ticks.label(y));
-    painter.drawText(QPointF(area.frame().right() + kLabelGap, area.frame().top() - 1), unit);
+    painter.drawText(QPointF(area.frame().right() + kLabelGap, unitBaseline(area, metrics)), unit);
 }
 
 void drawBottomScale(QPainter& painter, const PlotArea& area, const ScaleTicks& ticks, const QString& unit)

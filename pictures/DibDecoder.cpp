@@ -1,8 +1,8 @@
 #include "DibDecoder.h"
 
 #include "DibRows.h"
-#include "toolkit/PictureLimits.h"
 #include "RunLength.h"
+#include "toolkit/input/PictureLimits.h"
 
 #include <algorithm>
 
@@ -167,7 +167,7 @@ DibLayout readDibLayout(ByteView dib, std::uint64_t colourTableLimit, DibKind ki
     const std::int64_t rows = fields.height < 0 ? -fields.height : fields.height;
     if (fields.width <= 0 || rows == 0 || !isValidBitCount(fields.bitCount, coreHeader) || !compressionFits(fields))
         throw InvalidPicture{};
-    toolkit::picture::ensurePictureFits(fields.width, rows);
+    toolkit::input::ensurePictureFits(fields.width, rows);
 
     DibLayout layout;
     layout.width = static_cast<int>(fields.width);

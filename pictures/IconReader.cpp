@@ -2,8 +2,8 @@
 
 #include "ByteView.h"
 #include "DibDecoder.h"
-#include "toolkit/PictureLimits.h"
 #include "PngReader.h"
+#include "toolkit/input/PictureLimits.h"
 
 #include "toolkit/Error.h"
 

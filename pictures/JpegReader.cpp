@@ -1,6 +1,6 @@
 #include "JpegReader.h"
 
-#include "toolkit/PictureLimits.h"
+#include "toolkit/input/PictureLimits.h"
 
 #include "toolkit/Error.h"
 
@@ -188,7 +188,7 @@ toolkit::Bitmap readJpeg(const QByteArray& bytes)
     JpegDecoder decoder(bytes);
     if (!decoder.readHeader())
         throw decoder.failure();
-    toolkit::picture::ensurePictureFits(decoder.width(), decoder.height());
+    toolkit::input::ensurePictureFits(decoder.width(), decoder.height());
     if (!decoder.start())
         throw decoder.failure();
     toolkit::Bitmap bitmap(decoder.width(), decoder.height());
@@ -201,7 +201,7 @@ void checkJpegHeader(const QByteArray& head)
 {
     JpegDecoder decoder(head);
     if (decoder.readHeader())
-        toolkit::picture::ensurePictureFits(decoder.width(), decoder.height());
+        toolkit::input::ensurePictureFits(decoder.width(), decoder.height());
 }
 
 }  // namespace pictures

@@ -4,10 +4,10 @@
 #include "IconReader.h"
 #include "JpegReader.h"
 #include "PictureFile.h"
-#include "toolkit/PictureLimits.h"
 #include "PngReader.h"
 #include "PngWriter.h"
 #include "pictures/metafile/Metafile.h"
+#include "toolkit/input/PictureLimits.h"
 
 #include "toolkit/Error.h"
 #include "toolkit/FileSaving.h"
@@ -124,7 +124,7 @@ void savePicture(const toolkit::Bitmap& bitmap, const QString& path)
     if (bitmap.isEmpty())
         toolkit::failToCreate(path, QStringLiteral("Изображение пусто"));
     // What is saved must open again.
-    toolkit::picture::ensurePictureFits(bitmap.width(), bitmap.height());
+    toolkit::input::ensurePictureFits(bitmap.width(), bitmap.height());
     toolkit::saveFile(path, savedFormatOf(path).write(bitmap));
 }
 

@@ -1,6 +1,6 @@
 #include "PictureFile.h"
 
-#include "toolkit/PictureLimits.h"
+#include "toolkit/input/PictureLimits.h"
 
 #include "toolkit/Error.h"
 #include "toolkit/SystemErrorText.h"
@@ -23,15 +23,15 @@ QString systemReason(int error) { return toolkit::systemErrorText(error); }
 
 }  // namespace
 
-PictureFile::PictureFile(const QString& path) : path_(path), descriptor_(toolkit::picture::openRegularFile(path))
+PictureFile::PictureFile(const QString& path) : path_(path), descriptor_(toolkit::input::openRegularFile(path))
 {
     if (!descriptor_.isOpen())
         failToOpen(path, systemReason(errno));
     struct stat status {};
     if (::fstat(descriptor_.get(), &status) != 0)
         failToOpen(path, systemReason(errno));
-    if (status.st_size > toolkit::picture::kLargestFileBytes)
-        failToOpen(path, QStringLiteral("Файл больше %1 МБ").arg(toolkit::picture::kLargestFileBytes / (1024 * 1024)));
+    if (status.st_size > toolkit::input::kLargestFileBytes)
+        failToOpen(path, QStringLiteral("Файл больше %1 МБ").arg(toolkit::input::kLargestFileBytes / (1024 * 1024)));
     size_ = static_cast<qsizetype>(status.st_size);
     head_.resize(std::min(size_, kHeadBytes));
     head_.truncate(static_cast<qsizetype>(readAt(0, head_.data(), static_cast<std::size_t>(head_.size()))));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ByteSource.h"
-#include "toolkit/RegularFile.h"
+#include "toolkit/input/RegularFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -49,7 +49,7 @@ private:
     QString path_;
     // Owned, so that it is closed also when the constructor throws after
     // opening it.
-    toolkit::picture::FileDescriptor descriptor_;
+    toolkit::input::FileDescriptor descriptor_;
     qsizetype size_ = 0;
     QByteArray head_;
     bool whole_ = false;

@@ -1,7 +1,7 @@
 #include "PngReader.h"
 
 #include "PictureFile.h"
-#include "toolkit/PictureLimits.h"
+#include "toolkit/input/PictureLimits.h"
 
 #include "toolkit/Error.h"
 
@@ -29,7 +29,7 @@ constexpr std::uint64_t kColourTypeAt = 25;
 constexpr std::uint8_t kColour = 2;
 // Qt's reader holds 16-bit pictures at 8 bytes a pixel before they become
 // the workbench's words of 4; the declared size is held to the limits first.
-constexpr int kReaderAllocationMegabytes = static_cast<int>(2 * toolkit::picture::kLargestDecodedBytes / (1024 * 1024));
+constexpr int kReaderAllocationMegabytes = static_cast<int>(2 * toolkit::input::kLargestDecodedBytes / (1024 * 1024));
 
 std::uint32_t bigEndian32(ByteView bytes, std::uint64_t at)
 {
@@ -254,7 +254,7 @@ bool isPng(ByteView image)
 
 void ensurePngFits(ByteView image)
 {
-    toolkit::picture::ensurePictureFits(bigEndian32(image, kWidthAt), bigEndian32(image, kHeightAt));
+    toolkit::input::ensurePictureFits(bigEndian32(image, kWidthAt), bigEndian32(image, kHeightAt));
 }
 
 toolkit::Bitmap decodePng(ByteView image)

@@ -4,7 +4,7 @@
 #include "Operations.h"
 
 #include "processing/rules/RegionRun.h"
-#include "signal/TraceView.h"
+#include "signal/rules/TraceView.h"
 
 #include <QApplication>
 

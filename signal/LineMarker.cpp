@@ -1,6 +1,6 @@
 #include "LineMarker.h"
 
-#include "TraceView.h"
+#include "signal/rules/TraceView.h"
 
 namespace line_signal {
 

@@ -1,8 +1,8 @@
 #include "LineSignalFile.h"
 
-#include "SignalLevels.h"
-#include "SpreadsheetText.h"
-#include "TraceView.h"
+#include "signal/rules/SignalLevels.h"
+#include "signal/rules/SpreadsheetText.h"
+#include "signal/rules/TraceView.h"
 
 namespace line_signal {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "RowPlanes.h"
-#include "SignalLevels.h"
-#include "TraceView.h"
+#include "signal/rules/SignalLevels.h"
+#include "signal/rules/TraceView.h"
 
 #include "toolkit/Bitmap.h"
 

@@ -1,8 +1,8 @@
 #include "Application.h"
 
 #include "Error.h"
-#include "FileName.h"
 #include "ModalSeam.h"
+#include "toolkit/input/FileName.h"
 
 #include <QFont>
 #include <QLibraryInfo>
@@ -122,7 +122,8 @@ void widenForTitle(QMessageBox& box)
 void TApplication::showError(const QString& text)
 {
     // A name kept by its bytes is shown as a file manager shows it.
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), displayedText(text), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), input::displayedText(text),
+                    QMessageBox::Ok);
     widenForTitle(box);
     runModal(box);
 }

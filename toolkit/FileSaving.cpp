@@ -1,8 +1,8 @@
 #include "FileSaving.h"
 
 #include "Error.h"
-#include "RegularFile.h"
 #include "SystemErrorText.h"
+#include "toolkit/input/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +20,7 @@
 namespace toolkit {
 namespace {
 
-using picture::FileDescriptor;
+using input::FileDescriptor;
 
 [[noreturn]] void failToCreate(const QString& path, int errorCode) { toolkit::failToCreate(path, systemErrorText(errorCode)); }
 
@@ -29,7 +29,7 @@ using picture::FileDescriptor;
 void ensureRegular(const QString& path, mode_t mode)
 {
     if (!S_ISREG(mode))
-        toolkit::failToCreate(path, QStringLiteral("Это %1, а не обычный файл").arg(picture::kindOfFile(mode)));
+        toolkit::failToCreate(path, QStringLiteral("Это %1, а не обычный файл").arg(input::kindOfFile(mode)));
 }
 
 struct Written {

@@ -8,7 +8,9 @@
 // and the window's own handlers while heavy recordings open and decode.
 
 #include "MpvSession.h"
-#include "RecordingWriter.h"
+#include "Recordings.h"
+
+#include "bench/support/MachineLoad.h"
 
 #include "video/ffmpeg/FrameSource.h"
 #include "video/player/Elsewhere.h"
@@ -20,9 +22,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPainter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -33,10 +32,13 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 #include <libavutil/log.h>
 }
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,6 +53,18 @@ extern "C" {
 #include <string>
 #include <vector>
 
+using media_bench::comparedRecording;
+using media_bench::comparedRecordingCount;
+using media_bench::comparedRecordingName;
+using media_bench::fourKMatroska;
+using media_bench::kLoopedContainers;
+using media_bench::recordingOfSize;
+using media_bench::shortTinyRecording;
+using media_bench::sizeName;
+using media_bench::twoHourLooped;
+using media_bench::twoHoursInOneGroupMatroska;
+using media_bench::twoHoursInOneGroupRaw;
+using media_bench::twoHourTinyRecording;
 using video::player::MediaButton;
 using video::player::TMediaPlayer;
 
@@ -123,6 +137,18 @@ double loadAverage()
     return loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').value(0).toDouble() : 0;
 }
 
+// The anonymous memory resident, from the kernel's sum of the mappings.
+std::size_t anonymousBytes()
+{
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : rollup.readAll().split('\n'))
+        if (line.startsWith("Anonymous:"))
+            return line.simplified().split(' ').value(1).toULongLong() << 10;
+    return 0;
+}
+
 std::size_t residentBytes()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -130,107 +156,6 @@ std::size_t residentBytes()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toULongLong() * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
-}
-
-// Bars moving across the picture, in groups of 250 frames with B-frames:
-// every frame differs from the one before, as in a real recording.
-QString movingBars(const QString& name, const media_tools::RecordingFormat& format, int frames)
-{
-    static QTemporaryDir folder;
-    const QString file = QDir(folder.path()).filePath(name);
-    media_tools::RecordingWriter writer(file, format);
-    const QSize size(format.width, format.height);
-    QImage frame(size, QImage::Format_RGB32);
-    const int barWidth = std::max(1, size.width() / 24);
-    for (int n = 0; n < frames; ++n) {
-        frame.fill(Qt::darkGray);
-        QPainter painter(&frame);
-        for (int bar = 0; bar < 8; ++bar)
-            painter.fillRect((n * 3 + bar * size.width() / 8) % size.width(), 0, barWidth, size.height(),
-                             QColor::fromHsv(bar * 45, 200, 220));
-        painter.end();
-        writer.write(frame);
-    }
-    writer.finish();
-    return file;
-}
-
-QString movingBars(const QString& name, QSize size, int frames)
-{
-    media_tools::RecordingFormat format;
-    format.width = size.width();
-    format.height = size.height();
-    format.options = {{QStringLiteral("preset"), QStringLiteral("ultrafast")}};
-    return movingBars(name, format, frames);
-}
-
-// 44 s as a camera records it, in groups of 250 with three B-frames, under the
-// sensor's noise (ffmpeg's noise=alls=20:allf=t) that makes it heavy to
-// decode: some 95 Mbit/s at 1080p and 18 at standard definition with x264's
-// veryfast preset at crf 23. Stalls of the walks showed only on recordings
-// longer than the frame cache holds, 30 s and more. Encoding it takes some
-// minutes at 1080p.
-QString cameraRecording(const QString& name, QSize size)
-{
-    media_tools::RecordingFormat format;
-    format.width = size.width();
-    format.height = size.height();
-    format.bFrames = 3;
-    format.sensorNoise = 20;
-    format.options = {{QStringLiteral("preset"), QStringLiteral("veryfast")},
-                      {QStringLiteral("crf"), QStringLiteral("23")}};
-    return movingBars(name, format, 44 * format.framesPerSecond);
-}
-
-const QString& standardCameraRecording()
-{
-    static const QString path = cameraRecording(QStringLiteral("sd-camera.mp4"), QSize(720, 576));
-    return path;
-}
-
-const QString& highDefinitionCameraRecording()
-{
-    static const QString path = cameraRecording(QStringLiteral("hd-camera.mp4"), QSize(1920, 1080));
-    return path;
-}
-
-// 40 s, longer than the frame cache holds at either size.
-const QString& standardRecording()
-{
-    static const QString path = movingBars(QStringLiteral("sd.mp4"), QSize(720, 576), 1000);
-    return path;
-}
-
-const QString& highDefinitionRecording()
-{
-    static const QString path = movingBars(QStringLiteral("hd.mp4"), QSize(1920, 1080), 1000);
-    return path;
-}
-
-// Opening costs by the number of packets, not by their size: a tiny frame
-// makes a two-hour recording (180 000 frames) quick to write.
-const QString& shortTinyRecording()
-{
-    static const QString path = movingBars(QStringLiteral("10s.mp4"), QSize(64, 48), 250);
-    return path;
-}
-
-const QString& twoHourTinyRecording()
-{
-    static const QString path = movingBars(QStringLiteral("2h.mp4"), QSize(64, 48), 2 * 3600 * 25);
-    return path;
-}
-
-// 0 and 1: bars at standard definition and 1080p; 2 and 3: the same as a
-// camera records them.
-const QString& recordingOfSize(int which)
-{
-    switch (which) {
-    case 0: return standardRecording();
-    case 1: return highDefinitionRecording();
-    case 2: return standardCameraRecording();
-    default: return highDefinitionCameraRecording();
-    }
 }
 
 // A student presses no faster than a press takes: between presses the
@@ -325,7 +250,7 @@ BENCHMARK(StepBack)->Unit(benchmark::kMillisecond)->Iterations(3);
 // with jumps: what the cache holds stays within its bound.
 void MemoryWhileStepping(benchmark::State& state)
 {
-    const QString path = standardRecording();
+    const QString path = recordingOfSize(0);
     Workbench bench;
     const std::size_t before = residentBytes();
     std::size_t mostCached = 0;
@@ -347,12 +272,6 @@ void MemoryWhileStepping(benchmark::State& state)
     state.counters["resident_growth_MB"] = (static_cast<double>(residentBytes()) - before) / kMegabyte;
 }
 BENCHMARK(MemoryWhileStepping)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-const char* sizeName(int which)
-{
-    const char* const names[] = {"720x576", "1920x1080", "720x576 camera", "1920x1080 camera"};
-    return names[which];
-}
 
 // 500 presses of step from the first frame, or of back from the last (reached
 // with next), across two keyframes either way; each press timed on its own.
@@ -394,62 +313,93 @@ void WalkBack(benchmark::State& state) { Walk(state, MediaButton::Back); }
 BENCHMARK(WalkForward)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(WalkBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// What the process holds beyond the frame cache, by where malloc has it: in
-// use (the decoders' own frames and the rest of the program) and held free
-// in its arenas; the mapped frames are in use too.
-void reportMemory(benchmark::State& state, const std::string& prefix, std::size_t cached)
-{
-    const struct mallinfo2 heap = mallinfo2();
-    state.counters[prefix + "resident_MB"] = static_cast<double>(residentBytes()) / kMegabyte;
-    state.counters[prefix + "cached_MB"] = static_cast<double>(cached) / kMegabyte;
-    state.counters[prefix + "malloc_in_use_MB"] = static_cast<double>(heap.uordblks + heap.hblkhd) / kMegabyte;
-    state.counters[prefix + "malloc_free_held_MB"] = static_cast<double>(heap.fordblks) / kMegabyte;
-    // Mostly the decoder's own frames and its threads' state.
-    state.counters[prefix + "in_use_beside_cache_MB"] =
-        (static_cast<double>(heap.uordblks + heap.hblkhd) - static_cast<double>(cached)) / kMegabyte;
-}
+// What the process holds, by where it is: resident in all (the libraries'
+// code included), its anonymous memory, the frame cache's bytes, and
+// malloc's in use (the cache's frames, the decoders' own frames and the rest
+// of the program) and held free in its arenas. Each a median over the runs.
+struct Memory {
+    Distribution resident, anonymous, cached, inUse, freeHeld;
 
-// Recordings as a camera makes them, heavy to decode: 1000 presses of step
-// from the first frame, then next and 100 presses of back, each press the
-// time of a press after the one before. Heavy groups must never be decoded
-// again from their keyframes on the way: the slowest press and the presses
-// over 50 ms tell. The memory is taken after 500 steps.
+    void take(std::size_t cachedBytes)
+    {
+        const struct mallinfo2 heap = mallinfo2();
+        resident.add(static_cast<double>(residentBytes()) / kMegabyte);
+        anonymous.add(static_cast<double>(anonymousBytes()) / kMegabyte);
+        cached.add(static_cast<double>(cachedBytes) / kMegabyte);
+        inUse.add(static_cast<double>(heap.uordblks + heap.hblkhd) / kMegabyte);
+        freeHeld.add(static_cast<double>(heap.fordblks) / kMegabyte);
+    }
+    void report(benchmark::State& state, const std::string& prefix) const
+    {
+        state.counters[prefix + "resident_MB"] = resident.quantile(0.5);
+        state.counters[prefix + "anonymous_MB"] = anonymous.quantile(0.5);
+        state.counters[prefix + "cached_MB"] = cached.quantile(0.5);
+        state.counters[prefix + "malloc_in_use_MB"] = inUse.quantile(0.5);
+        state.counters[prefix + "malloc_free_held_MB"] = freeHeld.quantile(0.5);
+        // Mostly the decoders' own frames and their threads' state.
+        state.counters[prefix + "in_use_beside_cache_MB"] = inUse.quantile(0.5) - cached.quantile(0.5);
+    }
+};
+
+// Recordings as a camera makes them, heavy to decode, walked five times:
+// 1000 presses of step from the first frame, then next and 100 presses of
+// back, each press the time of a press after the one before. Heavy groups
+// must never be decoded again from their keyframes on the way: the slowest
+// press and the presses over 50 ms tell, among the first 300 steps of each
+// run too (the most in one run). The memory is taken after 500 steps, and
+// should stay within the frame cache's bound and 120 MB.
 void CameraWalk(benchmark::State& state)
 {
     const QString& path = recordingOfSize(static_cast<int>(state.range(0)));
     state.SetLabel(sizeName(static_cast<int>(state.range(0))));
     constexpr int kForwardPresses = 1000;
+    constexpr int kFirstSteps = 300;
     constexpr int kBackPresses = 100;
     constexpr double kSlowMs = 50;
     Workbench bench;
-    reportMemory(state, "before_opening_", 0);
-    Distribution steps, backs;
-    const auto slowPresses = [](const Distribution& presses) {
-        return static_cast<double>(
-            std::count_if(presses.ms.begin(), presses.ms.end(), [](double ms) { return ms > kSlowMs; }));
+    Memory beforeOpening, after500Steps;
+    beforeOpening.take(0);
+    Distribution steps, firstSteps, backs, slowFirstStepsInARun;
+    const auto slowPresses = [](const std::vector<double>& presses) {
+        return static_cast<double>(std::count_if(presses.begin(), presses.end(), [](double ms) { return ms > kSlowMs; }));
     };
     for (auto _ : state) {
         bench.open(path);
         prepare();
+        std::vector<double> firstOfThisRun;
         for (int i = 0; i < kForwardPresses; ++i) {
-            steps.add(bench.millisecondsToPress(MediaButton::Step));
+            const double ms = bench.millisecondsToPress(MediaButton::Step);
+            steps.add(ms);
+            if (i < kFirstSteps)
+                firstOfThisRun.push_back(ms);
             if (i + 1 == kWalkPresses)
-                reportMemory(state, "after_500_steps_", bench.player->cachedBytes());
+                after500Steps.take(bench.player->cachedBytes());
             prepare();
         }
+        firstSteps.ms.insert(firstSteps.ms.end(), firstOfThisRun.begin(), firstOfThisRun.end());
+        slowFirstStepsInARun.add(slowPresses(firstOfThisRun));
         bench.millisecondsToPress(MediaButton::Next);
         prepare();
         for (int i = 0; i < kBackPresses; ++i) {
             backs.add(bench.millisecondsToPress(MediaButton::Back));
             prepare();
         }
+        bench.player->Close();
     }
     steps.report(state, "step_");
     backs.report(state, "back_");
-    state.counters["steps_over_50ms"] = slowPresses(steps);
-    state.counters["backs_over_50ms"] = slowPresses(backs);
+    state.counters["steps_over_50ms"] = slowPresses(steps.ms);
+    state.counters["backs_over_50ms"] = slowPresses(backs.ms);
+    state.counters["first_300_steps_worst_ms"] = firstSteps.quantile(1);
+    state.counters["first_300_steps_over_50ms_most_in_a_run"] = slowFirstStepsInARun.quantile(1);
+    state.counters["first_300_steps_over_50ms_all_runs"] = slowPresses(firstSteps.ms);
+    beforeOpening.report(state, "before_opening_");
+    after500Steps.report(state, "after_500_steps_");
+    state.counters["bound_and_120_MB"] =
+        static_cast<double>(video::ffmpeg::FrameCache::kDefaultLimit) / kMegabyte + 120;
+    state.counters["load_1min"] = loadAverage();
 }
-BENCHMARK(CameraWalk)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CameraWalk)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // What the frame cache holds at its bound after a walk back from the last
 // frame, with frames kept at the size of the display rectangle.
@@ -473,7 +423,10 @@ BENCHMARK(CacheHolds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations
 
 // Next on a freshly opened recording, after the time of a press or after a
 // second: the whole last group decoded to reach its last frame, then the
-// first press back from there.
+// first press back from there. After a second the last group has been
+// decoded beside the first frame, and next finds it in the cache: a desktop
+// player's exact seek is set beside the press right after opening, in
+// NextSideBySide.
 void NextAfterOpening(benchmark::State& state)
 {
     const QString& path = recordingOfSize(static_cast<int>(state.range(0)));
@@ -631,6 +584,7 @@ BENCHMARK(PlainDecoding)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMilli
 struct LastFrame {
     std::int64_t time = AV_NOPTS_VALUE;
     std::int64_t keyframeTime = AV_NOPTS_VALUE;
+    double seconds = 0;  // the presentation time, as mpv seeks by it
 };
 
 LastFrame lastFrameOf(AVFormatContext& input, int stream)
@@ -649,119 +603,6 @@ LastFrame lastFrameOf(AVFormatContext& input, int stream)
     }
     av_packet_free(&packet);
     return last;
-}
-
-// Next as a desktop player's exact seek does it, with the library alone on an
-// open recording: from the last keyframe, with the library's frame threads,
-// passing over the pictures nothing refers to (mpv's hr-seek with its frame
-// dropping), until the last frame comes out. Against NextAfterOpening.
-void ExactSeekToTheEndWithLibraryAlone(benchmark::State& state)
-{
-    // Enough to fill every frame thread and bring the first frame out.
-    constexpr int kPacketsToTheFirstFrame = 32;
-    const QString& path = recordingOfSize(static_cast<int>(state.range(0)));
-    state.SetLabel(sizeName(static_cast<int>(state.range(0))));
-    Distribution seek;
-    for (auto _ : state) {
-        Input input = openWithLibraryAlone(path);
-        const AVCodec* codec = nullptr;
-        const int stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-        const LastFrame last = lastFrameOf(*input, stream);
-        AVCodecContext* context = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(context, input->streams[stream]->codecpar);
-        context->thread_count = 0;
-        context->skip_frame = AVDISCARD_NONREF;
-        avcodec_open2(context, codec, nullptr);
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
-        bool shown = false;
-        const auto receive = [&] {
-            while (!shown && avcodec_receive_frame(context, frame) == 0)
-                shown = frame->pts == last.time;
-        };
-        // The first frame on display, as a player has it when next is pressed.
-        av_seek_frame(input.get(), stream, 0, AVSEEK_FLAG_BACKWARD);
-        for (int packets = 0; packets < kPacketsToTheFirstFrame && av_read_frame(input.get(), packet) >= 0;) {
-            if (packet->stream_index == stream && avcodec_send_packet(context, packet) >= 0)
-                ++packets;
-            av_packet_unref(packet);
-            receive();
-        }
-        avcodec_flush_buffers(context);
-        QElapsedTimer timer;
-        timer.start();
-        av_seek_frame(input.get(), stream, last.keyframeTime, AVSEEK_FLAG_BACKWARD);
-        decodePackets(*input, stream, *context, *packet, [&] {
-            receive();
-            return shown;
-        });
-        seek.add(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&context);
-    }
-    seek.report(state, "seek_");
-}
-BENCHMARK(ExactSeekToTheEndWithLibraryAlone)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// Next as mpv does it right after opening, where it is installed: the file
-// loaded paused, its first frame shown, then, a press's time later, an exact
-// seek to the last frame's presentation time, timed until that frame is
-// shown. Each time on a freshly started mpv, as NextAfterOpening opens the
-// recording afresh; the frame it lands on is checked.
-void ExactSeekToTheEndWithMpv(benchmark::State& state)
-{
-    if (!MpvSession::available()) {
-        state.SkipWithError("mpv is not installed (apt-get install mpv)");
-        return;
-    }
-    const QString& path = recordingOfSize(static_cast<int>(state.range(0)));
-    state.SetLabel(sizeName(static_cast<int>(state.range(0))));
-    Input input = openWithLibraryAlone(path);
-    const int stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    const double lastSeconds =
-        static_cast<double>(lastFrameOf(*input, stream).time) * av_q2d(input->streams[stream]->time_base);
-    Distribution seek;
-    for (auto _ : state) {
-        MpvSession mpv;
-        if (!mpv.isConnected() || mpv.millisecondsToLoad(path) < 0) {
-            state.SkipWithError("mpv did not show the recording's first frame");
-            return;
-        }
-        QThread::msleep(kPreparationMs);
-        const double ms = mpv.millisecondsToSeekExactly(lastSeconds);
-        if (ms < 0 || std::abs(mpv.shownTime() - lastSeconds) > 1e-3) {
-            state.SkipWithError("mpv did not land on the last frame");
-            return;
-        }
-        seek.add(ms);
-    }
-    seek.report(state, "seek_");
-    state.counters["load_1min"] = loadAverage();
-}
-BENCHMARK(ExactSeekToTheEndWithMpv)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// Two hours in each container, stream-copied 720 times over from ten seconds
-// of 640 x 360 in groups of 250, as long recordings are made from short ones
-// (ffmpeg -stream_loop 719 -i short.mp4 -c copy long.mkv).
-const char* const kLoopedContainers[] = {"mkv", "ts", "mp4"};
-
-const QString& tenSecondsToLoop()
-{
-    static const QString path = movingBars(QStringLiteral("10s-360p.mp4"), QSize(640, 360), 250);
-    return path;
-}
-
-const QString& twoHourLooped(int container)
-{
-    static QTemporaryDir folder;
-    static QString paths[std::size(kLoopedContainers)];
-    QString& path = paths[container];
-    if (path.isEmpty()) {
-        path = QDir(folder.path()).filePath(QStringLiteral("2h.") + QString::fromLatin1(kLoopedContainers[container]));
-        media_tools::writeLooped(tenSecondsToLoop(), path, 720);
-    }
-    return path;
 }
 
 
@@ -793,8 +634,8 @@ private:
 // does: the time the handler holds the window, the time to the first frame on
 // display, the time until the whole recording has been read (its number of
 // frames known), and the longest the event loop went unanswered from the
-// press until then, with a timer due every millisecond. Side by side:
-// FirstFrameWithLibraryAlone and FirstFrameWithMpv on the same files.
+// press until then, with a timer due every millisecond. Set beside the
+// library alone and mpv in turns by FirstFrameSideBySide.
 void OpenLongRecording(benchmark::State& state)
 {
     const QString& path = twoHourLooped(static_cast<int>(state.range(0)));
@@ -826,18 +667,153 @@ void OpenLongRecording(benchmark::State& state)
 }
 BENCHMARK(OpenLongRecording)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// FFmpeg's libraries alone on the same files: the container opened, the
-// streams' parameters found and the first frame decoded.
-void FirstFrameWithLibraryAlone(benchmark::State& state)
+// ----------------------------------------------------------------------------
+// Side by side in turns: the workbench's player, mpv and FFmpeg's libraries
+// alone doing the same thing on the same recording, one after the other in
+// every round (ours, mpv, the library alone, ours, ...), so that what the
+// machine does meanwhile falls on all three alike. Each side's median and
+// slowest and the ratios of the medians are the counters. mpv runs all the
+// while, idle between rounds, driven through its socket: its start and exit
+// are in none of the figures, as the player's module is loaded before.
+//
+// Warm: the recording read into the page cache before the first round. Cold:
+// its pages dropped before each side's turn (posix_fadvise POSIX_FADV_DONTNEED
+// after fdatasync, which needs no root and leaves the rest of the machine's
+// cache alone); resident_after_drop_percent tells what stayed.
+
+enum class PageCache { warm, cold };
+
+const char* pageCacheName(PageCache cache) { return cache == PageCache::cold ? "cold" : "warm"; }
+
+// How much of the file is in the page cache, in percent, by mincore.
+double residentPercent(const QString& path)
 {
-    const QString& path = twoHourLooped(static_cast<int>(state.range(0)));
-    state.SetLabel(kLoopedContainers[state.range(0)]);
-    for (auto _ : state) {
-        Input input = openWithLibraryAlone(path);
-        int stream = -1;
-        const Decoder decoder = openDecoder(*input, &stream);
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return 0;
+    const long page = sysconf(_SC_PAGESIZE);
+    std::uint64_t resident = 0, pages = 0;
+    // In pieces of 256 MB, so that a two-hour recording is never mapped whole.
+    constexpr qint64 kPiece = qint64{256} << 20;
+    for (qint64 offset = 0; offset < file.size(); offset += kPiece) {
+        const qint64 length = std::min(kPiece, file.size() - offset);
+        uchar* mapped = file.map(offset, length);
+        if (!mapped)
+            return 0;
+        std::vector<unsigned char> inCore(static_cast<std::size_t>((length + page - 1) / page));
+        if (mincore(mapped, static_cast<std::size_t>(length), inCore.data()) == 0)
+            resident += static_cast<std::uint64_t>(std::count_if(inCore.begin(), inCore.end(),
+                                                                 [](unsigned char bits) { return bits & 1; }));
+        pages += inCore.size();
+        file.unmap(mapped);
+    }
+    return pages ? 100.0 * static_cast<double>(resident) / static_cast<double>(pages) : 0;
+}
+
+void dropFromPageCache(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    ::fdatasync(descriptor);
+    ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(descriptor);
+}
+
+void readIntoPageCache(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    while (!file.read(1 << 20).isEmpty()) {
+    }
+}
+
+// What each side finds before its turn.
+struct Turns {
+    QString path;
+    PageCache cache;
+
+    void before() const
+    {
+        if (cache == PageCache::cold)
+            dropFromPageCache(path);
+    }
+};
+
+Turns startTurns(benchmark::State& state, const std::string& what)
+{
+    const int which = static_cast<int>(state.range(0));
+    const PageCache cache = state.range(1) ? PageCache::cold : PageCache::warm;
+    Turns turns{comparedRecording(which), cache};
+    state.SetLabel(std::string(comparedRecordingName(which)) + ", " + what + ", " + pageCacheName(cache) +
+                   (MpvSession::available() ? "" : " (mpv is not installed: apt-get install mpv)"));
+    readIntoPageCache(turns.path);
+    turns.before();
+    state.counters["resident_after_drop_percent"] = residentPercent(turns.path);
+    return turns;
+}
+
+struct Sides {
+    Distribution ours, mpv, library;
+
+    void report(benchmark::State& state) const
+    {
+        const auto side = [&state](const Distribution& times, const std::string& name) {
+            if (times.ms.empty())
+                return;
+            state.counters[name + "_median_ms"] = times.quantile(0.5);
+            state.counters[name + "_max_ms"] = times.quantile(1);
+        };
+        side(ours, "ours");
+        side(mpv, "mpv");
+        side(library, "library");
+        if (!mpv.ms.empty())
+            state.counters["ours_to_mpv"] = ours.quantile(0.5) / mpv.quantile(0.5);
+        state.counters["ours_to_library"] = ours.quantile(0.5) / library.quantile(0.5);
+        state.counters["load_1min"] = loadAverage();
+    }
+};
+
+// mpv where it is installed, else none; the round goes on without it.
+std::unique_ptr<MpvSession> startMpv(benchmark::State& state)
+{
+    if (!MpvSession::available())
+        return nullptr;
+    auto mpv = std::make_unique<MpvSession>();
+    if (!mpv->isConnected()) {
+        state.SkipWithError("mpv did not start");
+        return nullptr;
+    }
+    return mpv;
+}
+
+// The library alone: the container opened, the streams' parameters found
+// and the first frame decoded, with the decoder's frame threads.
+struct LibraryPlayer {
+    Input input;
+    int stream = -1;
+    Decoder decoder;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+
+    explicit LibraryPlayer(const QString& path) : input(openWithLibraryAlone(path))
+    {
+        if (input)
+            decoder = openDecoder(*input, &stream);
+    }
+    ~LibraryPlayer()
+    {
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+    }
+    LibraryPlayer(const LibraryPlayer&) = delete;
+    LibraryPlayer& operator=(const LibraryPlayer&) = delete;
+
+    bool decodeFirstFrame()
+    {
+        if (!decoder)
+            return false;
         bool decoded = false;
         while (!decoded && av_read_frame(input.get(), packet) >= 0) {
             if (packet->stream_index == stream && avcodec_send_packet(decoder.get(), packet) >= 0)
@@ -846,44 +822,148 @@ void FirstFrameWithLibraryAlone(benchmark::State& state)
         }
         if (!decoded && avcodec_send_packet(decoder.get(), nullptr) >= 0)
             decoded = avcodec_receive_frame(decoder.get(), frame) == 0;
-        benchmark::DoNotOptimize(decoded);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
+        return decoded;
     }
-    state.counters["load_1min"] = loadAverage();
-}
-BENCHMARK(FirstFrameWithLibraryAlone)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// mpv showing the first frame of the same files and quitting, where it is
-// installed (apt-get install mpv): the whole run of the program, its start
-// and its exit included, so at most mpv's time to its first frame. Beside it
-// mpv's run on the ten seconds the files were looped from.
-void FirstFrameWithMpv(benchmark::State& state)
-{
-    const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
-    if (mpv.isEmpty()) {
-        state.SkipWithError("mpv is not installed (apt-get install mpv)");
-        return;
+    // Next as a desktop player's exact seek does it: from the last keyframe,
+    // passing over the pictures nothing refers to (mpv's hr-seek with its
+    // frame dropping), until the last frame comes out.
+    bool seekToTheEnd(const LastFrame& last)
+    {
+        avcodec_flush_buffers(decoder.get());
+        decoder->skip_frame = AVDISCARD_NONREF;
+        av_seek_frame(input.get(), stream, last.keyframeTime, AVSEEK_FLAG_BACKWARD);
+        bool shown = false;
+        decodePackets(*input, stream, *decoder, *packet, [&] {
+            while (!shown && avcodec_receive_frame(decoder.get(), frame) == 0)
+                shown = frame->pts == last.time;
+            return shown;
+        });
+        return shown;
     }
-    const QString& path = twoHourLooped(static_cast<int>(state.range(0)));
-    state.SetLabel(kLoopedContainers[state.range(0)]);
-    const auto run = [&mpv](const QString& file) {
+};
+
+double millisecondsToFirstFrameWithLibraryAlone(const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    LibraryPlayer library(path);
+    return library.decodeFirstFrame() ? millisecondsOf(timer) : -1;
+}
+
+// To the first frame on display: our open, mpv's loadfile, the library's
+// opening and first decoded frame.
+void FirstFrameSideBySide(benchmark::State& state)
+{
+    const Turns turns = startTurns(state, "first frame");
+    Workbench bench;
+    const std::unique_ptr<MpvSession> mpv = startMpv(state);
+    Sides sides;
+    for (auto _ : state) {
+        turns.before();
+        const double ours = bench.millisecondsToOpen(turns.path);
+        sides.ours.add(ours);
+        state.SetIterationTime(ours / 1e3);
+        bench.player->Close();
+        if (mpv) {
+            turns.before();
+            const double ms = mpv->millisecondsToLoad(turns.path);
+            if (ms < 0 || !mpv->unload()) {
+                state.SkipWithError("mpv did not show the recording's first frame");
+                return;
+            }
+            sides.mpv.add(ms);
+        }
+        turns.before();
+        const double library = millisecondsToFirstFrameWithLibraryAlone(turns.path);
+        if (library < 0) {
+            state.SkipWithError("the library alone decoded no frame");
+            return;
+        }
+        sides.library.add(library);
+    }
+    sides.report(state);
+}
+
+// Next a press's time after the first frame showed: our press until the
+// last frame shows; mpv's exact seek (seek <t> absolute+exact) to the last
+// frame's presentation time until it shows, the frame it lands on checked;
+// the library's seek to the last keyframe and decoding to the last frame.
+void NextSideBySide(benchmark::State& state)
+{
+    const Turns turns = startTurns(state, "next after the first frame");
+    LastFrame last;
+    int stream = -1;
+    if (Input input = openWithLibraryAlone(turns.path)) {
+        stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        last = lastFrameOf(*input, stream);
+        last.seconds = static_cast<double>(last.time) * av_q2d(input->streams[stream]->time_base);
+    }
+    turns.before();
+    Workbench bench;
+    const std::unique_ptr<MpvSession> mpv = startMpv(state);
+    Sides sides;
+    for (auto _ : state) {
+        turns.before();
+        bench.open(turns.path);
+        prepare();
+        const double ours = bench.millisecondsToPress(MediaButton::Next);
+        if (bench.player->Position() == 0) {
+            state.SkipWithError("next did not leave the first frame");
+            return;
+        }
+        sides.ours.add(ours);
+        state.SetIterationTime(ours / 1e3);
+        bench.player->Close();
+        if (mpv) {
+            turns.before();
+            if (mpv->millisecondsToLoad(turns.path) < 0) {
+                state.SkipWithError("mpv did not show the recording's first frame");
+                return;
+            }
+            QThread::msleep(kPreparationMs);
+            const double ms = mpv->millisecondsToSeekExactly(last.seconds);
+            if (ms < 0 || std::abs(mpv->shownTime() - last.seconds) > 1e-3 || !mpv->unload()) {
+                state.SkipWithError("mpv did not land on the last frame");
+                return;
+            }
+            sides.mpv.add(ms);
+        }
+        turns.before();
+        LibraryPlayer library(turns.path);
+        if (!library.decodeFirstFrame()) {
+            state.SkipWithError("the library alone decoded no frame");
+            return;
+        }
+        QThread::msleep(kPreparationMs);
         QElapsedTimer timer;
         timer.start();
-        QProcess::execute(mpv,
-                          {QStringLiteral("--no-config"), QStringLiteral("--really-quiet"), QStringLiteral("--vo=null"),
-                           QStringLiteral("--ao=null"), QStringLiteral("--frames=1"), file});
-        return millisecondsOf(timer);
-    };
-    Distribution tenSeconds;
-    for (auto _ : state) {
-        state.SetIterationTime(run(path) / 1e3);
-        tenSeconds.add(run(tenSecondsToLoop()));
+        if (!library.seekToTheEnd(last)) {
+            state.SkipWithError("the library alone did not reach the last frame");
+            return;
+        }
+        sides.library.add(millisecondsOf(timer));
     }
-    tenSeconds.report(state, "ten_seconds_");
-    state.counters["load_1min"] = loadAverage();
+    sides.report(state);
 }
-BENCHMARK(FirstFrameWithMpv)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Every compared recording, warm and cold.
+void comparedRecordingsBothWays(benchmark::internal::Benchmark* benchmark)
+{
+    for (int which = 0; which < comparedRecordingCount(); ++which)
+        for (const int cold : {0, 1})
+            benchmark->Args({which, cold});
+}
+BENCHMARK(FirstFrameSideBySide)
+    ->Apply(comparedRecordingsBothWays)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
+BENCHMARK(NextSideBySide)
+    ->Apply(comparedRecordingsBothWays)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Four seconds of playing at the recording's rate.
 void Playback(benchmark::State& state)
@@ -909,41 +989,6 @@ void Playback(benchmark::State& state)
     state.counters["dropped"] = dropped;
 }
 BENCHMARK(Playback)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// Heavy to open and to decode: 4K in Matroska, one group of 75 frames.
-const QString& fourKMatroska()
-{
-    static const QString path = movingBars(QStringLiteral("4k.mkv"), QSize(3840, 2160), 75);
-    return path;
-}
-
-// Two hours of 160 x 120 in one group of pictures: a frame far from the start
-// is reached only by decoding up to it from the first. In Matroska, which
-// lists no packets, and as a raw stream, whose opening reads it all to find
-// the keyframes its start needs.
-QString twoHoursInOneGroup(const QString& name)
-{
-    constexpr int kFrames = 2 * 3600 * 25;
-    media_tools::RecordingFormat format;
-    format.width = 160;
-    format.height = 120;
-    format.groupOfPictures = kFrames;
-    format.options = {{QStringLiteral("preset"), QStringLiteral("ultrafast")},
-                      {QStringLiteral("x264-params"), QStringLiteral("scenecut=0")}};
-    return movingBars(name, format, kFrames);
-}
-
-const QString& twoHoursInOneGroupMatroska()
-{
-    static const QString path = twoHoursInOneGroup(QStringLiteral("2h-one-group.mkv"));
-    return path;
-}
-
-const QString& twoHoursInOneGroupRaw()
-{
-    static const QString path = twoHoursInOneGroup(QStringLiteral("2h-one-group.h264"));
-    return path;
-}
 
 // The time a call of the window's holds the event loop.
 double millisecondsIn(const std::function<void()>& handler)
@@ -1057,9 +1102,27 @@ void HandlersWhileVideoWorks(benchmark::State& state)
 }
 BENCHMARK(HandlersWhileVideoWorks)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The widest of the instruction sets FFmpeg's decoders pick their code by.
+const char* ffmpegInstructionSet()
+{
+    const int flags = av_get_cpu_flags();
+    const std::pair<int, const char*> widestFirst[] = {{AV_CPU_FLAG_AVX512, "AVX-512"}, {AV_CPU_FLAG_AVX2, "AVX2"},
+                                                       {AV_CPU_FLAG_AVX, "AVX"},        {AV_CPU_FLAG_SSE42, "SSE4.2"},
+                                                       {AV_CPU_FLAG_SSSE3, "SSSE3"},    {AV_CPU_FLAG_SSE2, "SSE2"}};
+    for (const auto& [flag, name] : widestFirst)
+        if (flags & flag)
+            return name;
+    return "none of the x86 sets";
+}
+
 // FFmpeg's warnings about the recordings made here would drown the figures.
-const bool ffmpegQuiet = [] {
+// The machine's load and the instruction set head the figures.
+const bool ffmpegQuietAndMachineNamed = [] {
     av_log_set_level(AV_LOG_ERROR);
+    benchmark::AddCustomContext("machine", bench_support::machineLoad());
+    benchmark::AddCustomContext("FFmpeg's instruction set", ffmpegInstructionSet());
+    benchmark::AddCustomContext("cold page cache",
+                                "the recording's pages dropped by posix_fadvise(POSIX_FADV_DONTNEED) after fdatasync");
     return true;
 }();
 

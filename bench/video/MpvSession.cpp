@@ -105,6 +105,12 @@ double MpvSession::shownTime()
     return waitForReply(request, Clock::now() + kLongestWait).value(QStringLiteral("data")).toDouble(-1);
 }
 
+bool MpvSession::unload()
+{
+    send({{QStringLiteral("command"), QJsonArray{QStringLiteral("stop")}}});
+    return waitForEvent(QStringLiteral("end-file"), Clock::now() + kLongestWait);
+}
+
 void MpvSession::send(const QJsonObject& command)
 {
     if (socket_ < 0)

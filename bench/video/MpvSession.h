@@ -33,6 +33,9 @@ public:
     double millisecondsToSeekExactly(double seconds);
     // The presentation time of the frame on show, in seconds.
     double shownTime();
+    // Stops showing the file, so that mpv reads nothing more of it while
+    // the other sides take their turns; whether it did.
+    bool unload();
 
 private:
     void send(const QJsonObject& command);

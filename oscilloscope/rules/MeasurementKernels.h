@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signal/SignalLevels.h"
+#include "signal/rules/SignalLevels.h"
 
 #include "processing/rules/RowKernels.h"
 

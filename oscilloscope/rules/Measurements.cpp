@@ -3,7 +3,7 @@
 #include "MeasurementKernels.h"
 #include "Scales.h"
 
-#include "signal/SpreadsheetText.h"
+#include "signal/rules/SpreadsheetText.h"
 
 #include <algorithm>
 #include <cmath>

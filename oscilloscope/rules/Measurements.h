@@ -2,7 +2,7 @@
 
 #include "Scales.h"
 
-#include "signal/SignalLevels.h"
+#include "signal/rules/SignalLevels.h"
 
 #include <QByteArray>
 #include <QRect>

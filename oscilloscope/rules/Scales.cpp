@@ -1,6 +1,6 @@
 #include "Scales.h"
 
-#include "signal/SpreadsheetText.h"
+#include "signal/rules/SpreadsheetText.h"
 
 namespace oscilloscope {
 namespace {

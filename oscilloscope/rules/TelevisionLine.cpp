@@ -1,7 +1,7 @@
 #include "TelevisionLine.h"
 
-#include "signal/SignalLevels.h"
-#include "signal/SpreadsheetText.h"
+#include "signal/rules/SignalLevels.h"
+#include "signal/rules/SpreadsheetText.h"
 
 #include <algorithm>
 #include <cmath>

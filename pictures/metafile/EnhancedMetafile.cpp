@@ -3,12 +3,12 @@
 
 #include "Metafile.h"
 
-#include "toolkit/Error.h"
-#include "toolkit/PictureLimits.h"
 #include "DeviceIndependentBitmap.h"
 #include "GdiPlayer.h"
 #include "PlayRecords.h"
 #include "RecordBytes.h"
+#include "toolkit/Error.h"
+#include "toolkit/input/PictureLimits.h"
 
 #include <uemf.h>
 #include <uemf_safe.h>
@@ -77,7 +77,7 @@ MetafileFrame readEmfFrame(const PaddedBytes& file)
     const auto height = static_cast<std::int64_t>(std::llround(frame.height() * pixelsPerHundredth));
     if (width < 1 || height < 1)
         throw toolkit::Error(QStringLiteral("Рамка расширенного метафайла пуста"));
-    toolkit::picture::ensurePictureFits(width, height);
+    toolkit::input::ensurePictureFits(width, height);
 
     MetafileFrame result;
     result.pictureSize = QSize(static_cast<int>(width), static_cast<int>(height));

@@ -1,7 +1,7 @@
 #include "GdiPlayer.h"
 
-#include "toolkit/PictureLimits.h"
 #include "RecordBytes.h"
+#include "toolkit/input/PictureLimits.h"
 
 #include <uemf.h>
 
@@ -21,7 +21,7 @@ namespace {
 // Picture coordinates are clamped to this far around the picture: Qt's
 // rasteriser and dash stroker stay fast and exact within it, and nothing a
 // picture shows lies further out.
-constexpr double kCoordinateLimit = 4.0 * toolkit::picture::kLargestSide;
+constexpr double kCoordinateLimit = 4.0 * toolkit::input::kLargestSide;
 constexpr double kMaxPenPixels = 1024;
 constexpr double kMaxFontPixels = 1024;
 constexpr double kDefaultFontPixels = 16;

@@ -4,12 +4,12 @@
 
 #include "Metafile.h"
 
-#include "toolkit/Error.h"
-#include "toolkit/PictureLimits.h"
 #include "DeviceIndependentBitmap.h"
 #include "GdiPlayer.h"
 #include "PlayRecords.h"
 #include "RecordBytes.h"
+#include "toolkit/Error.h"
+#include "toolkit/input/PictureLimits.h"
 
 #include <uwmf.h>
 
@@ -102,7 +102,7 @@ MetafileFrame readWmfFrame(const PaddedBytes& file)
     const auto height = static_cast<std::int64_t>(std::llround(bounds.height() * scale));
     if (width < 1 || height < 1)
         throw toolkit::Error(QStringLiteral("Границы метафайла Windows пусты"));
-    toolkit::picture::ensurePictureFits(width, height);
+    toolkit::input::ensurePictureFits(width, height);
 
     MetafileFrame frame;
     frame.pictureSize = QSize(static_cast<int>(width), static_cast<int>(height));

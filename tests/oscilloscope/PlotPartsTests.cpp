@@ -36,7 +36,7 @@ TEST(PlotArea, MapsValuesOntoItsFrameAndBack)
 
 TEST(PlotArea, LeavesRoomForTheScalesAndNeverLessThanAPixel)
 {
-    EXPECT_EQ(PlotArea::insideScales(QSize(604, 142)), QRectF(46, 12, 500, 100));
+    EXPECT_EQ(PlotArea::insideScales(QSize(604, 154)), QRectF(46, 24, 500, 100));
     const QRectF tiny = PlotArea::insideScales(QSize(10, 10));
     EXPECT_GE(tiny.width(), 1);
     EXPECT_GE(tiny.height(), 1);
@@ -157,6 +157,44 @@ TEST(TelevisionLinePlot, SpansSyncToWhiteAndTheLinesOwnPeaks)
 // over -350..750 mV has its frame from row 12 to row 270, so a level of m
 // millivolts at row 270 - (m + 350) / 1100 * 258. The left half of the frame
 // holds the dashed lines alone, the names being at the right end.
+// The rows of a margin's columns that hold any text, as bands of rows.
+std::vector<std::pair<int, int>> textBands(const QImage& shown, int fromX, int toX, int belowY)
+{
+    std::vector<std::pair<int, int>> bands;
+    for (int y = 0; y < belowY; ++y) {
+        bool inked = false;
+        for (int x = fromX; x < toX && !inked; ++x)
+            inked = QColor(shown.pixel(x, y)) != kScreenBackground;
+        if (!inked)
+            continue;
+        if (!bands.empty() && bands.back().second == y - 1)
+            bands.back().second = y;
+        else
+            bands.emplace_back(y, y);
+    }
+    return bands;
+}
+
+TEST(TelevisionLinePlot, PutsTheUnitClearOfTheTopLabel)
+{
+    // A peak of 960 mV and the room left above it put the tick of 1000 mV,
+    // labelled, on the frame's top edge.
+    TelevisionLinePlot plot;
+    plot.resize(420, 240);
+    std::vector<double> line(864, 339);
+    line[500] = 960;
+    plot.setLine(LineStandard::lines625, line, 13.5e6, Qt::green);
+    const QImage shown = plot.picture();
+    const QRectF frame = PlotArea::insideScales(plot.size());
+    const int top = static_cast<int>(frame.top());
+    const std::vector<std::pair<int, int>> bands = textBands(shown, 0, static_cast<int>(frame.left()), top + 10);
+    // The unit above, the top label at the edge, a free row between.
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_GT(bands[0].first, 0);
+    EXPECT_LT(bands[0].second + 1, bands[1].first);
+    EXPECT_LT(bands[1].first, top);
+}
+
 TEST(TelevisionLinePlot, MarksTheBlackAndWhiteOfTheChosenStandard)
 {
     const auto markedRows = [](LineStandard standard) {
@@ -165,7 +203,7 @@ TEST(TelevisionLinePlot, MarksTheBlackAndWhiteOfTheChosenStandard)
         plot.setLine(standard, {}, 13.5e6, Qt::yellow);
         const QImage shown = plot.picture();
         std::vector<int> rows;
-        for (int y = 12; y <= 270; ++y) {
+        for (int y = 24; y <= 270; ++y) {
             int marked = 0;
             for (int x = 46; x < 300; ++x)
                 marked += QColor(shown.pixel(x, y)) == kReferenceColour ? 1 : 0;
@@ -174,7 +212,7 @@ TEST(TelevisionLinePlot, MarksTheBlackAndWhiteOfTheChosenStandard)
         }
         return rows;
     };
-    const auto rowOf = [](double millivolts) { return 270 - (millivolts + 350) / 1100 * 258; };
+    const auto rowOf = [](double millivolts) { return 270 - (millivolts + 350) / 1100 * 246; };
     const auto near = [](const std::vector<int>& rows, double y) {
         return std::ranges::any_of(rows, [y](int row) { return std::abs(row - y) <= 1; });
     };

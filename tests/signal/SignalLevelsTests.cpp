@@ -1,5 +1,5 @@
-#include "signal/Distance.h"
-#include "signal/SignalLevels.h"
+#include "signal/rules/Distance.h"
+#include "signal/rules/SignalLevels.h"
 
 #include <gtest/gtest.h>
 

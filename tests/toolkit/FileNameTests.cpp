@@ -2,7 +2,7 @@
 // travels as a lone surrogate and comes back as itself; the messages show it
 // as U+FFFD.
 
-#include "toolkit/FileName.h"
+#include "toolkit/input/FileName.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +32,9 @@ class FileName : public testing::TestWithParam<NameCase> {};
 TEST_P(FileName, KeepsEveryByteAndGivesItBack)
 {
     const NameCase& tested = GetParam();
-    const QString name = toolkit::fileNameFromBytes(tested.bytes);
+    const QString name = toolkit::input::fileNameFromBytes(tested.bytes);
     EXPECT_EQ(name, fromUnits(tested.units));
-    EXPECT_EQ(toolkit::bytesOfFileName(name), tested.bytes);
+    EXPECT_EQ(toolkit::input::bytesOfFileName(name), tested.bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,11 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FileNameShown, ShowsEachKeptByteAsTheReplacementCharacter)
 {
-    const QString name = toolkit::fileNameFromBytes("/tmp/\xFF\xFE.png");
+    const QString name = toolkit::input::fileNameFromBytes("/tmp/\xFF\xFE.png");
     const QString message = QStringLiteral("Не удаётся открыть файл \"%1\". Нет такого файла").arg(name);
-    EXPECT_EQ(toolkit::displayedText(message),
+    EXPECT_EQ(toolkit::input::displayedText(message),
               QStringLiteral("Не удаётся открыть файл \"/tmp/\uFFFD\uFFFD.png\". Нет такого файла"));
     // A pair is a character, shown as itself.
-    const QString pair = toolkit::fileNameFromBytes("\xF0\x9F\x92\x80");
-    EXPECT_EQ(toolkit::displayedText(pair), pair);
+    const QString pair = toolkit::input::fileNameFromBytes("\xF0\x9F\x92\x80");
+    EXPECT_EQ(toolkit::input::displayedText(pair), pair);
 }

@@ -5,7 +5,7 @@
 #include "NumberedRecordings.h"
 
 #include "toolkit/Error.h"
-#include "toolkit/FileName.h"
+#include "toolkit/input/FileName.h"
 #include "video/ffmpeg/DecodingRun.h"
 #include "video/ffmpeg/DecodingWorker.h"
 #include "video/ffmpeg/Demuxer.h"
@@ -522,7 +522,7 @@ TEST(Demuxer, RefusesToOpenAgainARecordingChangedSince)
         {"another recording",
          [](const QByteArray& file) {
              const QString other = numbered::copiedUnderBytes(numbered::bFramesMp4(), "\xff\xfe-other.mp4");
-             ASSERT_EQ(std::rename(toolkit::bytesOfFileName(other).constData(), file.constData()), 0);
+             ASSERT_EQ(std::rename(toolkit::input::bytesOfFileName(other).constData(), file.constData()), 0);
          }},
         {"the same bytes a nanosecond later",
          [](const QByteArray& file) {
@@ -541,7 +541,7 @@ TEST(Demuxer, RefusesToOpenAgainARecordingChangedSince)
     for (const auto& [change, make] : changes) {
         const QString path = numbered::copiedUnderBytes(numbered::longGopH264(), QByteArray("\xfe ") + change);
         const Demuxer first(path);
-        make(toolkit::bytesOfFileName(path));
+        make(toolkit::input::bytesOfFileName(path));
         EXPECT_THROW(first.openedAgain(), toolkit::Error) << change;
     }
 }

@@ -1,6 +1,6 @@
 #include "NumberedRecordings.h"
 
-#include "toolkit/FileName.h"
+#include "toolkit/input/FileName.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -353,7 +353,7 @@ QString copiedUnderBytes(const Recording& recording, QByteArrayView name)
     if (!QFile::copy(pathOf(recording), plain) || std::rename(QFile::encodeName(plain).constData(), bytes.constData()))
         throw std::runtime_error("cannot copy the recording under the name " +
                                  name.toByteArray().toHex().toStdString());
-    return toolkit::fileNameFromBytes(bytes);
+    return toolkit::input::fileNameFromBytes(bytes);
 }
 
 QImage frameShowing(int number, QSize size)

@@ -96,7 +96,7 @@ QString pathOf(const Recording& recording);
 QString scratchPath(const QString& name);
 // A copy of the recording in that folder under a name of the given bytes,
 // which need not be UTF-8 (an old archive's CP1251, say), and the name the
-// program knows it by, as toolkit::fileNameFromBytes makes it.
+// program knows it by, as toolkit::input::fileNameFromBytes makes it.
 QString copiedUnderBytes(const Recording& recording, QByteArrayView name);
 
 QImage frameShowing(int number, QSize size);

@@ -688,7 +688,10 @@ TEST(PositionText, CountsFramesFromOneAndGivesTheFramesTime)
              Case{2997, 3000, 30000.0 / 1001, "Кадр 2998 из 3000 · 1:39,99"},
              // 10.01 s exactly, which the division by the rate puts a hair below.
              Case{240, 1000, 24000.0 / 1001, "Кадр 241 из 1000 · 0:10,01"},
-             Case{90000, 90001, 25, "Кадр 90001 из 90001 · 60:00,00"},
+             Case{89999, 90001, 25, "Кадр 90000 из 90001 · 59:59,96"},
+             Case{90000, 90001, 25, "Кадр 90001 из 90001 · 1:00:00,00"},
+             Case{179999, 180000, 25, "Кадр 180000 из 180000 · 1:59:59,96"},
+             Case{905000, 905001, 25, "Кадр 905001 из 905001 · 10:03:20,00"},
              Case{23, std::nullopt, 25, "Кадр 24 из … · 0:00,92"},
          })
         EXPECT_EQ(video::player::positionText(tested.frame, tested.frameCount, tested.framesPerSecond).toStdString(),

@@ -9,7 +9,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "toolkit/PictureLimits.h"
+#include "toolkit/input/PictureLimits.h"
 
 #include <QString>
 
@@ -43,7 +43,7 @@ struct ScalerFreer {
 // picture limits: the decoders refuse to allocate one of more pixels than a
 // picture may decode into.
 inline constexpr std::int64_t kLargestFramePixels =
-    toolkit::picture::kLargestDecodedBytes / static_cast<std::int64_t>(sizeof(std::uint32_t));
+    toolkit::input::kLargestDecodedBytes / static_cast<std::int64_t>(sizeof(std::uint32_t));
 
 using InputPtr = std::unique_ptr<AVFormatContext, InputCloser>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFreer>;

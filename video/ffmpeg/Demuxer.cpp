@@ -1,8 +1,8 @@
 #include "Demuxer.h"
 
 #include "toolkit/Error.h"
-#include "toolkit/FileName.h"
-#include "toolkit/RegularFile.h"
+#include "toolkit/input/FileName.h"
+#include "toolkit/input/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -19,7 +19,7 @@ namespace {
 InputPtr openInput(const QString& path, const AVIOInterruptCB& interrupt)
 {
     startMediaStage();
-    const toolkit::picture::FileDescriptor file = toolkit::picture::openRegularFile(path);
+    const toolkit::input::FileDescriptor file = toolkit::input::openRegularFile(path);
     if (!file.isOpen())
         throwLibraryError(AVERROR(errno));
     // The library opens the file checked here, by its descriptor's name, so
@@ -74,7 +74,7 @@ Demuxer::Demuxer(const QString& path, std::stop_token stop)
         throw toolkit::Error(QStringLiteral("В файле нет видеопотока"));
     // The frame size the container declares, refused before anything of
     // that size is allocated; the display and the capture are made at it.
-    toolkit::picture::ensurePictureFits(stream().codecpar->width, stream().codecpar->height);
+    toolkit::input::ensurePictureFits(stream().codecpar->width, stream().codecpar->height);
     for (unsigned i = 0; i < input_->nb_streams; ++i)
         if (static_cast<int>(i) != streamIndex_)
             input_->streams[i]->discard = AVDISCARD_ALL;
@@ -87,7 +87,7 @@ Demuxer::Stamp Demuxer::stampOf(const QString& path)
     // Looked at by the name's own bytes: a name that is not UTF-8 read back
     // as text would name another file, or none.
     struct stat status {};
-    if (::stat(toolkit::bytesOfFileName(path).constData(), &status) != 0)
+    if (::stat(toolkit::input::bytesOfFileName(path).constData(), &status) != 0)
         return {};
     return {status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
 }

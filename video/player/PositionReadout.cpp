@@ -15,8 +15,12 @@ QString timeText(int frame, double framesPerSecond)
     // before through the rounding of a rate such as 30000/1001.
     const auto hundredths = static_cast<long long>(std::floor(frame * 100.0 / framesPerSecond + 1e-6));
     const long long seconds = hundredths / 100;
+    const long long minutes = seconds / 60;
+    // Hours once there are any, as players show a long recording's time.
+    const QString clock = minutes < 60 ? QString::number(minutes)
+                                       : QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QChar('0'));
     return QStringLiteral("%1:%2,%3")
-        .arg(seconds / 60)
+        .arg(clock)
         .arg(seconds % 60, 2, 10, QChar('0'))
         .arg(hundredths % 100, 2, 10, QChar('0'));
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace toolkit::picture {
+namespace toolkit::input {
 
 inline constexpr std::int64_t kLargestSide = 16384;
 inline constexpr std::int64_t kLargestDecodedBytes = 256LL * 1024 * 1024;
@@ -14,4 +14,4 @@ inline constexpr std::int64_t kLargestFileBytes = kLargestDecodedBytes;
 // 256 MB once decoded into bitmap words. Throws toolkit::Error.
 void ensurePictureFits(std::int64_t width, std::int64_t height);
 
-}  // namespace toolkit::picture
+}  // namespace toolkit::input

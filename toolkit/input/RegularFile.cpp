@@ -1,7 +1,7 @@
 #include "RegularFile.h"
 
+#include "FileName.h"
 #include "toolkit/Error.h"
-#include "toolkit/FileName.h"
 
 #include <cerrno>
 #include <utility>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace toolkit::picture {
+namespace toolkit::input {
 namespace {
 
 void ensureRegular(const QString& path, mode_t mode)
@@ -68,4 +68,4 @@ FileDescriptor openRegularFile(const QString& path)
     return file;
 }
 
-}  // namespace toolkit::picture
+}  // namespace toolkit::input

@@ -13,7 +13,7 @@
 // such a file could not be opened by the name Qt made of it. Here each such
 // byte is kept in the name as a lone surrogate U+DC80..U+DCFF (0x80..0xFF),
 // which no decoded text ever holds, and given back as that byte.
-namespace toolkit {
+namespace toolkit::input {
 
 // The name for the bytes: valid UTF-8 decoded, every other byte kept.
 QString fileNameFromBytes(QByteArrayView bytes);
@@ -23,4 +23,4 @@ QByteArray bytesOfFileName(const QString& name);
 // g_filename_display_name does): each byte kept apart shown as U+FFFD.
 QString displayedText(const QString& text);
 
-}  // namespace toolkit
+}  // namespace toolkit::input

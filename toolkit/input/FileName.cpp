@@ -1,6 +1,6 @@
 #include "FileName.h"
 
-namespace toolkit {
+namespace toolkit::input {
 namespace {
 
 constexpr char16_t kFirstKeptByte = 0xDC80;
@@ -94,4 +94,4 @@ QString displayedText(const QString& text)
     return shown;
 }
 
-}  // namespace toolkit
+}  // namespace toolkit::input

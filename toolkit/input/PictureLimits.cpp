@@ -2,7 +2,7 @@
 
 #include "toolkit/Error.h"
 
-namespace toolkit::picture {
+namespace toolkit::input {
 
 void ensurePictureFits(std::int64_t width, std::int64_t height)
 {
@@ -19,4 +19,4 @@ void ensurePictureFits(std::int64_t width, std::int64_t height)
                         .arg(kLargestDecodedBytes / (1024 * 1024)));
 }
 
-}  // namespace toolkit::picture
+}  // namespace toolkit::input

@@ -4,7 +4,7 @@
 
 #include <sys/types.h>
 
-namespace toolkit::picture {
+namespace toolkit::input {
 
 // An open file descriptor, closed when it goes.
 class FileDescriptor {
@@ -39,4 +39,4 @@ QString kindOfFile(mode_t mode);
 // permission) the descriptor returned is not open, and errno tells why.
 FileDescriptor openRegularFile(const QString& path);
 
-}  // namespace toolkit::picture
+}  // namespace toolkit::input
