@@ -1,7 +1,7 @@
 #pragma once
 
 // The content of the pictures in fixtures/, computed the same way as
-// tools/picture/make-fixtures.sh draws them.
+// tools/pictures/make-fixtures.sh draws them.
 
 #include "toolkit/Bitmap.h"
 

@@ -4,7 +4,7 @@
 # no ImageMagick. The pictures' content is computed the same way by
 # tests/pictures/FixturePictures.h; keep the two in step.
 #
-# Usage: tools/picture/make-fixtures.sh [output folder]
+# Usage: tools/pictures/make-fixtures.sh [output folder]
 set -eu
 
 out=${1:-$(dirname "$0")/../../tests/pictures/fixtures}

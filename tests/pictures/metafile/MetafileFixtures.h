@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-// The bytes of one fixture from tests/metafile/fixtures.
+// The bytes of one fixture from tests/pictures/metafile/fixtures.
 QByteArray metafileFixture(const QString& name);
 
 // Renders bytes as the fixture name's extension says: .emf or .wmf.

@@ -1,5 +1,5 @@
 // Regenerates the metafile test fixtures:
-//   write_metafile_fixtures <directory>   (tests/metafile/fixtures)
+//   write_metafile_fixtures <directory>   (tests/pictures/metafile/fixtures)
 
 #include "Fixtures.h"
 
