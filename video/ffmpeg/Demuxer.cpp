@@ -70,6 +70,33 @@ Demuxer::Demuxer(const QString& path, std::stop_token stop)
 {
     findStreamInfo(*input_);
     streamIndex_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    pickVideoStream();
+}
+
+Demuxer::Demuxer(const Demuxer& first, const QString& path)
+    : path_(path), stamp_(first.stamp_), stop_(first.stop_), input_(openInput(path, {&stopRequested, &stop_}))
+{
+    // Probing reads and decodes the start of every stream, beside the first
+    // reader decoding there. The header that declares the streams declares
+    // them as before; where streams are found only in the packets (MPEG
+    // transport and program streams), they are looked for again.
+    const bool declared = !(input_->ctx_flags & AVFMTCTX_NOHEADER) && input_->nb_streams == first.input_->nb_streams &&
+                          input_->iformat == first.input_->iformat &&
+                          input_->streams[first.streamIndex_]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    if (!declared) {
+        findStreamInfo(*input_);
+        streamIndex_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    } else {
+        streamIndex_ = first.streamIndex_;
+        const int copied = avcodec_parameters_copy(input_->streams[streamIndex_]->codecpar, first.stream().codecpar);
+        if (copied < 0)
+            throwLibraryError(copied);
+    }
+    pickVideoStream();
+}
+
+void Demuxer::pickVideoStream()
+{
     if (streamIndex_ < 0)
         throw toolkit::Error(QStringLiteral("В файле нет видеопотока"));
     // The frame size the container declares, refused before anything of
@@ -99,7 +126,7 @@ std::unique_ptr<Demuxer> Demuxer::openedAgain() const
     // comes.
     if (stampOf(path_) != stamp_)
         throw toolkit::Error(QStringLiteral("the recording cannot be opened again as it was"));
-    return std::make_unique<Demuxer>(path_, stop_);
+    return std::make_unique<Demuxer>(*this, path_);
 }
 
 Demuxer::Listing Demuxer::listing() const

@@ -21,6 +21,10 @@ public:
     // opened (or the stop came first), openRegularFile's when it is no
     // regular file, or "В файле нет видеопотока" when it holds none.
     explicit Demuxer(const QString& path, std::stop_token stop = {});
+    // The same file again, its streams taken as the first reader found them
+    // where the container declares them in its header: the file's packets are
+    // not probed a second time.
+    Demuxer(const Demuxer& first, const QString& path);
 
     const AVStream& stream() const { return *input_->streams[streamIndex_]; }
 
@@ -67,6 +71,7 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     static Stamp stampOf(const QString& path);
+    void pickVideoStream();
     static int stopRequested(void* stop);
 
     QString path_;

@@ -28,10 +28,12 @@ public:
     // The opening thread's: its picture made there.
     Shown frame(int number, QSize size) override
     {
-        const FrameSource::Shown shown = source_.frame(number);
-        if (!shown.frame)
-            return {};
-        return {shown.number, converter_.convert(*shown.frame, size, source_.quarterTurns())};
+        const FrameSource::Shown shown = source_.frameAlone(number);
+        Shown made;
+        if (shown.frame)
+            made = {shown.number, converter_.convert(*shown.frame, size, source_.quarterTurns())};
+        source_.goOn();
+        return made;
     }
 
     Shown frameAtOnce(int number, QSize size) override
