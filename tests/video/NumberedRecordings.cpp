@@ -243,6 +243,13 @@ Recording highDefinitionInThreeGroups()
     return recording;
 }
 
+Recording noisyInThreeGroups()
+{
+    media_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 100, 3);
+    format.sensorNoise = 20;
+    return {"noisy", "noisy.mp4", format, 300};
+}
+
 Recording indexAtTheFront()
 {
     media_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 24, 2);

@@ -51,6 +51,10 @@ Recording highDefinition();
 // 1080p in three groups of 50: its end, past the first group, takes long
 // enough to decode that a press right after opening comes meanwhile.
 Recording highDefinitionInThreeGroups();
+// 300 frames in groups of 100 under a camera sensor's noise, which leaves
+// the coder nothing to save: every frame takes some tens of kilobytes, and the
+// file's header little beside them. H.264 with B-frames in MP4.
+Recording noisyInThreeGroups();
 // 100 frames of H.264 with B-frames in MP4 with its index written ahead of
 // the data, as cameras write it (and the ffmpeg tool with +faststart).
 Recording indexAtTheFront();

@@ -71,7 +71,11 @@ FrameSource::FrameSource(const QString& path, std::shared_ptr<Mailbox> news, std
     pixelFormat_ = static_cast<AVPixelFormat>(stream.codecpar->format);
     framesPerSecond_ = framesPerSecondOf(stream);
     quarterTurns_ = quarterTurnsOf(stream);
-    index_ = std::make_shared<const FrameIndex>(FrameIndex::scanEnds(*demuxer));
+    // Where the container tells where every packet lies, its ends are
+    // indexed without reading their data, which only the first frame's
+    // decoding reads, the rest later.
+    indexing_ = demuxer->openedForIndexing();
+    index_ = std::make_shared<const FrameIndex>(FrameIndex::scanEnds(indexing_ ? *indexing_ : *demuxer));
     // A stop during the reading of the ends cuts them short: nothing is to
     // be made of what was read.
     if (stop_.stop_requested())
@@ -92,10 +96,14 @@ void FrameSource::startReadingWholeIndex() const
         return;
     std::promise<std::shared_ptr<const FrameIndex>> promise;
     reading_ = promise.get_future().share();
-    reader_ = std::jthread([this, path = path_, promise = std::move(promise)](std::stop_token stop) mutable {
+    reader_ = std::jthread([this, indexing = std::move(indexing_), promise = std::move(promise)](
+                               std::stop_token stop) mutable {
         try {
-            Demuxer demuxer(path, stop_.get_token());
-            promise.set_value(std::make_shared<const FrameIndex>(FrameIndex::scan(demuxer, stop)));
+            if (indexing && !indexing->seekToStart())
+                indexing.reset();
+            if (!indexing)
+                indexing = std::make_unique<Demuxer>(path_, stop_.get_token());
+            promise.set_value(std::make_shared<const FrameIndex>(FrameIndex::scan(*indexing, stop)));
         } catch (...) {
             promise.set_exception(std::current_exception());
         }

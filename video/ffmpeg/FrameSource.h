@@ -19,6 +19,7 @@
 namespace video::ffmpeg {
 
 class DecodingWorker;
+class Demuxer;
 
 // Any frame of a recording by its number: the demuxer, the frame index, the
 // decoding worker and the frame cache put together. A frame already decoded
@@ -143,6 +144,9 @@ private:
     int shown_ = 0;  // the frame asked for before, for the way the student goes
     bool goneOn_ = false;  // past the first frame: see goOn()
     QString path_;         // for the whole index, read once gone on
+    // The reader that indexed the ends without their data, where there is
+    // one: it goes on to the whole index.
+    mutable std::unique_ptr<Demuxer> indexing_;
     // The start's index until the whole one has been read and taken over.
     mutable std::shared_ptr<const FrameIndex> index_;
     mutable bool whole_ = false;
