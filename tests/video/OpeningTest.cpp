@@ -4,6 +4,7 @@
 #include "NumberedRecordings.h"
 
 #include "video/ffmpeg/Demuxer.h"
+#include "video/ffmpeg/FfmpegStage.h"
 #include "video/ffmpeg/FrameConverter.h"
 #include "video/ffmpeg/FrameIndex.h"
 #include "video/ffmpeg/FrameSource.h"
@@ -12,11 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
+using video::Mailbox;
 using video::ffmpeg::Demuxer;
 using video::ffmpeg::FrameCache;
 using video::ffmpeg::FrameConverter;
@@ -45,6 +50,19 @@ int numberShownBy(const FrameCache::Frame& frame)
         return -1;
     FrameConverter converter;
     return numbered::numberShownIn(converter.convert(*frame, QSize(160, 120)));
+}
+
+// Whether the condition comes true within a patience long enough for any
+// reading meant to happen; nothing is timed.
+bool eventually(const std::function<bool()>& condition)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 int packetsLeft(Demuxer& demuxer)
@@ -140,4 +158,33 @@ TEST(Demuxer, ReadsEveryPacketAgainFromTheStartAfterTheEnd)
             EXPECT_EQ(packetsLeft(*indexing), packets);
         }
     }
+}
+
+// The player asks for the first frame at no size on the opening thread, and
+// for its picture once the display is set up: until that picture is made,
+// nothing else is read. A Matroska file lists no packets, so its whole index
+// reads all of it (a long recording looped from a short one); once the
+// picture is there it does, and tells of it.
+TEST(Opening, ReadsNothingElseUntilTheFirstPictureIsMade)
+{
+    constexpr int kCopies = 60;
+    const QString path = numbered::loopedLongRecording(QStringLiteral("looped.mkv"), kCopies);
+    auto news = std::make_shared<Mailbox>([] {});
+    const std::int64_t before = bytesReadByTheProcess();
+    const std::unique_ptr<video::Recording> opened = video::ffmpeg::ffmpegStage().open(path, news, {});
+    ASSERT_EQ(opened->frame(0, QSize()).number, 0);
+    // Time enough for the whole index to be read, were it being read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LT(bytesReadByTheProcess() - before, QFileInfo(path).size() / 4);
+    EXPECT_FALSE(news->holds(Mailbox::News::wholeIndexRead));
+    EXPECT_FALSE(opened->knowsFrameCount());
+    video::Recording::Shown first;
+    ASSERT_TRUE(eventually([&] {
+        first = opened->frameAtOnce(0, QSize(160, 120));
+        return !first.coming;
+    }));
+    EXPECT_EQ(numbered::numberShownIn(first.image), 0);
+    ASSERT_TRUE(eventually([&] { return news->holds(Mailbox::News::wholeIndexRead); }));
+    EXPECT_TRUE(opened->takeWholeIndex());
+    EXPECT_EQ(opened->frameCount(), kCopies * numbered::longRecordings().front().frames);
 }

@@ -235,8 +235,11 @@ FrameSource::Shown FrameSource::frameAlone(int number)
 
 std::optional<FrameSource::Shown> FrameSource::frameAtOnce(int number)
 {
-    goOn();
     const std::optional<int> at = placed(number);
+    // The first frame asked for again (for its picture) waits for goOn()
+    // still; any other frame goes on.
+    if (!at || *at != shown_)
+        goOn();
     if (!at) {
         // News::wholeIndexRead comes for it, in place of the news of the
         // frame asked for before.

@@ -90,15 +90,16 @@ public:
     Shown frame(int number);
     // The same with nothing else decoded or read meanwhile, for the first
     // frame shown: the frames ahead, the end of the recording and the whole
-    // index wait for goOn() (or the next frame asked for), so that they do
-    // not take the machine from it.
+    // index wait for goOn() (or another frame asked for), so that they do
+    // not take the machine from it, nor from the making of its picture.
     Shown frameAlone(int number);
     // Asks for what waits behind the first frame; done once.
     void goOn();
     // The same where it can be had at once: decoded, or known not to come
     // (the nearest then). Else none: the worker decodes it, or the whole
     // index is still being read, and the mailbox hears News::frameReady once
-    // it can be had. A frame asked for later takes its place.
+    // it can be had. A frame asked for later takes its place. Asked for
+    // the frame given alone, it does not go on (see frameAlone).
     std::optional<Shown> frameAtOnce(int number);
     // The error that left a frame undecoded, 0 if none.
     int lastError() const;
