@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,5 +107,11 @@ QString copiedUnderBytes(const Recording& recording, QByteArrayView name);
 QImage frameShowing(int number, QSize size);
 // The number a frame shows, -1 where the pattern cannot be read.
 int numberShownIn(const QImage& image);
+
+// Whether the condition comes true within a patience long enough for any
+// decoding or reading meant to happen; the tests never measure how long it
+// took. What they wait for is the worker's being done, which comes also
+// where a fault keeps a frame from coming: such a fault fails at once.
+bool eventually(const std::function<bool()>& condition);
 
 }  // namespace numbered

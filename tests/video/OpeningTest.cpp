@@ -16,11 +16,11 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
+using numbered::eventually;
 using video::Mailbox;
 using video::ffmpeg::Demuxer;
 using video::ffmpeg::FrameCache;
@@ -50,19 +50,6 @@ int numberShownBy(const FrameCache::Frame& frame)
         return -1;
     FrameConverter converter;
     return numbered::numberShownIn(converter.convert(*frame, QSize(160, 120)));
-}
-
-// Whether the condition comes true within a patience long enough for any
-// reading meant to happen; nothing is timed.
-bool eventually(const std::function<bool()>& condition)
-{
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
 }
 
 int packetsLeft(Demuxer& demuxer)
