@@ -20,12 +20,14 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace numbered {
 
@@ -243,6 +245,13 @@ Recording highDefinitionInThreeGroups()
     return recording;
 }
 
+Recording noisyInThreeGroups()
+{
+    media_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 100, 3);
+    format.sensorNoise = 20;
+    return {"noisy", "noisy.mp4", format, 300};
+}
+
 Recording indexAtTheFront()
 {
     media_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 24, 2);
@@ -386,6 +395,17 @@ int numberShownIn(const QImage& image)
             return -1;
     }
     return number;
+}
+
+bool eventually(const std::function<bool()>& condition)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 }  // namespace numbered

@@ -21,8 +21,22 @@ public:
     // opened (or the stop came first), openRegularFile's when it is no
     // regular file, or "В файле нет видеопотока" when it holds none.
     explicit Demuxer(const QString& path, std::stop_token stop = {});
+    // The same file again, its streams taken as the first reader found them
+    // where the container declares them in its header: the file's packets are
+    // not probed a second time.
+    Demuxer(const Demuxer& first, const QString& path);
+    ~Demuxer();
 
     const AVStream& stream() const { return *input_->streams[streamIndex_]; }
+
+    // A reader of its own over the same file for indexing, stopped with this
+    // one: it hands out the packets of the video stream with their
+    // timestamps and flags, their data left unread (what it holds is
+    // anything), so that the index of a recording of gigabytes costs the
+    // reading of its header only. Only where the container's table tells
+    // where every packet's data lies and that the data is the packet whole
+    // (MP4 and its kin); none elsewhere, nor where the file has changed.
+    std::unique_ptr<Demuxer> openedForIndexing() const;
 
     // A reader of its own over the same file, stopped with this one, for
     // decoding elsewhere in it meanwhile. Throws toolkit::Error where the file cannot be opened again,
@@ -67,11 +81,16 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     static Stamp stampOf(const QString& path);
+    void pickVideoStream();
     static int stopRequested(void* stop);
+    class UnreadData;
+    Demuxer(const Demuxer& first, std::unique_ptr<UnreadData> unread);
+    bool takeStreamsOf(const Demuxer& first);
 
     QString path_;
     Stamp stamp_;
     std::stop_token stop_;  // before input_: the library asks it until the input is closed
+    std::unique_ptr<UnreadData> unread_;  // before input_, which reads through it; none for a plain reader
     InputPtr input_;
     int streamIndex_ = -1;
 };

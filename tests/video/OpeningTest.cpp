@@ -1,0 +1,177 @@
+// What opening a recording reads before its first frame is shown, and the
+// readers that index a recording without reading its packets' data.
+
+#include "NumberedRecordings.h"
+
+#include "video/ffmpeg/Demuxer.h"
+#include "video/ffmpeg/FfmpegStage.h"
+#include "video/ffmpeg/FrameConverter.h"
+#include "video/ffmpeg/FrameIndex.h"
+#include "video/ffmpeg/FrameSource.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+using numbered::eventually;
+using video::Mailbox;
+using video::ffmpeg::Demuxer;
+using video::ffmpeg::FrameCache;
+using video::ffmpeg::FrameConverter;
+using video::ffmpeg::FrameIndex;
+using video::ffmpeg::FrameSource;
+
+namespace {
+
+// The bytes the process has read through the system's calls so far, as the
+// kernel counts them.
+std::int64_t bytesReadByTheProcess()
+{
+    std::ifstream counts("/proc/self/io");
+    std::string name;
+    std::int64_t value = 0;
+    while (counts >> name >> value)
+        if (name == "rchar:")
+            return value;
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+int numberShownBy(const FrameCache::Frame& frame)
+{
+    if (!frame)
+        return -1;
+    FrameConverter converter;
+    return numbered::numberShownIn(converter.convert(*frame, QSize(160, 120)));
+}
+
+int packetsLeft(Demuxer& demuxer)
+{
+    video::ffmpeg::PacketPtr packet = video::ffmpeg::allocatePacket();
+    int packets = 0;
+    while (demuxer.read(*packet))
+        ++packets;
+    return packets;
+}
+
+}  // namespace
+
+// Opening and the first frame read the file's header and the first frame's
+// packets; the ends' index is made of the container's table without reading
+// the data of the groups it lists, and nothing is read beside them. The file
+// is three groups of noise: reading the start through its third keyframe and
+// the last group, as the index of the ends once did, reads all of it.
+TEST(Opening, ReadsTheHeaderAndTheFirstFramesOnly)
+{
+    const QString path = numbered::pathOf(numbered::noisyInThreeGroups());
+    const std::int64_t fileSize = QFileInfo(path).size();
+    const std::int64_t before = bytesReadByTheProcess();
+    FrameSource source(path);
+    const FrameSource::Shown first = source.frameAlone(0);
+    const std::int64_t read = bytesReadByTheProcess() - before;
+    EXPECT_EQ(numberShownBy(first.frame), 0);
+    EXPECT_LT(read, fileSize / 8) << "of a file of " << fileSize << " bytes";
+    // The count and the last group come from the table all the same.
+    EXPECT_TRUE(source.knowsFrameCount());
+    EXPECT_EQ(source.framesKnown(), 300);
+    source.goOn();
+    EXPECT_EQ(numberShownBy(source.frame(299).frame), 299);
+    EXPECT_EQ(numberShownBy(source.frame(150).frame), 150);
+}
+
+// An MP4 reader that leaves the packets' data unread hands out the packets
+// a plain reader does, timed and flagged alike: the index made of it numbers
+// every frame as the plain reader's does, with the same keyframes.
+TEST(IndexingReader, IndexesEveryFrameAsAPlainReaderDoes)
+{
+    for (const numbered::Recording& recording :
+         {numbered::longGopH264(), numbered::bFramesMp4(), numbered::indexAtTheFront(), numbered::noisyInThreeGroups(),
+          numbered::longRecordings().front(), numbered::highDefinitionInThreeGroups()}) {
+        SCOPED_TRACE(recording.fileName);
+        Demuxer plain(numbered::pathOf(recording));
+        const FrameIndex read = FrameIndex::scan(plain);
+        const std::unique_ptr<Demuxer> indexing = Demuxer(numbered::pathOf(recording)).openedForIndexing();
+        ASSERT_NE(indexing, nullptr);
+        const FrameIndex listed = FrameIndex::scan(*indexing);
+        ASSERT_EQ(read.frameCount(), recording.frames);
+        ASSERT_EQ(listed.frameCount(), recording.frames);
+        for (int frame = 0; frame < recording.frames; ++frame) {
+            ASSERT_TRUE(listed.sameFrame(frame, read)) << "frame " << frame;
+            ASSERT_EQ(listed.isKeyframe(frame), read.isKeyframe(frame)) << "frame " << frame;
+        }
+    }
+}
+
+// Only MP4's table tells where each packet's data lies and nothing else
+// lies there; AVI's chunks start with a header of their own, and the other
+// containers list no packets at all.
+TEST(IndexingReader, IsOnlyForContainersThatListEveryPacketsData)
+{
+    struct Case {
+        numbered::Recording recording;
+        bool indexes;
+    };
+    for (const Case& tested : {Case{numbered::bFramesMp4(), true}, Case{numbered::bFramesAvi(), false},
+                               Case{numbered::longGopMpeg4(), false}, Case{numbered::openGopTs(), false},
+                               Case{numbered::rawH264(), false}}) {
+        SCOPED_TRACE(tested.recording.fileName);
+        EXPECT_EQ(Demuxer(numbered::pathOf(tested.recording)).openedForIndexing() != nullptr, tested.indexes);
+    }
+}
+
+// A reader that has read to the end of the file reads every packet again
+// from the first, as the whole index read after the ends needs it: MP4's
+// seek to the earliest time of all landed past the end.
+TEST(Demuxer, ReadsEveryPacketAgainFromTheStartAfterTheEnd)
+{
+    for (const numbered::Recording& recording :
+         {numbered::longGopH264(), numbered::bFramesAvi(), numbered::longGopMpeg4(), numbered::openGopTs()}) {
+        SCOPED_TRACE(recording.fileName);
+        Demuxer plain(numbered::pathOf(recording));
+        const int packets = packetsLeft(plain);
+        ASSERT_EQ(packets, recording.frames);
+        ASSERT_TRUE(plain.seekToStart());
+        EXPECT_EQ(packetsLeft(plain), packets);
+        if (std::unique_ptr<Demuxer> indexing = plain.openedForIndexing()) {
+            ASSERT_EQ(packetsLeft(*indexing), packets);
+            ASSERT_TRUE(indexing->seekToStart());
+            EXPECT_EQ(packetsLeft(*indexing), packets);
+        }
+    }
+}
+
+// The player asks for the first frame at no size on the opening thread, and
+// for its picture once the display is set up: until that picture is made,
+// nothing else is read. A Matroska file lists no packets, so its whole index
+// reads all of it (a long recording looped from a short one); once the
+// picture is there it does, and tells of it.
+TEST(Opening, ReadsNothingElseUntilTheFirstPictureIsMade)
+{
+    constexpr int kCopies = 60;
+    const QString path = numbered::loopedLongRecording(QStringLiteral("looped.mkv"), kCopies);
+    auto news = std::make_shared<Mailbox>([] {});
+    const std::int64_t before = bytesReadByTheProcess();
+    const std::unique_ptr<video::Recording> opened = video::ffmpeg::ffmpegStage().open(path, news, {});
+    ASSERT_EQ(opened->frame(0, QSize()).number, 0);
+    // Time enough for the whole index to be read, were it being read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LT(bytesReadByTheProcess() - before, QFileInfo(path).size() / 4);
+    EXPECT_FALSE(news->holds(Mailbox::News::wholeIndexRead));
+    EXPECT_FALSE(opened->knowsFrameCount());
+    video::Recording::Shown first;
+    ASSERT_TRUE(eventually([&] {
+        first = opened->frameAtOnce(0, QSize(160, 120));
+        return !first.coming;
+    }));
+    EXPECT_EQ(numbered::numberShownIn(first.image), 0);
+    ASSERT_TRUE(eventually([&] { return news->holds(Mailbox::News::wholeIndexRead); }));
+    EXPECT_TRUE(opened->takeWholeIndex());
+    EXPECT_EQ(opened->frameCount(), kCopies * numbered::longRecordings().front().frames);
+}
