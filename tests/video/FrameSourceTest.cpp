@@ -58,13 +58,7 @@ std::vector<int> keyframesOf(const FrameIndex& index)
     return keyframes;
 }
 
-int numberShownBy(const FrameCache::Frame& frame)
-{
-    if (!frame)
-        return -1;
-    FrameConverter converter;
-    return numbered::numberShownIn(converter.convert(*frame, QSize(160, 120)));
-}
+using numbered::numberShownBy;
 
 int numberDecodedAt(FrameSource& source, int frame) { return numberShownBy(source.frame(frame).frame); }
 

@@ -1,6 +1,7 @@
 #include "NumberedRecordings.h"
 
 #include "toolkit/input/FileName.h"
+#include "video/ffmpeg/FrameConverter.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -395,6 +396,14 @@ int numberShownIn(const QImage& image)
             return -1;
     }
     return number;
+}
+
+int numberShownBy(const video::ffmpeg::FrameCache::Frame& frame)
+{
+    if (!frame)
+        return -1;
+    video::ffmpeg::FrameConverter converter;
+    return numberShownIn(converter.convert(*frame, QSize(160, 120)));
 }
 
 bool eventually(const std::function<bool()>& condition)

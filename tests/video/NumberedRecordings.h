@@ -2,6 +2,8 @@
 
 #include "RecordingWriter.h"
 
+#include "video/ffmpeg/FrameCache.h"
+
 #include <QByteArrayView>
 #include <QImage>
 #include <QString>
@@ -107,6 +109,8 @@ QString copiedUnderBytes(const Recording& recording, QByteArrayView name);
 QImage frameShowing(int number, QSize size);
 // The number a frame shows, -1 where the pattern cannot be read.
 int numberShownIn(const QImage& image);
+// The number a decoded frame shows, -1 for none.
+int numberShownBy(const video::ffmpeg::FrameCache::Frame& frame);
 
 // Whether the condition comes true within a patience long enough for any
 // decoding or reading meant to happen; the tests never measure how long it

@@ -5,7 +5,6 @@
 
 #include "video/ffmpeg/Demuxer.h"
 #include "video/ffmpeg/FfmpegStage.h"
-#include "video/ffmpeg/FrameConverter.h"
 #include "video/ffmpeg/FrameIndex.h"
 #include "video/ffmpeg/FrameSource.h"
 
@@ -24,7 +23,6 @@ using numbered::eventually;
 using video::Mailbox;
 using video::ffmpeg::Demuxer;
 using video::ffmpeg::FrameCache;
-using video::ffmpeg::FrameConverter;
 using video::ffmpeg::FrameIndex;
 using video::ffmpeg::FrameSource;
 
@@ -44,13 +42,7 @@ std::int64_t bytesReadByTheProcess()
     return 0;
 }
 
-int numberShownBy(const FrameCache::Frame& frame)
-{
-    if (!frame)
-        return -1;
-    FrameConverter converter;
-    return numbered::numberShownIn(converter.convert(*frame, QSize(160, 120)));
-}
+using numbered::numberShownBy;
 
 int packetsLeft(Demuxer& demuxer)
 {
