@@ -57,10 +57,24 @@ TEST(FrameMemory, KeptFrameIsMappedForItselfAndGivenBackAsItGoes)
     EXPECT_EQ(frame->linesize[2], 384);
     EXPECT_EQ(frame->data[1], frame->data[0] + 768 * 413);
     EXPECT_EQ(frame->data[2], frame->data[1] + 384 * 207);
+    // Vector code may read 64 bytes past the last row.
+    EXPECT_GE(frame->buf[0]->size, kShownFrameBytes);
     const void* start = frame->data[0];
     EXPECT_EQ(mappingAt(start), inWholePages(kShownFrameBytes));
     frame.reset();
     EXPECT_EQ(mappingAt(start), 0u);
+}
+
+// Packets of a camera's rate (a few hundred kilobytes) come from malloc's
+// arenas once the stage has started, not each from a mapping of its own,
+// whose making and unmapping cost every thread of the process.
+TEST(FrameMemory, PacketsComeFromMallocsArenas)
+{
+    startMediaStage();
+    const PacketPtr packet = allocatePacket();
+    ASSERT_EQ(av_new_packet(packet.get(), 600 << 10), 0);
+    // A block malloc maps for itself starts two words into its mapping.
+    EXPECT_EQ(mappingAt(packet->data - 2 * sizeof(std::size_t)), 0u);
 }
 
 // A frame too small to be worth a mapping of its own (64 x 48) comes from
