@@ -3,6 +3,7 @@
 
 #include "NumberedRecordings.h"
 
+#include "video/ffmpeg/DecodingRun.h"
 #include "video/ffmpeg/Demuxer.h"
 #include "video/ffmpeg/FfmpegStage.h"
 #include "video/ffmpeg/FrameConverter.h"
@@ -22,6 +23,7 @@
 
 using numbered::eventually;
 using video::Mailbox;
+using video::ffmpeg::DecodingRun;
 using video::ffmpeg::Demuxer;
 using video::ffmpeg::FrameCache;
 using video::ffmpeg::FrameConverter;
@@ -70,7 +72,7 @@ int packetsLeft(Demuxer& demuxer)
 // the last group, as the index of the ends once did, reads all of it.
 TEST(Opening, ReadsTheHeaderAndTheFirstFramesOnly)
 {
-    const QString path = numbered::pathOf(numbered::noisyInThreeGroups());
+    const QString path = numbered::pathOf(numbered::noisyInThreeGroups("mp4"));
     const std::int64_t fileSize = QFileInfo(path).size();
     const std::int64_t before = bytesReadByTheProcess();
     FrameSource source(path);
@@ -92,7 +94,7 @@ TEST(Opening, ReadsTheHeaderAndTheFirstFramesOnly)
 TEST(IndexingReader, IndexesEveryFrameAsAPlainReaderDoes)
 {
     for (const numbered::Recording& recording :
-         {numbered::longGopH264(), numbered::bFramesMp4(), numbered::indexAtTheFront(), numbered::noisyInThreeGroups(),
+         {numbered::longGopH264(), numbered::bFramesMp4(), numbered::indexAtTheFront(), numbered::noisyInThreeGroups("mp4"),
           numbered::longRecordings().front(), numbered::highDefinitionInThreeGroups()}) {
         SCOPED_TRACE(recording.fileName);
         Demuxer plain(numbered::pathOf(recording));
@@ -174,4 +176,28 @@ TEST(Opening, ReadsNothingElseUntilTheFirstPictureIsMade)
     ASSERT_TRUE(eventually([&] { return news->holds(Mailbox::News::wholeIndexRead); }));
     EXPECT_TRUE(opened->takeWholeIndex());
     EXPECT_EQ(opened->frameCount(), kCopies * numbered::longRecordings().front().frames);
+}
+
+// Decoding a group starts reading at its keyframe: MP4 and Matroska seek by
+// presentation times, and the keyframe's earlier decoding time landed them at
+// the keyframe before, a whole group of noise read for nothing.
+TEST(DecodingRun, ReadsAGroupFromItsOwnKeyframe)
+{
+    for (const char* container : {"mp4", "mkv"}) {
+        SCOPED_TRACE(container);
+        const QString path = numbered::pathOf(numbered::noisyInThreeGroups(container));
+        Demuxer reader(path);
+        const auto index = std::make_shared<const FrameIndex>(FrameIndex::scan(reader));
+        ASSERT_EQ(index->keyframeFor(199), 100);
+        FrameCache cache;
+        DecodingRun run(std::make_unique<Demuxer>(path), cache, 4);
+        run.setIndex(index);
+        const std::int64_t before = bytesReadByTheProcess();
+        run.decodeFromTo(190, 199, {}, [] { return false; });
+        const std::int64_t read = bytesReadByTheProcess() - before;
+        EXPECT_EQ(numberShownBy(cache.find(199)), 199);
+        // The second group and the start of the third are a third of the
+        // file and a little; from the first keyframe on, two thirds.
+        EXPECT_LT(read, QFileInfo(path).size() / 2);
+    }
 }
