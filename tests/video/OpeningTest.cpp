@@ -201,3 +201,25 @@ TEST(DecodingRun, ReadsAGroupFromItsOwnKeyframe)
         EXPECT_LT(read, QFileInfo(path).size() / 2);
     }
 }
+
+// Right after opening the end is decoded beside the first steps, for next:
+// the last group only (ten frames here), never from the keyframe of the group
+// before, which next would wait for. Back from the last frame, the steps
+// across the last keyframe land exactly all the same.
+TEST(Opening, DecodesTheLastGroupAloneForNext)
+{
+    numbered::Recording recording = numbered::longRecordings().front();
+    recording.name = "short_last_group";
+    recording.fileName = "short-last-group.mp4";
+    recording.format.groupOfPictures = 30;
+    ASSERT_EQ(recording.frames, 1000);
+    FrameSource source(numbered::pathOf(recording));
+    ASSERT_EQ(numberShownBy(source.frame(0).frame), 0);
+    ASSERT_TRUE(eventually([&] { return !source.isDecoding(); }));
+    for (int frame = 990; frame < 1000; ++frame)
+        ASSERT_NE(source.cache().find(frame), nullptr) << "frame " << frame;
+    for (int frame = 960; frame < 990; ++frame)
+        ASSERT_EQ(source.timesDecoded(frame), 0) << "frame " << frame;
+    for (int frame = 999; frame >= 900; --frame)
+        ASSERT_EQ(numberShownBy(source.frame(frame).frame), frame);
+}
