@@ -215,6 +215,10 @@ TEST(Opening, DecodesTheLastGroupAloneForNext)
     ASSERT_EQ(recording.frames, 1000);
     FrameSource source(numbered::pathOf(recording));
     ASSERT_EQ(numberShownBy(source.frame(0).frame), 0);
+    // Read at once from the table, the whole index numbers the frames
+    // before the last group too.
+    ASSERT_EQ(source.index().frameCount(), 1000);
+    ASSERT_EQ(numberShownBy(source.frame(1).frame), 1);
     ASSERT_TRUE(eventually([&] { return !source.isDecoding(); }));
     for (int frame = 990; frame < 1000; ++frame)
         ASSERT_NE(source.cache().find(frame), nullptr) << "frame " << frame;
