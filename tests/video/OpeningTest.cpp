@@ -204,26 +204,37 @@ TEST(DecodingRun, ReadsAGroupFromItsOwnKeyframe)
 
 // Right after opening the end is decoded beside the first steps, for next:
 // the last group only (ten frames here), never from the keyframe of the group
-// before, which next would wait for. Back from the last frame, the steps
-// across the last keyframe land exactly all the same.
+// before, which next would wait for; where the last group is shorter than
+// the next few presses back (three frames), the end reaches back across its
+// keyframe to them. Back from the last frame, the steps across the last
+// keyframe land exactly all the same.
 TEST(Opening, DecodesTheLastGroupAloneForNext)
 {
-    numbered::Recording recording = numbered::longRecordings().front();
-    recording.name = "short_last_group";
-    recording.fileName = "short-last-group.mp4";
-    recording.format.groupOfPictures = 30;
-    ASSERT_EQ(recording.frames, 1000);
-    FrameSource source(numbered::pathOf(recording));
-    ASSERT_EQ(numberShownBy(source.frame(0).frame), 0);
-    // Read at once from the table, the whole index numbers the frames
-    // before the last group too.
-    ASSERT_EQ(source.index().frameCount(), 1000);
-    ASSERT_EQ(numberShownBy(source.frame(1).frame), 1);
-    ASSERT_TRUE(eventually([&] { return !source.isDecoding(); }));
-    for (int frame = 990; frame < 1000; ++frame)
-        ASSERT_NE(source.cache().find(frame), nullptr) << "frame " << frame;
-    for (int frame = 960; frame < 990; ++frame)
-        ASSERT_EQ(source.timesDecoded(frame), 0) << "frame " << frame;
-    for (int frame = 999; frame >= 900; --frame)
-        ASSERT_EQ(numberShownBy(source.frame(frame).frame), frame);
+    struct Case {
+        int frames;
+        int firstKept;        // of the end decoded for next
+        int firstUndecoded;   // frames of the group before that it leaves alone
+    };
+    for (const Case tested : {Case{1000, 990, 960}, Case{993, 988, 988}}) {
+        SCOPED_TRACE(tested.frames);
+        numbered::Recording recording = numbered::longRecordings().front();
+        recording.name = "short_last_group";
+        recording.fileName = tested.frames == 1000 ? "short-last-group.mp4" : "shortest-last-group.mp4";
+        recording.format.groupOfPictures = 30;
+        recording.frames = tested.frames;
+        const int last = tested.frames - 1;
+        FrameSource source(numbered::pathOf(recording));
+        ASSERT_EQ(numberShownBy(source.frame(0).frame), 0);
+        // Read at once from the table, the whole index numbers the frames
+        // before the last group too.
+        ASSERT_EQ(source.index().frameCount(), tested.frames);
+        ASSERT_EQ(numberShownBy(source.frame(1).frame), 1);
+        ASSERT_TRUE(eventually([&] { return !source.isDecoding(); }));
+        for (int frame = tested.firstKept; frame <= last; ++frame)
+            ASSERT_NE(source.cache().find(frame), nullptr) << "frame " << frame;
+        for (int frame = tested.firstUndecoded; frame < tested.firstKept; ++frame)
+            ASSERT_EQ(source.timesDecoded(frame), 0) << "frame " << frame;
+        for (int frame = last; frame >= last - 100; --frame)
+            ASSERT_EQ(numberShownBy(source.frame(frame).frame), frame);
+    }
 }
