@@ -24,6 +24,7 @@ extern "C" {
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -246,11 +247,12 @@ Recording highDefinitionInThreeGroups()
     return recording;
 }
 
-Recording noisyInThreeGroups()
+Recording noisyInThreeGroups(const char* container)
 {
     media_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 100, 3);
     format.sensorNoise = 20;
-    return {"noisy", "noisy.mp4", format, 300};
+    return std::strcmp(container, "mkv") == 0 ? Recording{"noisy_mkv", "noisy.mkv", format, 300}
+                                               : Recording{"noisy_mp4", "noisy.mp4", format, 300};
 }
 
 Recording indexAtTheFront()

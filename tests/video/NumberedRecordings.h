@@ -56,8 +56,9 @@ Recording highDefinition();
 Recording highDefinitionInThreeGroups();
 // 300 frames in groups of 100 under a camera sensor's noise, which leaves
 // the coder nothing to save: every frame takes some tens of kilobytes, and the
-// file's header little beside them. H.264 with B-frames in MP4.
-Recording noisyInThreeGroups();
+// file's header little beside them. H.264 with B-frames, in MP4 or in
+// Matroska.
+Recording noisyInThreeGroups(const char* container);
 // 100 frames of H.264 with B-frames in MP4 with its index written ahead of
 // the data, as cameras write it (and the ffmpeg tool with +faststart).
 Recording indexAtTheFront();

@@ -3,6 +3,7 @@
 
 #include "NumberedRecordings.h"
 
+#include "video/ffmpeg/DecodingRun.h"
 #include "video/ffmpeg/Demuxer.h"
 #include "video/ffmpeg/FfmpegStage.h"
 #include "video/ffmpeg/FrameIndex.h"
@@ -21,6 +22,7 @@
 
 using numbered::eventually;
 using video::Mailbox;
+using video::ffmpeg::DecodingRun;
 using video::ffmpeg::Demuxer;
 using video::ffmpeg::FrameCache;
 using video::ffmpeg::FrameIndex;
@@ -62,7 +64,7 @@ int packetsLeft(Demuxer& demuxer)
 // the last group, as the index of the ends once did, reads all of it.
 TEST(Opening, ReadsTheHeaderAndTheFirstFramesOnly)
 {
-    const QString path = numbered::pathOf(numbered::noisyInThreeGroups());
+    const QString path = numbered::pathOf(numbered::noisyInThreeGroups("mp4"));
     const std::int64_t fileSize = QFileInfo(path).size();
     const std::int64_t before = bytesReadByTheProcess();
     FrameSource source(path);
@@ -84,7 +86,7 @@ TEST(Opening, ReadsTheHeaderAndTheFirstFramesOnly)
 TEST(IndexingReader, IndexesEveryFrameAsAPlainReaderDoes)
 {
     for (const numbered::Recording& recording :
-         {numbered::longGopH264(), numbered::bFramesMp4(), numbered::indexAtTheFront(), numbered::noisyInThreeGroups(),
+         {numbered::longGopH264(), numbered::bFramesMp4(), numbered::indexAtTheFront(), numbered::noisyInThreeGroups("mp4"),
           numbered::longRecordings().front(), numbered::highDefinitionInThreeGroups()}) {
         SCOPED_TRACE(recording.fileName);
         Demuxer plain(numbered::pathOf(recording));
@@ -166,4 +168,65 @@ TEST(Opening, ReadsNothingElseUntilTheFirstPictureIsMade)
     ASSERT_TRUE(eventually([&] { return news->holds(Mailbox::News::wholeIndexRead); }));
     EXPECT_TRUE(opened->takeWholeIndex());
     EXPECT_EQ(opened->frameCount(), kCopies * numbered::longRecordings().front().frames);
+}
+
+// Decoding a group starts reading at its keyframe: MP4 and Matroska seek by
+// presentation times, and the keyframe's earlier decoding time landed them at
+// the keyframe before, a whole group of noise read for nothing.
+TEST(DecodingRun, ReadsAGroupFromItsOwnKeyframe)
+{
+    for (const char* container : {"mp4", "mkv"}) {
+        SCOPED_TRACE(container);
+        const QString path = numbered::pathOf(numbered::noisyInThreeGroups(container));
+        Demuxer reader(path);
+        const auto index = std::make_shared<const FrameIndex>(FrameIndex::scan(reader));
+        ASSERT_EQ(index->keyframeFor(199), 100);
+        FrameCache cache;
+        DecodingRun run(std::make_unique<Demuxer>(path), cache, 4);
+        run.setIndex(index);
+        const std::int64_t before = bytesReadByTheProcess();
+        run.decodeFromTo(190, 199, {}, [] { return false; });
+        const std::int64_t read = bytesReadByTheProcess() - before;
+        EXPECT_EQ(numberShownBy(cache.find(199)), 199);
+        // The second group and the start of the third are a third of the
+        // file and a little; from the first keyframe on, two thirds.
+        EXPECT_LT(read, QFileInfo(path).size() / 2);
+    }
+}
+
+// Right after opening the end is decoded beside the first steps, for next:
+// the last group only (ten frames here), never from the keyframe of the group
+// before, which next would wait for; where the last group is shorter than
+// the next few presses back (three frames), the end reaches back across its
+// keyframe to them. Back from the last frame, the steps across the last
+// keyframe land exactly all the same.
+TEST(Opening, DecodesTheLastGroupAloneForNext)
+{
+    struct Case {
+        int frames;
+        int firstKept;        // of the end decoded for next
+        int firstUndecoded;   // frames of the group before that it leaves alone
+    };
+    for (const Case tested : {Case{1000, 990, 960}, Case{993, 988, 988}}) {
+        SCOPED_TRACE(tested.frames);
+        numbered::Recording recording = numbered::longRecordings().front();
+        recording.name = "short_last_group";
+        recording.fileName = tested.frames == 1000 ? "short-last-group.mp4" : "shortest-last-group.mp4";
+        recording.format.groupOfPictures = 30;
+        recording.frames = tested.frames;
+        const int last = tested.frames - 1;
+        FrameSource source(numbered::pathOf(recording));
+        ASSERT_EQ(numberShownBy(source.frame(0).frame), 0);
+        // Read at once from the table, the whole index numbers the frames
+        // before the last group too.
+        ASSERT_EQ(source.index().frameCount(), tested.frames);
+        ASSERT_EQ(numberShownBy(source.frame(1).frame), 1);
+        ASSERT_TRUE(eventually([&] { return !source.isDecoding(); }));
+        for (int frame = tested.firstKept; frame <= last; ++frame)
+            ASSERT_NE(source.cache().find(frame), nullptr) << "frame " << frame;
+        for (int frame = tested.firstUndecoded; frame < tested.firstKept; ++frame)
+            ASSERT_EQ(source.timesDecoded(frame), 0) << "frame " << frame;
+        for (int frame = last; frame >= last - 100; --frame)
+            ASSERT_EQ(numberShownBy(source.frame(frame).frame), frame);
+    }
 }

@@ -323,9 +323,9 @@ bool Demuxer::read(AVPacket& packet)
     }
 }
 
-bool Demuxer::seekAtOrBefore(std::int64_t decodingTimestamp)
+bool Demuxer::seekAtOrBefore(std::int64_t timestamp)
 {
-    return av_seek_frame(input_.get(), streamIndex_, decodingTimestamp, AVSEEK_FLAG_BACKWARD) >= 0;
+    return av_seek_frame(input_.get(), streamIndex_, timestamp, AVSEEK_FLAG_BACKWARD) >= 0;
 }
 
 bool Demuxer::seekToStart()

@@ -64,10 +64,11 @@ public:
     // where a damaged file cannot be read further.
     bool read(AVPacket& packet);
 
-    // Positions the reader at a keyframe at or before the given decoding
-    // timestamp, as far as the container's own index allows; false when the
-    // container cannot seek there.
-    bool seekAtOrBefore(std::int64_t decodingTimestamp);
+    // Positions the reader at a keyframe at or before the given timestamp,
+    // as far as the container's own index allows (by presentation or by
+    // decoding times, as the container seeks); false when the container
+    // cannot seek there.
+    bool seekAtOrBefore(std::int64_t timestamp);
     // Positions the reader at the first packet of the file.
     bool seekToStart();
 

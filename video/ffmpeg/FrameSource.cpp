@@ -294,8 +294,14 @@ int FrameSource::framesAhead() const { return std::min(kMostFramesAhead, framesW
 
 FrameCache::Span FrameSource::endOfRecording(const FrameIndex& index) const
 {
+    // Within the last group: next, right after opening, waits for the end,
+    // and frames of the group before would be decoded from its keyframe
+    // first. The next few presses back from the last frame find theirs all
+    // the same; the group before comes as the student heads back.
     const int last = framesIn(index) - 1;
-    const auto [first, numberedLast] = index.numberedWithin(std::max(0, last - framesAhead() / 2), last);
+    const int lastGroup = std::max(last - framesAhead() / 2, index.keyframeFor(last));
+    const int nextFewPresses = std::max(0, last - kNextFewPresses);
+    const auto [first, numberedLast] = index.numberedWithin(std::min(lastGroup, nextFewPresses), last);
     return {first, numberedLast};
 }
 
