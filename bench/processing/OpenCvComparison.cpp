@@ -65,7 +65,7 @@ using bench_support::secondsOf;
 
 struct Pair {
     std::string name;
-    std::string set;  // the instruction set of our side's kernel
+    std::string set;  // the instruction set of our side's kernel, and how it computes
     std::function<void()> ours;
     std::string peerName;
     std::function<void()> peer;
@@ -99,7 +99,7 @@ bool compare(const Fixture& fixture, const std::vector<Pair>& pairs, int rounds)
             ours[i].push_back(secondsOf(pairs[i].ours));
             peers[i].push_back(secondsOf(pairs[i].peer));
         }
-    std::printf("%-34s %-8s %9s  %-22s %9s %7s %7s\n", "run", "kernel", "ns/pixel", "peer", "ns/pixel", "ratio",
+    std::printf("%-34s %-25s %9s  %-22s %9s %7s %7s\n", "run", "kernel", "ns/pixel", "peer", "ns/pixel", "ratio",
                 "target");
     bool allMet = true;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -108,13 +108,13 @@ bool compare(const Fixture& fixture, const std::vector<Pair>& pairs, int rounds)
         const double ratio = oursPerPixel / peerPerPixel;
         const Pair& pair = pairs[i];
         if (pair.target == 0) {
-            std::printf("%-34s %-8s %9.3f  %-22s %9.3f %7.2f %7s\n", pair.name.c_str(), pair.set.c_str(),
+            std::printf("%-34s %-25s %9.3f  %-22s %9.3f %7.2f %7s\n", pair.name.c_str(), pair.set.c_str(),
                         oursPerPixel, pair.peerName.c_str(), peerPerPixel, ratio, "-");
             continue;
         }
         const bool met = ratio <= pair.target;
         allMet &= met;
-        std::printf("%-34s %-8s %9.3f  %-22s %9.3f %7.2f %7.2f %s\n", pair.name.c_str(), pair.set.c_str(),
+        std::printf("%-34s %-25s %9.3f  %-22s %9.3f %7.2f %7.2f %s\n", pair.name.c_str(), pair.set.c_str(),
                     oursPerPixel, pair.peerName.c_str(), peerPerPixel, ratio, pair.target, met ? "met" : "NOT MET");
     }
     return allMet;
@@ -175,27 +175,50 @@ std::vector<PointOperation> pointOperations()
 {
     return {{"gamma 0.37", processing::BrightnessCorrection(37)},
             {"contrast 30..200", processing::ContrastEnhancement(30, 200)},
+            // A range whose stretch needs a shift.
+            {"contrast 20..220", processing::ContrastEnhancement(20, 220)},
             {"quantization 16 levels", processing::BrightnessQuantization(16)}};
 }
 
+// The levels looked up by words, as SSE2 does, whatever the set: what the
+// wider sets' look-ups are measured against.
+processing::RowOperation wordLookUpRows(const processing::ChannelMapping& mapping)
+{
+    return [levels = std::make_shared<const processing::kernels::ChannelLevels>(
+                processing::kernels::channelLevelsOf(mapping.levels()))](
+               const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to) {
+        processing::computeRowByKernel(source, target, y, from, to, 0, 1,
+                                       [&](const std::uint32_t* const* rows, std::uint32_t* out, int count) {
+                                           processing::kernels::sse2::lookUpChannelsRow(*levels, rows[0], out, count);
+                                       });
+    };
+}
+
 // Every point operation by the kernel of every set, against cv::LUT with its
-// table and against memcpy of the picture (at least half its bandwidth);
-// false when a result differs from cv::LUT's anywhere.
+// table and against memcpy of the picture (at least half its bandwidth), and
+// gamma by the word look-up beside them; false when a result differs from
+// cv::LUT's anywhere.
 bool addPointOperations(std::vector<Pair>& pairs, Fixture& fixture)
 {
     bool exact = true;
-    for (const PointOperation& operation : pointOperations())
-        for (const InstructionSet set : setsOfThisProcessor()) {
-            const cv::Mat table = lookUpTableOf(operation.mapping);
-            const auto ours = run(rowsWith(set, operation.mapping), processing::RegionEnd::Excluded, fixture);
-            const auto peer = [&fixture, table] { cv::LUT(fixture.sourceMat, table, fixture.targetMat); };
-            ours();
-            peer();
-            exact &= sameChannels(fixture.target, fixture.targetMat);
-            const char* setName = processing::kernels::nameOf(set);
-            pairs.push_back({operation.name, setName, ours, "cv::LUT", peer, 1.0});
-            pairs.push_back({operation.name, setName, ours, "memcpy", memcpyOf(fixture), 2.0});
-        }
+    const auto add = [&](const PointOperation& operation, const std::string& kernel, processing::RowOperation rows,
+                         double targets) {
+        const cv::Mat table = lookUpTableOf(operation.mapping);
+        const auto ours = run(std::move(rows), processing::RegionEnd::Excluded, fixture);
+        const auto peer = [&fixture, table] { cv::LUT(fixture.sourceMat, table, fixture.targetMat); };
+        ours();
+        peer();
+        exact &= sameChannels(fixture.target, fixture.targetMat);
+        pairs.push_back({operation.name, kernel, ours, "cv::LUT", peer, targets});
+        pairs.push_back({operation.name, kernel, ours, "memcpy", memcpyOf(fixture), 2 * targets});
+    };
+    const std::vector<PointOperation> operations = pointOperations();
+    for (const PointOperation& operation : operations)
+        for (const InstructionSet set : setsOfThisProcessor())
+            add(operation,
+                std::string(processing::kernels::nameOf(set)) + " " + operation.mapping.methodWith(set),
+                rowsWith(set, operation.mapping), 1.0);
+    add(operations.front(), "word look-up, any set", wordLookUpRows(operations.front().mapping), 0);
     return exact;
 }
 

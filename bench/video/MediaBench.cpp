@@ -609,7 +609,9 @@ LastFrame lastFrameOf(AVFormatContext& input, int stream)
 double millisecondsOf(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
 
 // The longest the event loop went unanswered while it is there, by a timer
-// due every millisecond.
+// due every millisecond. A wait of the bench's own that holds the event loop
+// (the program's wait at exit for the threads given up) is left out: the
+// gap up to it counts, the wait itself does not.
 class EventLoopWatch {
 public:
     EventLoopWatch()
@@ -623,6 +625,12 @@ public:
         ticker_.start(1);
     }
     double longestGap() const { return std::max(longest_, millisecondsOf(sinceTick_)); }
+    void leaveOut(const std::function<void()>& wait)
+    {
+        longest_ = longestGap();
+        wait();
+        sinceTick_.restart();
+    }
 
 private:
     QTimer ticker_;
@@ -1029,6 +1037,7 @@ void HandlersWhileVideoWorks(benchmark::State& state)
     Distribution threadsEnd, frameShown;
     double unanswered = 0;
     std::unique_ptr<Workbench> bench;
+    std::unique_ptr<EventLoopWatch> watch;
     const auto timed = [&](const std::string& name, const std::function<void()>& handler) {
         handlers[name].add(millisecondsIn(handler));
     };
@@ -1042,12 +1051,12 @@ void HandlersWhileVideoWorks(benchmark::State& state)
     const auto threadsGivenUpEnd = [&] {
         QElapsedTimer timer;
         timer.start();
-        video::player::awaitRunningElsewhere(std::chrono::minutes(1));
+        watch->leaveOut([] { video::player::awaitRunningElsewhere(std::chrono::minutes(1)); });
         threadsEnd.add(millisecondsOf(timer));
     };
     for (auto _ : state) {
         bench = std::make_unique<Workbench>();
-        const EventLoopWatch watch;
+        watch = std::make_unique<EventLoopWatch>();
         if (which == 0) {
             open("open", heavy);
             open("second_open", kSampleRecording);
@@ -1084,7 +1093,7 @@ void HandlersWhileVideoWorks(benchmark::State& state)
             timed("window_goes_while_opening", [&] { bench.reset(); });
             threadsGivenUpEnd();
         }
-        unanswered = std::max(unanswered, watch.longestGap());
+        unanswered = std::max(unanswered, watch->longestGap());
         bench.reset();
     }
     double slowest = 0;

@@ -4,6 +4,8 @@
 
 #include "toolkit/Bitmap.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace processing {
@@ -19,6 +21,10 @@ public:
     {
         return levels_.levels[static_cast<std::size_t>(channelValue)];
     }
+    // Every value's level.
+    const std::array<std::uint8_t, 256>& levels() const { return levels_.levels; }
+    // How the kernel of the set computes the levels.
+    const char* methodWith(kernels::InstructionSet set) const { return kernels::methodOf(set, levels_); }
 
     toolkit::TColor pixelAt(const toolkit::Bitmap& source, int x, int y) const
     {
@@ -39,13 +45,10 @@ protected:
     template <typename Rule>
     void mapEveryValueBy(Rule rule)
     {
-        for (std::uint32_t value = 0; value < 256; ++value) {
-            const auto level = static_cast<std::uint32_t>(rule(static_cast<int>(value))) & 0xFF;
-            levels_.levels[value] = static_cast<std::uint8_t>(level);
-            levels_.placed[0][value] = level;
-            levels_.placed[1][value] = level << 8;
-            levels_.placed[2][value] = level << 16 | 0xFF000000u;
-        }
+        std::array<std::uint8_t, 256> levels;
+        for (std::size_t value = 0; value < levels.size(); ++value)
+            levels[value] = static_cast<std::uint8_t>(rule(static_cast<int>(value)));
+        levels_ = kernels::channelLevelsOf(levels);
     }
 
 private:

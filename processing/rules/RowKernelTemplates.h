@@ -24,6 +24,7 @@ struct Vectors {
     // (A dependent vector size takes the typedef form; GCC drops it from an
     // alias declaration.)
     typedef std::uint8_t Bytes __attribute__((vector_size(VectorBytes)));
+    typedef std::uint16_t HalfWords __attribute__((vector_size(VectorBytes)));
     typedef std::int32_t Ints __attribute__((vector_size(VectorBytes)));
     typedef float Floats __attribute__((vector_size(VectorBytes)));
 };
@@ -64,6 +65,21 @@ template <int Pixels, typename Block>
     for (int x = 0; x < count - Pixels; x += Pixels)
         block(x);
     block(count - Pixels);
+}
+
+// forEachBlock() with Unrolled blocks a turn of the loop, for the kernels
+// whose blocks are few operations each: the loop's own steps and the
+// dependence of each load's address on the last turn's count would
+// otherwise hold them back.
+template <int Pixels, int Unrolled, typename Block>
+[[gnu::always_inline]] inline void forEachBlockUnrolled(int count, Block block)
+{
+    int x = 0;
+    for (; count - x >= (Unrolled + 1) * Pixels; x += Unrolled * Pixels)
+#pragma GCC unroll 8
+        for (int i = 0; i < Unrolled; ++i)
+            block(x + i * Pixels);
+    forEachBlock<Pixels>(count - x, [&](int rest) __attribute__((always_inline)) { block(x + rest); });
 }
 
 // --- Weighted sums.
@@ -232,6 +248,67 @@ void crossMedianRowFor(int arm, const std::uint32_t* const* rows, std::uint32_t*
                                                          &crossMedianRowWith<V, 2>, &crossMedianRowWith<V, 3>,
                                                          &crossMedianRowWith<V, 4>};
     kKernels[arm](rows, out, count);
+}
+
+// --- Channel levels by arithmetic.
+
+// Maps `count` pixel words, count >= V::kPixels, by a stretch, every byte of
+// a vector at once; the filler byte goes through it too and is set again.
+// Simd gives what the vector extensions do not spell on its vectors
+// (Simd::Vector) of this width: the saturated difference of bytes, the bytes
+// of two vectors' lower or upper halves interleaved, unsigned 16-bit high
+// products and the saturating pack of two vectors of 16-bit words into one of
+// bytes. A stretch without a shift saves the two shifts of every vector,
+// which share their execution ports with the interleaving and the pack.
+template <typename V, typename Simd, bool Shifted>
+void stretchChannels(const LevelArithmetic& stretch, const std::uint32_t* source, std::uint32_t* out, int count)
+{
+    using Bytes = typename V::Bytes;
+    using HalfWords = typename V::HalfWords;
+    using Vector = typename Simd::Vector;
+    const typename V::Ints filler = typename V::Ints{} + kFiller;
+    const Bytes bottom = Bytes{} + stretch.bottom;
+    const Bytes top = Bytes{} + stretch.top;
+    const Vector offset = sameBitsAs<Vector>(Bytes{} + stretch.offset);
+    const Vector multiplier = sameBitsAs<Vector>(HalfWords{} + stretch.multiplier);
+    const int shift = stretch.shift;
+    // The levels of half the bytes: each u, under the offset byte, is the
+    // high byte of a 16-bit word.
+    const auto levelsOf = [&](Vector words) __attribute__((always_inline)) {
+        const Vector products = Simd::highProducts(words, multiplier);
+        if constexpr (Shifted)
+            return sameBitsAs<Vector>(sameBitsAs<HalfWords>(products) >> shift);
+        else
+            return products;
+    };
+    forEachBlockUnrolled<V::kPixels, 4>(count, [&](int x) __attribute__((always_inline)) {
+        const Vector u =
+            Simd::lessSaturated(sameBitsAs<Vector>(lower(loadAt<Bytes>(source + x), top)), sameBitsAs<Vector>(bottom));
+        const Vector levels =
+            Simd::packed(levelsOf(Simd::interleavedLow(offset, u)), levelsOf(Simd::interleavedHigh(offset, u)));
+        storeAt(out + x, sameBitsAs<typename V::Ints>(levels) | filler);
+    });
+}
+
+// Maps `count` pixel words, count >= V::kPixels, by the levels' arithmetic,
+// which must have a form.
+template <typename V, typename Simd>
+void mapChannelsByArithmetic(const LevelArithmetic& arithmetic, const std::uint32_t* source, std::uint32_t* out,
+                             int count)
+{
+    using Bytes = typename V::Bytes;
+    if (arithmetic.form == LevelArithmetic::Form::Stretch) {
+        if (arithmetic.shift == 0)
+            stretchChannels<V, Simd, false>(arithmetic, source, out, count);
+        else
+            stretchChannels<V, Simd, true>(arithmetic, source, out, count);
+        return;
+    }
+    const Bytes mask = Bytes{} + arithmetic.mask;
+    const typename V::Ints filler = typename V::Ints{} + kFiller;
+    forEachBlockUnrolled<V::kPixels, 4>(count, [&](int x) __attribute__((always_inline)) {
+        storeAt(out + x, sameBitsAs<typename V::Ints>(loadAt<Bytes>(source + x) & mask) | filler);
+    });
 }
 
 }  // namespace

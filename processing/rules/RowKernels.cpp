@@ -70,10 +70,35 @@ void crossMedianRow(InstructionSet set, int arm, const std::uint32_t* const* row
 void mapChannelsRow(InstructionSet set, const ChannelLevels& levels, const std::uint32_t* source, std::uint32_t* out,
                     int count)
 {
-    if (set == InstructionSet::Avx512)
-        avx512::mapChannelsRow(levels, source, out, count);
-    else
-        sse2::mapChannelsRow(levels, source, out, count);
+    switch (set) {
+    case InstructionSet::Avx512:
+        return avx512::mapChannelsRow(levels, source, out, count);
+    case InstructionSet::Avx2:
+        return avx2::mapChannelsRow(levels, source, out, count);
+    case InstructionSet::Sse2:
+        return sse2::mapChannelsRow(levels, source, out, count);
+    }
+}
+
+const char* methodOf(InstructionSet set, const ChannelLevels& levels)
+{
+    switch (levels.arithmetic.form) {
+    case LevelArithmetic::Form::Mask:
+        return "mask";
+    case LevelArithmetic::Form::Stretch:
+        return "stretch";
+    case LevelArithmetic::Form::None:
+        break;
+    }
+    switch (set) {
+    case InstructionSet::Avx512:
+        return "vpermi2b look-up";
+    case InstructionSet::Avx2:
+        return "vpshufb look-up";
+    case InstructionSet::Sse2:
+        break;
+    }
+    return "word look-up";
 }
 
 }  // namespace processing::kernels

@@ -27,8 +27,33 @@ constexpr int lanesOf(InstructionSet set)
     return set == InstructionSet::Avx512 ? 16 : set == InstructionSet::Avx2 ? 8 : 4;
 }
 
-// The levels of a point operation for every channel value 0..255, in the two
-// forms the kernels look them up in.
+// The levels of a table as arithmetic on the channel value, where some form
+// gives every one of the 256 levels exactly: a vector then computes a level
+// per byte in a few operations, at about the speed of a copy, where looking
+// each one up takes many.
+struct LevelArithmetic {
+    enum class Form { None, Mask, Stretch };
+    Form form = Form::None;
+    // Mask: the value ANDed with the mask.
+    std::uint8_t mask = 0;
+    // Stretch: u, the value limited to bottom..top less bottom, followed by
+    // the offset byte, as a 16-bit word 256 u + offset, times the
+    // multiplier; the high half of the product, shifted right.
+    std::uint8_t bottom = 0;
+    std::uint8_t top = 0;
+    std::uint8_t offset = 0;
+    std::uint16_t multiplier = 0;
+    int shift = 0;
+};
+
+// The level the arithmetic gives for a channel value 0..255.
+int levelBy(const LevelArithmetic& arithmetic, int value);
+// A form that gives every one of the levels exactly, Form::None where neither
+// does.
+LevelArithmetic arithmeticOf(const std::array<std::uint8_t, 256>& levels);
+
+// The levels of a point operation for every channel value 0..255, in the
+// forms the kernels look them up in or compute them by.
 struct ChannelLevels {
     // The level of each value, a byte: a vector of byte indices looks these
     // up 64 at a time.
@@ -37,7 +62,19 @@ struct ChannelLevels {
     // blue one with the opaque filler byte: one word looked up per channel
     // and ORed is the mapped pixel, without shifts.
     std::array<std::array<std::uint32_t, 256>, 3> placed{};
+    // The levels by sixteen rows of sixteen, each row XORed with the one
+    // above it but the first of each half: byte shuffles that look up sixteen
+    // entries at once add up a row by XOR as the rows of its half up to it.
+    alignas(32) std::array<std::uint8_t, 256> rowDifferences{};
+    LevelArithmetic arithmetic;
 };
+
+// Every form of the levels.
+ChannelLevels channelLevelsOf(const std::array<std::uint8_t, 256>& levels);
+
+// How the kernel of the set computes these levels, as a bench names it:
+// "mask", "stretch", "vpshufb look-up", "vpermi2b look-up", "word look-up".
+const char* methodOf(InstructionSet set, const ChannelLevels& levels);
 
 // For each of `count` elements, count >= lanesOf(set): the pixel word with
 // each of its three channels replaced by its level. `out` must not overlap
@@ -64,17 +101,18 @@ void weightedSumRow(InstructionSet set, const WeightedTaps& taps, std::uint32_t*
 inline constexpr int kLongestArm = 4;
 void crossMedianRow(InstructionSet set, int arm, const std::uint32_t* const* rows, std::uint32_t* out, int count);
 
-// The builds of the kernels, one per instruction set. AVX2 maps channels by
-// the SSE2 build's word look-ups: its gathers take longer than those plain
-// loads.
+// The builds of the kernels, one per instruction set.
 namespace sse2 {
 void weightedSumRow(const WeightedTaps& taps, std::uint32_t* out, int count);
 void crossMedianRow(int arm, const std::uint32_t* const* rows, std::uint32_t* out, int count);
 void mapChannelsRow(const ChannelLevels& levels, const std::uint32_t* source, std::uint32_t* out, int count);
+// The levels looked up by words, for any count.
+void lookUpChannelsRow(const ChannelLevels& levels, const std::uint32_t* source, std::uint32_t* out, int count);
 }  // namespace sse2
 namespace avx2 {
 void weightedSumRow(const WeightedTaps& taps, std::uint32_t* out, int count);
 void crossMedianRow(int arm, const std::uint32_t* const* rows, std::uint32_t* out, int count);
+void mapChannelsRow(const ChannelLevels& levels, const std::uint32_t* source, std::uint32_t* out, int count);
 }  // namespace avx2
 namespace avx512 {
 void weightedSumRow(const WeightedTaps& taps, std::uint32_t* out, int count);

@@ -19,6 +19,17 @@ struct AddProduct {
     }
 };
 
+// What the channels' arithmetic takes from AVX-512 BW; the interleaving and
+// the pack work within each 16-byte quarter, so that one undoes the other.
+struct Simd {
+    using Vector = __m512i;
+    static Vector lessSaturated(Vector a, Vector b) { return _mm512_subs_epu8(a, b); }
+    static Vector interleavedLow(Vector a, Vector b) { return _mm512_unpacklo_epi8(a, b); }
+    static Vector interleavedHigh(Vector a, Vector b) { return _mm512_unpackhi_epi8(a, b); }
+    static Vector highProducts(Vector a, Vector b) { return _mm512_mulhi_epu16(a, b); }
+    static Vector packed(Vector low, Vector high) { return _mm512_packus_epi16(low, high); }
+};
+
 }  // namespace
 
 void weightedSumRow(const WeightedTaps& taps, std::uint32_t* out, int count)
@@ -31,13 +42,15 @@ void crossMedianRow(int arm, const std::uint32_t* const* rows, std::uint32_t* ou
     crossMedianRowFor<V>(arm, rows, out, count);
 }
 
-// Every byte of sixteen pixel words is looked up in the 256 levels at once:
-// one two-table byte permute looks up the values below 128 in the first two
-// quarters of the table, another the rest in the last two, and the top bit of
-// each value chooses between them. The filler byte is looked up too and then
-// set again.
+// The levels of a mask or a stretch are computed, those of any other table
+// looked up: every byte of sixteen pixel words at once. One two-table byte
+// permute looks up the values below 128 in the first two quarters of the
+// table, another the rest in the last two, and the top bit of each value
+// chooses between them. The filler byte is looked up too and then set again.
 void mapChannelsRow(const ChannelLevels& levels, const std::uint32_t* source, std::uint32_t* out, int count)
 {
+    if (levels.arithmetic.form != LevelArithmetic::Form::None)
+        return mapChannelsByArithmetic<V, Simd>(levels.arithmetic, source, out, count);
     const std::uint8_t* table = levels.levels.data();
     const __m512i quarter0 = _mm512_loadu_si512(table);
     const __m512i quarter1 = _mm512_loadu_si512(table + 64);

@@ -2,7 +2,8 @@
 // once. SSE2 has no fused multiply-add, so the weighted sums go through double
 // precision, where the product and its sum with a single-precision value are
 // exact, and are rounded back to single precision after every addition.
-// Nor has it a byte shuffle, so channels are mapped by plain loads.
+// Nor has it a byte shuffle, so the levels of a table that no arithmetic
+// gives are looked up by plain loads.
 #include "RowKernelTemplates.h"
 
 #include <emmintrin.h>
@@ -29,6 +30,16 @@ struct AddProduct {
     }
 };
 
+// What the channels' arithmetic takes from SSE2.
+struct Simd {
+    using Vector = __m128i;
+    static Vector lessSaturated(Vector a, Vector b) { return _mm_subs_epu8(a, b); }
+    static Vector interleavedLow(Vector a, Vector b) { return _mm_unpacklo_epi8(a, b); }
+    static Vector interleavedHigh(Vector a, Vector b) { return _mm_unpackhi_epi8(a, b); }
+    static Vector highProducts(Vector a, Vector b) { return _mm_mulhi_epu16(a, b); }
+    static Vector packed(Vector low, Vector high) { return _mm_packus_epi16(low, high); }
+};
+
 }  // namespace
 
 void weightedSumRow(const WeightedTaps& taps, std::uint32_t* out, int count)
@@ -42,6 +53,14 @@ void crossMedianRow(int arm, const std::uint32_t* const* rows, std::uint32_t* ou
 }
 
 void mapChannelsRow(const ChannelLevels& levels, const std::uint32_t* source, std::uint32_t* out, int count)
+{
+    if (levels.arithmetic.form != LevelArithmetic::Form::None)
+        mapChannelsByArithmetic<V, Simd>(levels.arithmetic, source, out, count);
+    else
+        lookUpChannelsRow(levels, source, out, count);
+}
+
+void lookUpChannelsRow(const ChannelLevels& levels, const std::uint32_t* source, std::uint32_t* out, int count)
 {
     // The tables and rows do not overlap, so the loads of many pixels may be
     // issued before their stores.

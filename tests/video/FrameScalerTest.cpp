@@ -88,3 +88,31 @@ TEST(FrameScaler, ShrinksToTheSameBitsAsOnePlainCall)
         EXPECT_TRUE(sameRows(*kept, *plain));
     }
 }
+
+// A frame kept holds none of the decoder's buffers, shrunk or not: held by
+// the cache, they would keep the decoder's pool of frames with them. A frame
+// already as small as the display is kept as a copy of the same bits.
+TEST(FrameScaler, KeepsFramesInMemoryOfTheirOwn)
+{
+    struct Case {
+        int width, height;
+        QSize kept;
+        bool atItsOwnSize;
+    };
+    const Case cases[] = {
+        {1920, 1080, QSize(735, 566), false}, {640, 360, QSize(735, 566), true}, {1920, 1080, QSize(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " kept at " << c.kept.width() << "x"
+                                        << c.kept.height());
+        FrameScaler scaler;
+        scaler.setKeptSize(c.kept);
+        FramePtr decoded = noisyFrame(AV_PIX_FMT_YUV420P, c.width, c.height);
+        AVBufferRef* decodersBuffer = av_buffer_ref(decoded->buf[0]);
+        const FramePtr kept = scaler.shrunk(std::move(decoded));
+        EXPECT_EQ(av_buffer_get_ref_count(decodersBuffer), 1);
+        av_buffer_unref(&decodersBuffer);
+        if (c.atItsOwnSize) {
+            EXPECT_TRUE(sameRows(*kept, *noisyFrame(AV_PIX_FMT_YUV420P, c.width, c.height)));
+        }
+    }
+}

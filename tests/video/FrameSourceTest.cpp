@@ -35,6 +35,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+using numbered::eventually;
 using video::Mailbox;
 using video::Recording;
 using video::ffmpeg::DecodingRun;
@@ -57,30 +58,9 @@ std::vector<int> keyframesOf(const FrameIndex& index)
     return keyframes;
 }
 
-int numberShownBy(const FrameCache::Frame& frame)
-{
-    if (!frame)
-        return -1;
-    FrameConverter converter;
-    return numbered::numberShownIn(converter.convert(*frame, QSize(160, 120)));
-}
+using numbered::numberShownBy;
 
 int numberDecodedAt(FrameSource& source, int frame) { return numberShownBy(source.frame(frame).frame); }
-
-// Whether the condition comes true within a patience long enough for any
-// decoding meant to happen; the tests never measure how long it took. What
-// they wait for is the worker's being done, which comes also where a fault
-// keeps a frame from coming: such a fault fails at once.
-bool eventually(const std::function<bool()>& condition)
-{
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 // Frame N of the recording as the source keeps it for the size, and its
 // picture as the frame converter makes it, the way the interface thread made

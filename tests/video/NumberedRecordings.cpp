@@ -1,6 +1,7 @@
 #include "NumberedRecordings.h"
 
 #include "toolkit/input/FileName.h"
+#include "video/ffmpeg/FrameConverter.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -20,12 +21,15 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace numbered {
 
@@ -243,6 +247,14 @@ Recording highDefinitionInThreeGroups()
     return recording;
 }
 
+Recording noisyInThreeGroups(const char* container)
+{
+    media_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 100, 3);
+    format.sensorNoise = 20;
+    return std::strcmp(container, "mkv") == 0 ? Recording{"noisy_mkv", "noisy.mkv", format, 300}
+                                               : Recording{"noisy_mp4", "noisy.mp4", format, 300};
+}
+
 Recording indexAtTheFront()
 {
     media_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 24, 2);
@@ -386,6 +398,25 @@ int numberShownIn(const QImage& image)
             return -1;
     }
     return number;
+}
+
+int numberShownBy(const video::ffmpeg::FrameCache::Frame& frame)
+{
+    if (!frame)
+        return -1;
+    video::ffmpeg::FrameConverter converter;
+    return numberShownIn(converter.convert(*frame, QSize(160, 120)));
+}
+
+bool eventually(const std::function<bool()>& condition)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 }  // namespace numbered

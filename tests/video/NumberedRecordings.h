@@ -2,12 +2,15 @@
 
 #include "RecordingWriter.h"
 
+#include "video/ffmpeg/FrameCache.h"
+
 #include <QByteArrayView>
 #include <QImage>
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,11 @@ Recording highDefinition();
 // 1080p in three groups of 50: its end, past the first group, takes long
 // enough to decode that a press right after opening comes meanwhile.
 Recording highDefinitionInThreeGroups();
+// 300 frames in groups of 100 under a camera sensor's noise, which leaves
+// the coder nothing to save: every frame takes some tens of kilobytes, and the
+// file's header little beside them. H.264 with B-frames, in MP4 or in
+// Matroska.
+Recording noisyInThreeGroups(const char* container);
 // 100 frames of H.264 with B-frames in MP4 with its index written ahead of
 // the data, as cameras write it (and the ffmpeg tool with +faststart).
 Recording indexAtTheFront();
@@ -102,5 +110,13 @@ QString copiedUnderBytes(const Recording& recording, QByteArrayView name);
 QImage frameShowing(int number, QSize size);
 // The number a frame shows, -1 where the pattern cannot be read.
 int numberShownIn(const QImage& image);
+// The number a decoded frame shows, -1 for none.
+int numberShownBy(const video::ffmpeg::FrameCache::Frame& frame);
+
+// Whether the condition comes true within a patience long enough for any
+// decoding or reading meant to happen; the tests never measure how long it
+// took. What they wait for is the worker's being done, which comes also
+// where a fault keeps a frame from coming: such a fault fails at once.
+bool eventually(const std::function<bool()>& condition);
 
 }  // namespace numbered

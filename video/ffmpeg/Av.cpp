@@ -4,11 +4,16 @@
 #include "toolkit/SystemErrorText.h"
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <array>
+#include <cstdint>
 #include <malloc.h>
 #include <mutex>
 #include <new>
@@ -90,30 +95,83 @@ std::size_t bytesHeldBy(const AVFrame& frame)
 
 namespace {
 
-// Frames are mapped from the system from this size on, whatever malloc would
-// reckon: a frame kept at the size shown takes some 600 KB, a decoded 1080p
-// frame 3 MB.
-constexpr int kMappedFromBytes = 256 << 10;
+// Rows and planes start on 64 bytes, as AVX-512 loads want them, and 64
+// bytes more after the last plane let vector code read past its end.
+constexpr int kAlignment = 64;
+constexpr std::size_t kPadding = AV_INPUT_BUFFER_PADDING_SIZE;
+
+// malloc maps blocks from the system from this size on, and never makes the
+// threshold larger, as it would after a mapped block is freed: a 1080p
+// decoder's planes (2 MB) and packets of any camera's rate come from its
+// arenas and are reused there.
+constexpr int kMallocMapsFromBytes = 4 << 20;
 // Each of the decoders' threads would get an arena of its own, and each arena
 // keeps some of the memory freed in it; four keep the threads apart enough.
 constexpr int kMostArenas = 4;
 
-// Frames are freed on other threads than those that made them, and in other
-// orders. Left to malloc, the size it maps blocks from rises to that of the
-// first mapped block freed; frames then come from the threads' arenas, and
-// the memory of those freed stays there: after a walk through a 1080p
-// recording, a few hundred megabytes beside the frame cache's bound. Mapped,
-// a frame's memory goes back to the system when the frame is freed, at the
-// cost of its pages being cleared when it is made.
+// Packets are read and freed by the hundred a second, a few hundred
+// kilobytes apiece at a camera's rate; mapped one by one, every packet cost
+// a mapping, its pages cleared and faulted in, and its unmapping, under the
+// lock of the address space that every thread of the process takes (opening
+// a 1080p recording at 95 Mbit/s took 400 to 700 ms for 60 to 110 from the
+// arenas). So malloc keeps them in its arenas.
+//
+// Frames kept are another matter: the cache frees them in no order, on other
+// threads than those that made them, and the memory of frames freed in an
+// arena stays there: a walk through a 1080p recording then held 170 MB
+// beside the frame cache's bound after 1000 steps, and more with every step.
+// A kept frame is therefore mapped for itself (allocateFrame with a format)
+// and its pages go back to the system when it goes.
 void keepFreedFramesFromPilingUp()
 {
 #ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, kMappedFromBytes);
+    mallopt(M_MMAP_THRESHOLD, kMallocMapsFromBytes);
     mallopt(M_ARENA_MAX, kMostArenas);
 #endif
 }
 
+void unmap(void* length, std::uint8_t* data) { munmap(data, reinterpret_cast<std::uintptr_t>(length)); }
+
+std::size_t wholePages(std::size_t bytes)
+{
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+
+// A buffer of at least that many bytes: mapped for itself, faulted in at
+// once, from kMappedFromBytes on; else from malloc.
+AVBufferRef* allocateBuffer(std::size_t bytes)
+{
+    if (bytes < kMappedFromBytes)
+        return av_buffer_alloc(bytes);
+    const std::size_t length = wholePages(bytes);
+    void* memory = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    AVBufferRef* buffer = av_buffer_create(static_cast<std::uint8_t*>(memory), length, unmap,
+                                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(length)), 0);
+    if (!buffer)
+        munmap(memory, length);
+    return buffer;
+}
+
 }  // namespace
+
+FramePtr allocateFrame(AVPixelFormat format, int width, int height)
+{
+    const int bytes = av_image_get_buffer_size(format, width, height, kAlignment);
+    if (bytes < 0)
+        return nullptr;
+    FramePtr frame = allocateFrame();
+    frame->format = format;
+    frame->width = width;
+    frame->height = height;
+    frame->buf[0] = allocateBuffer(static_cast<std::size_t>(bytes) + kPadding);
+    if (!frame->buf[0] ||
+        av_image_fill_arrays(frame->data, frame->linesize, frame->buf[0]->data, format, width, height, kAlignment) < 0)
+        return nullptr;
+    return frame;
+}
 
 void returnFreedMemory()
 {

@@ -54,6 +54,14 @@ using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
 
 FramePtr allocateFrame();
 PacketPtr allocatePacket();
+// A frame of that format and size with its planes in one buffer of its own,
+// rows and planes aligned for the library's widest vector code; null where
+// the format has no planes in memory or the memory cannot be had. From
+// kMappedFromBytes on, the buffer is mapped from the system for the frame
+// alone (see keepFreedFramesFromPilingUp in Av.cpp): its pages go back when
+// the frame is freed.
+FramePtr allocateFrame(AVPixelFormat format, int width, int height);
+inline constexpr std::size_t kMappedFromBytes = std::size_t{256} << 10;
 
 // The text shown for one of the library's error codes, in Russian: FFmpeg's
 // own codes and the system's from a table, any other as the library words
@@ -62,7 +70,8 @@ QString libraryText(int error);
 // Throws toolkit::Error with the library's text for the error code.
 [[noreturn]] void throwLibraryError(int error);
 
-// The bytes a decoded frame keeps alive, for the frame cache's bound.
+// The bytes a decoded frame keeps alive, for the frame cache's bound: its
+// buffers, a mapped one by its whole pages.
 std::size_t bytesHeldBy(const AVFrame& frame);
 
 // Gives the memory freed in malloc's arenas back to the system, after a

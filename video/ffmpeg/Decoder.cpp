@@ -14,6 +14,13 @@ namespace {
 // codecs' ways of telling are not trusted here.
 bool passesOverUnreferencedExactly(AVCodecID codec) { return codec == AV_CODEC_ID_H264; }
 
+// Packets and the decoder's own frames come from malloc's arenas (see Av.cpp),
+// which keep the pages of those freed: walking 1000 frames through a 1080p
+// recording left some 20 MB of them resident. Every so many bytes of packets
+// decoded they go back to the system, which takes 3 to 4 ms on the thread
+// that decodes, about every five seconds of a camera's recording.
+constexpr std::size_t kBytesBetweenMemoryReturns = std::size_t{16} << 20;
+
 }  // namespace
 
 Decoder::Decoder(const AVStream& stream, int mostThreads)
@@ -45,6 +52,11 @@ void Decoder::decode(const AVPacket& packet, const FrameSink& sink, bool frameWa
     // and the packet is taken in full before send() returns.
     context_->skip_frame = !frameWanted && passesOverUnreferenced_ ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
     send(&packet, sink);
+    bytesSinceMemoryReturned_ += static_cast<std::size_t>(packet.size);
+    if (bytesSinceMemoryReturned_ >= kBytesBetweenMemoryReturns) {
+        returnFreedMemory();
+        bytesSinceMemoryReturned_ = 0;
+    }
 }
 
 void Decoder::drain(const FrameSink& sink) { send(nullptr, sink); }

@@ -2,6 +2,7 @@
 
 #include "Av.h"
 
+#include <cstddef>
 #include <functional>
 
 namespace video::ffmpeg {
@@ -39,6 +40,7 @@ private:
 
     CodecContextPtr context_;
     bool passesOverUnreferenced_ = false;
+    std::size_t bytesSinceMemoryReturned_ = 0;
     int lastError_ = 0;
 };
 

@@ -90,8 +90,13 @@ bool DecodingRun::positionAtPacket(int packet)
 {
     // A container's own index may land a little early (skipped unread) or,
     // rarely, too late; then reading from the start finds the packet anyway.
+    // Aimed at the keyframe's presentation time where it has one: MP4 and
+    // Matroska seek by presentation times, and its earlier decoding time
+    // lands them at the keyframe before, a whole group early; elsewhere no
+    // other keyframe is decoded between the two times.
     const FrameIndex::Packet& entry = index_->packet(packet);
-    const std::int64_t time = entry.decodingTime != AV_NOPTS_VALUE ? entry.decodingTime : entry.presentationTime;
+    const std::int64_t time =
+        entry.presentationTime != AV_NOPTS_VALUE ? entry.presentationTime : entry.decodingTime;
     if (demuxer_->seekAtOrBefore(time) && readUpTo(packet, std::nullopt))
         return true;
     return demuxer_->seekToStart() && readUpTo(packet, -1);

@@ -42,12 +42,18 @@ DecodingWorker::DecodingWorker(std::unique_ptr<Demuxer> demuxer, FrameCache& cac
 {
     runs_.push_back(std::make_unique<DecodingRun>(std::move(demuxer), cache, kWalkingThreads,
                                                   [this](int frame) { countDecoded(frame); }));
-    // The second run is made meanwhile: reading the file's header again and
-    // starting a decoder take longer than a press, and next right after
-    // opening wants it at once.
-    secondRun_ = std::async(std::launch::async,
-                            [this, &first = runs_.front()->demuxer()] { return openSecondRunAndDecodeTheEnd(first); });
     thread_ = std::jthread([this](std::stop_token stop) { work(stop); });
+}
+
+void DecodingWorker::openSecondRun()
+{
+    // Made on a thread of its own once the first frame is out, never beside
+    // it: reading the file's header again and starting a decoder take longer
+    // than a press, and next right after opening wants the run at once.
+    if (!secondRun_.valid())
+        secondRun_ = std::async(std::launch::async, [this, &first = runs_.front()->demuxer()] {
+            return openSecondRunAndDecodeTheEnd(first);
+        });
 }
 
 // Both threads end before any member goes: the second run's uses the lock.
@@ -160,21 +166,24 @@ void DecodingWorker::decodeTheEnd(DecodingRun& run)
 
 void DecodingWorker::startDecodingTheEnd()
 {
+    bool wanted = false;
     {
         const std::lock_guard lock(mutex_);
-        if (endDecoding_ != EndDecoding::waiting)
+        // Until the end is asked for (the first frame alone is, until it is
+        // shown), nothing is decided.
+        const FrameCache::Span end = asked_.end;
+        if (endDecoding_ != EndDecoding::waiting || end.first > end.last)
             return;
         // Frames the walk decodes on to (the end of a recording of one
         // group, or of one whose end is not known yet) are left to it.
-        const FrameCache::Span end = asked_.end;
         const FrameCache::Span missing = cache_.missingIn(end);
-        if (oneRunOnly_ || missing.first > missing.last || runs_.front()->reachesByDecodingOn(missing.first)) {
-            endDecoding_ = EndDecoding::notWanted;
-        } else {
-            endDecoding_ = EndDecoding::wanted;
+        wanted = !oneRunOnly_ && missing.first <= missing.last && !runs_.front()->reachesByDecodingOn(missing.first);
+        endDecoding_ = wanted ? EndDecoding::wanted : EndDecoding::notWanted;
+        if (wanted)
             endBeingDecoded_ = end;
-        }
     }
+    if (wanted)
+        openSecondRun();
     tellChanged();
 }
 
@@ -455,6 +464,7 @@ void DecodingWorker::takeSecondRun()
             endDecoding_ = EndDecoding::notWanted;
     }
     tellChanged();
+    openSecondRun();
     try {
         runs_.push_back(secondRun_.get());
     } catch (const toolkit::Error&) {

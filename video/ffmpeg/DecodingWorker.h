@@ -37,13 +37,13 @@ class Demuxer;
 // opening) leaves the other run where it stands: the walk the student goes on
 // with decodes on from there, and never again from its group's keyframe. A
 // span far away breaks off the one being filled without loss, and so does a
-// span wanted sooner. The second run is made on a thread of its own while the
-// first frame is decoded; where its reader cannot be opened, one run does it
-// all and only a frame wanted at once breaks off.
+// span wanted sooner. The second run is made on a thread of its own once the
+// first frame is out and the end of the recording asked for; where its reader
+// cannot be opened, one run does it all and only a frame wanted at once
+// breaks off.
 //
-// Right after the first frame, that thread goes on to decode the recording's
-// last group beside the walk, with the second run, before it hands the run
-// over: next, pressed right after opening, then waits only for what is left
+// Then that thread goes on to decode the recording's last group beside the
+// walk, with the second run, before it hands the run over: next, pressed right after opening, then waits only for what is left
 // of it, and the first steps are decoded meanwhile. Where the walk reaches
 // the last group by decoding on (a recording of one group), the walk does it.
 class DecodingWorker {
@@ -52,7 +52,9 @@ public:
         std::shared_ptr<const FrameIndex> index;
         QSize keptSize;                       // see FrameScaler
         std::vector<FrameCache::Span> spans;  // the most wanted first
-        FrameCache::Span end;                 // the frames kept at the recording's end
+        // The frames kept at the recording's end; none until the first frame
+        // has been shown, so that nothing is decoded beside it.
+        FrameCache::Span end;
     };
 
     // Takes over the demuxer, positioned anywhere. News goes to the mailbox
@@ -86,6 +88,7 @@ public:
     bool isIdle() const;
 
 private:
+    void openSecondRun();
     std::unique_ptr<DecodingRun> openSecondRunAndDecodeTheEnd(const Demuxer& first);
     void handOver(FrameCache::Span end);
     bool waitForTheEndToDecode();

@@ -21,8 +21,22 @@ public:
     // opened (or the stop came first), openRegularFile's when it is no
     // regular file, or "В файле нет видеопотока" when it holds none.
     explicit Demuxer(const QString& path, std::stop_token stop = {});
+    // The same file again, its streams taken as the first reader found them
+    // where the container declares them in its header: the file's packets are
+    // not probed a second time.
+    Demuxer(const Demuxer& first, const QString& path);
+    ~Demuxer();
 
     const AVStream& stream() const { return *input_->streams[streamIndex_]; }
+
+    // A reader of its own over the same file for indexing, stopped with this
+    // one: it hands out the packets of the video stream with their
+    // timestamps and flags, their data left unread (what it holds is
+    // anything), so that the index of a recording of gigabytes costs the
+    // reading of its header only. Only where the container's table tells
+    // where every packet's data lies and that the data is the packet whole
+    // (MP4 and its kin); none elsewhere, nor where the file has changed.
+    std::unique_ptr<Demuxer> openedForIndexing() const;
 
     // A reader of its own over the same file, stopped with this one, for
     // decoding elsewhere in it meanwhile. Throws toolkit::Error where the file cannot be opened again,
@@ -50,10 +64,11 @@ public:
     // where a damaged file cannot be read further.
     bool read(AVPacket& packet);
 
-    // Positions the reader at a keyframe at or before the given decoding
-    // timestamp, as far as the container's own index allows; false when the
-    // container cannot seek there.
-    bool seekAtOrBefore(std::int64_t decodingTimestamp);
+    // Positions the reader at a keyframe at or before the given timestamp,
+    // as far as the container's own index allows (by presentation or by
+    // decoding times, as the container seeks); false when the container
+    // cannot seek there.
+    bool seekAtOrBefore(std::int64_t timestamp);
     // Positions the reader at the first packet of the file.
     bool seekToStart();
 
@@ -67,11 +82,16 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     static Stamp stampOf(const QString& path);
+    void pickVideoStream();
     static int stopRequested(void* stop);
+    class UnreadData;
+    Demuxer(const Demuxer& first, std::unique_ptr<UnreadData> unread);
+    bool takeStreamsOf(const Demuxer& first);
 
     QString path_;
     Stamp stamp_;
     std::stop_token stop_;  // before input_: the library asks it until the input is closed
+    std::unique_ptr<UnreadData> unread_;  // before input_, which reads through it; none for a plain reader
     InputPtr input_;
     int streamIndex_ = -1;
 };

@@ -25,13 +25,19 @@ public:
     std::size_t cachedBytes() const override { return source_.cache().bytes(); }
     void setShownSize(QSize size) override { source_.setShownSize(size); }
 
-    // The opening thread's: its picture made there.
+    // The opening thread's: its picture made there. Asked at no size, as
+    // the player asks for the first frame, the rest waits until the frame's
+    // picture has been made at the size it is shown at.
     Shown frame(int number, QSize size) override
     {
-        const FrameSource::Shown shown = source_.frame(number);
+        const FrameSource::Shown shown = source_.frameAlone(number);
         if (!shown.frame)
             return {};
-        return {shown.number, converter_.convert(*shown.frame, size, source_.quarterTurns())};
+        if (size.isEmpty())
+            return {.number = shown.number, .image = QImage(), .coming = false};
+        Shown made{shown.number, converter_.convert(*shown.frame, size, source_.quarterTurns())};
+        source_.goOn();
+        return made;
     }
 
     Shown frameAtOnce(int number, QSize size) override
@@ -43,13 +49,15 @@ public:
             return coming();
         if (!shown->frame)
             return {};
-        if (size.isEmpty())
-            return {.number = shown->number, .image = QImage(), .coming = false};
-        std::optional<QImage> picture = pictures_.pictureOf(shown->frame, size);
+        std::optional<QImage> picture =
+            size.isEmpty() ? std::optional(QImage()) : pictures_.pictureOf(shown->frame, size);
         if (!picture) {
             pending_ = Pending{number, size, std::move(*shown)};
             return coming();
         }
+        source_.goOn();
+        if (size.isEmpty())
+            return {.number = shown->number, .image = QImage(), .coming = false};
         makeNeighboursAhead(shown->number, size);
         return {.number = shown->number, .image = std::move(*picture), .coming = false};
     }

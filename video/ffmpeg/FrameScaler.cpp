@@ -43,6 +43,17 @@ ScalerPtr makeScaler(const AVFrame& frame, QSize kept)
     return scaler;
 }
 
+// A copy in memory of its own: a decoder's frame held by the cache would keep
+// the decoder's buffers, and with them its pool of frames, for as long as
+// the cache keeps it.
+FramePtr ownCopy(FramePtr frame)
+{
+    FramePtr copy = allocateFrame(static_cast<AVPixelFormat>(frame->format), frame->width, frame->height);
+    if (!copy || av_frame_copy(copy.get(), frame.get()) < 0 || av_frame_copy_props(copy.get(), frame.get()) < 0)
+        return frame;
+    return copy;
+}
+
 }  // namespace
 
 FramePtr FrameScaler::shrunk(FramePtr frame)
@@ -51,19 +62,16 @@ FramePtr FrameScaler::shrunk(FramePtr frame)
     const qint64 ownPixels = qint64{frame->width} * frame->height;
     const qint64 keptPixels = qint64{keptSize_.width()} * keptSize_.height();
     if (keptSize_.isEmpty() || keptPixels >= ownPixels || !sws_isSupportedOutput(format))
-        return frame;
+        return ownCopy(std::move(frame));
     const Geometry geometry{frame->width, frame->height, format, keptSize_};
     if (!scaler_ || geometry != scaledFor_) {
         scaler_ = makeScaler(*frame, keptSize_);
         scaledFor_ = geometry;
     }
     if (!scaler_)
-        return frame;
-    FramePtr kept = allocateFrame();
-    kept->format = frame->format;
-    kept->width = keptSize_.width();
-    kept->height = keptSize_.height();
-    if (av_frame_get_buffer(kept.get(), 0) < 0 || av_frame_copy_props(kept.get(), frame.get()) < 0)
+        return ownCopy(std::move(frame));
+    FramePtr kept = allocateFrame(format, keptSize_.width(), keptSize_.height());
+    if (!kept || av_frame_copy_props(kept.get(), frame.get()) < 0)
         return frame;
     // The matrix of an untagged frame goes by its rows, which shrinking loses.
     kept->colorspace = colourMatrixOf(*frame);

@@ -10,8 +10,10 @@ namespace video::ffmpeg {
 // in their own pixel format: a frame of any resolution then takes the memory
 // of one display rectangle, so the frame cache holds a whole group of
 // pictures of a 1080p recording as of a standard definition one. Frames
-// already that small, or of a format the scaler cannot write, stay as they
-// are; the converter fits whatever it gets to the display.
+// already that small, or of a format the scaler cannot write, are kept at
+// their own size; the converter fits whatever it gets to the display. Either
+// way a frame kept is in memory of its own (see allocateFrame), none of the
+// decoder's.
 class FrameScaler {
 public:
     // The size frames are kept at, before any turning; empty keeps every

@@ -71,7 +71,11 @@ FrameSource::FrameSource(const QString& path, std::shared_ptr<Mailbox> news, std
     pixelFormat_ = static_cast<AVPixelFormat>(stream.codecpar->format);
     framesPerSecond_ = framesPerSecondOf(stream);
     quarterTurns_ = quarterTurnsOf(stream);
-    index_ = std::make_shared<const FrameIndex>(FrameIndex::scanEnds(*demuxer));
+    // Where the container tells where every packet lies, its ends are
+    // indexed without reading their data, which only the first frame's
+    // decoding reads, the rest later.
+    indexing_ = demuxer->openedForIndexing();
+    index_ = std::make_shared<const FrameIndex>(FrameIndex::scanEnds(indexing_ ? *indexing_ : *demuxer));
     // A stop during the reading of the ends cuts them short: nothing is to
     // be made of what was read.
     if (stop_.stop_requested())
@@ -79,23 +83,27 @@ FrameSource::FrameSource(const QString& path, std::shared_ptr<Mailbox> news, std
     if (index_->isWhole() && index_->frameCount() == 0)
         throw toolkit::Error(QStringLiteral("В видеозаписи нет ни одного кадра"));
     worker_ = std::make_unique<DecodingWorker>(std::move(demuxer), cache_, news_);
-    if (!index_->isWhole())
-        startReadingWholeIndex(path);
-    else
-        whole_ = true;
+    whole_ = index_->isWhole();
+    path_ = path;
 }
 
 // Every reader gives up first, so that the threads end at once.
 FrameSource::~FrameSource() { stop_.request_stop(); }
 
-void FrameSource::startReadingWholeIndex(const QString& path)
+void FrameSource::startReadingWholeIndex() const
 {
+    if (whole_ || reading_.valid())
+        return;
     std::promise<std::shared_ptr<const FrameIndex>> promise;
     reading_ = promise.get_future().share();
-    reader_ = std::jthread([this, path, promise = std::move(promise)](std::stop_token stop) mutable {
+    reader_ = std::jthread([this, indexing = std::move(indexing_), promise = std::move(promise)](
+                               std::stop_token stop) mutable {
         try {
-            Demuxer demuxer(path, stop_.get_token());
-            promise.set_value(std::make_shared<const FrameIndex>(FrameIndex::scan(demuxer, stop)));
+            if (indexing && !indexing->seekToStart())
+                indexing.reset();
+            if (!indexing)
+                indexing = std::make_unique<Demuxer>(path_, stop_.get_token());
+            promise.set_value(std::make_shared<const FrameIndex>(FrameIndex::scan(*indexing, stop)));
         } catch (...) {
             promise.set_exception(std::current_exception());
         }
@@ -152,11 +160,12 @@ const std::shared_ptr<const FrameIndex>& FrameSource::wholeIndex() const
 
 bool FrameSource::wholeIndexRead() const
 {
-    return whole_ || reading_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return whole_ || (reading_.valid() && reading_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
 }
 
 void FrameSource::adoptWholeIndex() const
 {
+    startReadingWholeIndex();
     std::shared_ptr<const FrameIndex> whole = reading_.get();  // throws what reading met
     if (whole->frameCount() == 0)
         throw toolkit::Error(QStringLiteral("В видеозаписи нет ни одного кадра"));
@@ -191,10 +200,28 @@ std::optional<int> FrameSource::placed(int number) const
     return std::min(placed, index().frameCount() - 1);
 }
 
+void FrameSource::goOn()
+{
+    if (std::exchange(goneOn_, true))
+        return;
+    askFor(shown_);
+    startReadingWholeIndex();
+}
+
 FrameSource::Shown FrameSource::frame(int number)
+{
+    Shown shown = frameAlone(number);
+    goOn();
+    return shown;
+}
+
+FrameSource::Shown FrameSource::frameAlone(int number)
 {
     Shown shown;
     const std::optional<int> at = placed(number);
+    // A frame the ends do not number waits for the whole index.
+    if (!at)
+        goOn();
     shown.number = at ? *at : std::min(std::max(number, 0), index().frameCount() - 1);
     askFor(shown.number);
     shown.frame = cache_.find(shown.number);
@@ -209,6 +236,10 @@ FrameSource::Shown FrameSource::frame(int number)
 std::optional<FrameSource::Shown> FrameSource::frameAtOnce(int number)
 {
     const std::optional<int> at = placed(number);
+    // The first frame asked for again (for its picture) waits for goOn()
+    // still; any other frame goes on.
+    if (!at || *at != shown_)
+        goOn();
     if (!at) {
         // News::wholeIndexRead comes for it, in place of the news of the
         // frame asked for before.
@@ -236,8 +267,9 @@ std::optional<FrameSource::Shown> FrameSource::frameAtOnce(int number)
 void FrameSource::askFor(int number)
 {
     const std::shared_ptr<const FrameIndex> index = wholeIndexRead() ? wholeIndex() : index_;
-    const FrameCache::Span end = endOfRecording(*index);
-    std::vector<FrameCache::Span> spans = spansWanted(number, *index, end);
+    const FrameCache::Span end = goneOn_ ? endOfRecording(*index) : FrameCache::Span{};
+    std::vector<FrameCache::Span> spans =
+        goneOn_ ? spansWanted(number, *index, end) : std::vector{FrameCache::Span{number, number}};
     cache_.keep(number, spans);
     if (std::none_of(spans.begin(), spans.end(), [this](FrameCache::Span span) {
             const FrameCache::Span missing = cache_.missingIn(span);
@@ -262,8 +294,14 @@ int FrameSource::framesAhead() const { return std::min(kMostFramesAhead, framesW
 
 FrameCache::Span FrameSource::endOfRecording(const FrameIndex& index) const
 {
+    // Within the last group: next, right after opening, waits for the end,
+    // and frames of the group before would be decoded from its keyframe
+    // first. The next few presses back from the last frame find theirs all
+    // the same; the group before comes as the student heads back.
     const int last = framesIn(index) - 1;
-    const auto [first, numberedLast] = index.numberedWithin(std::max(0, last - framesAhead() / 2), last);
+    const int lastGroup = std::max(last - framesAhead() / 2, index.keyframeFor(last));
+    const int nextFewPresses = std::max(0, last - kNextFewPresses);
+    const auto [first, numberedLast] = index.numberedWithin(std::min(lastGroup, nextFewPresses), last);
     return {first, numberedLast};
 }
 

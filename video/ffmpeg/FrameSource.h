@@ -19,6 +19,7 @@
 namespace video::ffmpeg {
 
 class DecodingWorker;
+class Demuxer;
 
 // Any frame of a recording by its number: the demuxer, the frame index, the
 // decoding worker and the frame cache put together. A frame already decoded
@@ -30,7 +31,8 @@ class DecodingWorker;
 // decoded.
 //
 // Opening reads only the ends of the recording (see FrameIndex::scanEnds):
-// the whole index is read on a thread of its own meanwhile, and a frame that
+// the whole index is read on a thread of its own once the first frame is
+// out, and a frame that
 // the ends do not number waits for it. So does the number of frames where
 // the container does not list every packet; until then the frames numbered
 // from the start are known without waiting.
@@ -86,10 +88,18 @@ public:
     // (damaged data) the nearest frame that could be is given instead; frame
     // is null only when nothing at all could be decoded.
     Shown frame(int number);
+    // The same with nothing else decoded or read meanwhile, for the first
+    // frame shown: the frames ahead, the end of the recording and the whole
+    // index wait for goOn() (or another frame asked for), so that they do
+    // not take the machine from it, nor from the making of its picture.
+    Shown frameAlone(int number);
+    // Asks for what waits behind the first frame; done once.
+    void goOn();
     // The same where it can be had at once: decoded, or known not to come
     // (the nearest then). Else none: the worker decodes it, or the whole
     // index is still being read, and the mailbox hears News::frameReady once
-    // it can be had. A frame asked for later takes its place.
+    // it can be had. A frame asked for later takes its place. Asked for
+    // the frame given alone, it does not go on (see frameAlone).
     std::optional<Shown> frameAtOnce(int number);
     // The error that left a frame undecoded, 0 if none.
     int lastError() const;
@@ -109,7 +119,7 @@ private:
     const std::shared_ptr<const FrameIndex>& wholeIndex() const;
     bool wholeIndexRead() const;
     void adoptWholeIndex() const;
-    void startReadingWholeIndex(const QString& path);
+    void startReadingWholeIndex() const;
     int framesIn(const FrameIndex& index) const;
     std::optional<int> placed(int number) const;
     int framesWithinTheCache() const;
@@ -133,6 +143,11 @@ private:
     // The user's.
     QSize keptSize_;
     int shown_ = 0;  // the frame asked for before, for the way the student goes
+    bool goneOn_ = false;  // past the first frame: see goOn()
+    QString path_;         // for the whole index, read once gone on
+    // The reader that indexed the ends without their data, where there is
+    // one: it goes on to the whole index.
+    mutable std::unique_ptr<Demuxer> indexing_;
     // The start's index until the whole one has been read and taken over.
     mutable std::shared_ptr<const FrameIndex> index_;
     mutable bool whole_ = false;
@@ -141,9 +156,9 @@ private:
 
     // Any thread's, each with a lock of its own.
     mutable FrameCache cache_;
-    std::shared_future<std::shared_ptr<const FrameIndex>> reading_;  // set by the reader
+    mutable std::shared_future<std::shared_ptr<const FrameIndex>> reading_;  // set by the reader
     std::unique_ptr<DecodingWorker> worker_;
-    std::jthread reader_;  // last: stopped and joined first
+    mutable std::jthread reader_;  // last: stopped and joined first
 };
 
 }  // namespace video::ffmpeg
