@@ -2,7 +2,7 @@
 
 #include "oscilloscope/rules/Measurements.h"
 
-#include "toolkit/Bitmap.h"
+#include "toolkit/bitmap/Bitmap.h"
 
 #include <QRect>
 

@@ -3,7 +3,7 @@
 #include "ByteSource.h"
 #include "ByteView.h"
 
-#include "toolkit/Bitmap.h"
+#include "toolkit/bitmap/Bitmap.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "ByteView.h"
 #include "PictureFile.h"
 
-#include "toolkit/Bitmap.h"
+#include "toolkit/bitmap/Bitmap.h"
 
 #include <QByteArray>
 

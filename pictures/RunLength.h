@@ -3,7 +3,7 @@
 #include "ByteSource.h"
 #include "DibDecoder.h"
 
-#include "toolkit/Bitmap.h"
+#include "toolkit/bitmap/Bitmap.h"
 
 namespace pictures {
 

@@ -4,7 +4,7 @@
 #include "signal/rules/SignalLevels.h"
 #include "signal/rules/TraceView.h"
 
-#include "toolkit/Bitmap.h"
+#include "toolkit/bitmap/Bitmap.h"
 
 // Drawing on the trace view: one point per picture column 6..719, at the level
 // of that column's value in the chosen channel, and the grid over it.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Bitmap.h"
+#include "toolkit/bitmap/Bitmap.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // One full pass of pixel reads and writes over a 720 x 551 picture through the
 // picture view's pixel access, against a plain memcpy of the same bitmap.
-#include "toolkit/Bitmap.h"
 #include "toolkit/Image.h"
+#include "toolkit/bitmap/Bitmap.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 
 #include "Scales.h"
 
-#include "toolkit/Bitmap.h"
+#include "toolkit/bitmap/Bitmap.h"
 
 #include <QByteArray>
 #include <QString>

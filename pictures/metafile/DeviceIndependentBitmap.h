@@ -1,7 +1,7 @@
 #pragma once
 
-#include "toolkit/Bitmap.h"
 #include "RecordBytes.h"
+#include "toolkit/bitmap/Bitmap.h"
 
 namespace pictures::metafile {
 

@@ -2,7 +2,7 @@
 
 #include "TraceView.h"
 
-#include "toolkit/Bitmap.h"
+#include "toolkit/bitmap/Bitmap.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/Bitmap.h"
+#include "toolkit/bitmap/Bitmap.h"
 
 // The trace view, drawn like an oscilloscope's line display: one point per
 // traced picture column, on a black background.

@@ -3,7 +3,7 @@
 // The content of the pictures in fixtures/, computed the same way as
 // tools/pictures/make-fixtures.sh draws them.
 
-#include "toolkit/Bitmap.h"
+#include "toolkit/bitmap/Bitmap.h"
 
 #include <QString>
 

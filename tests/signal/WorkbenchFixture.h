@@ -2,7 +2,7 @@
 
 #include "app/MonitorP1.h"
 #include "tests/support/Answers.h"
-#include "toolkit/Bitmap.h"
+#include "toolkit/bitmap/Bitmap.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "toolkit/Bitmap.h"
+#include "toolkit/bitmap/Bitmap.h"
 
 #include <QPainter>
 #include <QRgba64>

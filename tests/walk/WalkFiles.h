@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/faults/UnwritablePlaces.h"
-#include "toolkit/Bitmap.h"
+#include "toolkit/bitmap/Bitmap.h"
 
 #include <QString>
 #include <QTemporaryDir>

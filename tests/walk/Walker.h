@@ -2,7 +2,7 @@
 
 #include "WalkFiles.h"
 
-#include "toolkit/Bitmap.h"
+#include "toolkit/bitmap/Bitmap.h"
 
 #include <QString>
 

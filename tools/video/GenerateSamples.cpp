@@ -9,9 +9,9 @@
 #include "RecordingWriter.h"
 #include "SamplePictures.h"
 
-#include "toolkit/Bitmap.h"
-#include "toolkit/Error.h"
 #include "pictures/Picture.h"
+#include "toolkit/Error.h"
+#include "toolkit/bitmap/Bitmap.h"
 
 #include <QDir>
 #include <QGuiApplication>
