@@ -2,7 +2,7 @@
 
 #include "RowKernels.h"
 
-#include "toolkit/Bitmap.h"
+#include "toolkit/bitmap/Bitmap.h"
 
 #include <array>
 #include <cstddef>

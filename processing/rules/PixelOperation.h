@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/Bitmap.h"
+#include "toolkit/bitmap/Bitmap.h"
 
 #include <algorithm>
 #include <array>
