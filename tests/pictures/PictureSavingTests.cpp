@@ -221,6 +221,7 @@ TEST_F(PictureSaving, AReadOnlyFolderKeepsItsReadOnlyFile)
 // opening it gives.
 TEST_F(PictureSaving, APipeOrADeviceIsNotReplaced)
 {
+    static constexpr const char* kLinkedDevice = "-device";
     struct Case {
         const char* name;
         const char* kind;
@@ -233,8 +234,14 @@ TEST_F(PictureSaving, APipeOrADeviceIsNotReplaced)
                   [](const char* path) { return ::mknod(path, S_IFCHR | 0600, makedev(1, 3)) == 0; }},
              Case{"disk.bmp", "устройство", S_IFBLK,
                   [](const char* path) { return ::mknod(path, S_IFBLK | 0600, makedev(7, 0)) == 0; }},
-             // The name of a link to the system's own /dev/null.
-             Case{"link.bmp", "устройство", S_IFLNK, [](const char* path) { return ::symlink("/dev/null", path) == 0; }},
+             // A link to a device, as /dev/stdout is: made here, not the
+             // system's own /dev/null, which a fault in the save would replace.
+             Case{"link.bmp", "устройство", S_IFLNK,
+                  [](const char* path) {
+                      const std::string device = std::string(path) + kLinkedDevice;
+                      return ::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0 &&
+                             ::symlink(device.c_str(), path) == 0;
+                  }},
          }) {
         SCOPED_TRACE(tested.name);
         const QString path = pathOf(QString::fromLatin1(tested.name));
@@ -248,11 +255,11 @@ TEST_F(PictureSaving, APipeOrADeviceIsNotReplaced)
         EXPECT_EQ(status.st_mode & S_IFMT, tested.type);
         EXPECT_FALSE(watch.sawChange()) << "a file was made before the save was refused";
         ASSERT_EQ(::unlink(QFile::encodeName(path).constData()), 0);
+        if (tested.type == S_IFLNK) {
+            ASSERT_EQ(::unlink((QFile::encodeName(path).toStdString() + kLinkedDevice).c_str()), 0);
+        }
         EXPECT_TRUE(filesInFolder().isEmpty()) << "something was left beside it";
     }
-    struct stat null {};
-    ASSERT_EQ(::stat("/dev/null", &null), 0);
-    EXPECT_TRUE(S_ISCHR(null.st_mode));
 }
 
 // A file saved over keeps its permissions; a new one gets those the user's
