@@ -23,7 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
@@ -163,7 +163,17 @@ std::size_t residentBytes()
 constexpr int kPreparationMs = 50;
 constexpr int kWalkPresses = 500;
 
-void prepare() { QTest::qWait(kPreparationMs); }
+// Waits with the event loop running throughout, as the program's own does:
+// QTest::qWait sleeps 10 ms between its rounds of events, which held back
+// what the player does meanwhile and showed as gaps of the window's own.
+void waitAnswering(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void prepare() { waitAnswering(kPreparationMs); }
 
 struct Distribution {
     std::vector<double> ms;
@@ -435,7 +445,7 @@ void NextAfterOpening(benchmark::State& state)
     Distribution next, back;
     for (auto _ : state) {
         bench.open(path);
-        QTest::qWait(static_cast<int>(state.range(1)));
+        waitAnswering(static_cast<int>(state.range(1)));
         next.add(bench.millisecondsToPress(MediaButton::Next));
         prepare();
         back.add(bench.millisecondsToPress(MediaButton::Back));
@@ -987,7 +997,7 @@ void Playback(benchmark::State& state)
         timer.start();
         bench.player->button(MediaButton::Play)->click();
         while (timer.elapsed() < 4000 && bench.player->mode() == TMediaPlayer::Mode::Playing)
-            QTest::qWait(1);
+            waitAnswering(1);
         bench.player->button(MediaButton::Stop)->click();
         seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         dropped = bench.player->droppedFrames();
@@ -1007,10 +1017,12 @@ double millisecondsIn(const std::function<void()>& handler)
     return millisecondsOf(timer);
 }
 
+// Polling with processEvents(flags, 5) left the window unanswered 5 ms at a
+// time; the player's news wakes this as it comes.
 void waitUntil(const std::function<bool()>& condition)
 {
     while (!condition())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // The window's handlers while video work goes on, each one's own time, which
@@ -1068,16 +1080,16 @@ void HandlersWhileVideoWorks(benchmark::State& state)
         } else if (which == 1) {
             open("open", heavy);
             opened();
-            QTest::qWait(3000);
+            waitAnswering(3000);
             press("next", MediaButton::Next);
             press("previous_while_next_waits", MediaButton::Prev);
             press("next_again", MediaButton::Next);
-            QTest::qWait(kPreparationMs);
+            prepare();
             timed("close_while_decoding", [&] { bench->player->Close(); });
             threadsGivenUpEnd();
             open("open_again", heavy);
             opened();
-            QTest::qWait(3000);
+            waitAnswering(3000);
             QElapsedTimer sinceNext;
             sinceNext.start();
             press("next_waited_for", MediaButton::Next);
@@ -1085,11 +1097,11 @@ void HandlersWhileVideoWorks(benchmark::State& state)
             frameShown.add(millisecondsOf(sinceNext));
         } else {
             open("open", heavy);
-            QTest::qWait(500);
+            waitAnswering(500);
             timed("close_while_opening", [&] { bench->player->Close(); });
             threadsGivenUpEnd();
             open("open_again", heavy);
-            QTest::qWait(500);
+            waitAnswering(500);
             timed("window_goes_while_opening", [&] { bench.reset(); });
             threadsGivenUpEnd();
         }
