@@ -324,9 +324,11 @@ BENCHMARK(WalkForward)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(WalkBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // What the process holds, by where it is: resident in all (the libraries'
-// code included), its anonymous memory, the frame cache's bytes, and
-// malloc's in use (the cache's frames, the decoders' own frames and the rest
-// of the program) and held free in its arenas. Each a median over the runs.
+// code included), its anonymous memory, the frame cache's bytes (frames
+// mapped each for itself), and malloc's in use (the decoders' own frames,
+// the packets and the rest of the program) and held free in its arenas
+// (mostly given back to the system, so not resident). Each a median over
+// the runs.
 struct Memory {
     Distribution resident, anonymous, cached, inUse, freeHeld;
 
@@ -346,8 +348,7 @@ struct Memory {
         state.counters[prefix + "cached_MB"] = cached.quantile(0.5);
         state.counters[prefix + "malloc_in_use_MB"] = inUse.quantile(0.5);
         state.counters[prefix + "malloc_free_held_MB"] = freeHeld.quantile(0.5);
-        // Mostly the decoders' own frames and their threads' state.
-        state.counters[prefix + "in_use_beside_cache_MB"] = inUse.quantile(0.5) - cached.quantile(0.5);
+        state.counters[prefix + "resident_beside_cache_MB"] = resident.quantile(0.5) - cached.quantile(0.5);
     }
 };
 
