@@ -46,6 +46,7 @@ extern "C" {
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -595,20 +596,24 @@ BENCHMARK(PlainDecoding)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMilli
 struct LastFrame {
     std::int64_t time = AV_NOPTS_VALUE;
     std::int64_t keyframeTime = AV_NOPTS_VALUE;
-    double seconds = 0;  // the presentation time, as mpv seeks by it
+    std::int64_t keyframePosition = -1;  // in bytes
+    double seconds = 0;       // the presentation time, as mpv seeks by it
+    double frameSeconds = 0;  // one frame's time
 };
 
 LastFrame lastFrameOf(AVFormatContext& input, int stream)
 {
     LastFrame last;
-    std::int64_t keyframe = AV_NOPTS_VALUE;
+    std::int64_t keyframe = AV_NOPTS_VALUE, keyframePosition = -1;
     AVPacket* packet = av_packet_alloc();
     while (av_read_frame(&input, packet) >= 0) {
         if (packet->stream_index == stream && packet->pts != AV_NOPTS_VALUE) {
-            if (packet->flags & AV_PKT_FLAG_KEY)
+            if (packet->flags & AV_PKT_FLAG_KEY) {
                 keyframe = packet->pts;
+                keyframePosition = packet->pos;
+            }
             if (last.time == AV_NOPTS_VALUE || packet->pts > last.time)
-                last = {packet->pts, keyframe};
+                last = {packet->pts, keyframe, keyframePosition};
         }
         av_packet_unref(packet);
     }
@@ -851,7 +856,13 @@ struct LibraryPlayer {
     {
         avcodec_flush_buffers(decoder.get());
         decoder->skip_frame = AVDISCARD_NONREF;
-        av_seek_frame(input.get(), stream, last.keyframeTime, AVSEEK_FLAG_BACKWARD);
+        // MPEG-TS lists no packets, and a seek there by time lands after
+        // the keyframe as often as not: it is sought by the keyframe's byte
+        // position, as a player that has read the packets knows it.
+        if (std::strcmp(input->iformat->name, "mpegts") == 0)
+            av_seek_frame(input.get(), stream, last.keyframePosition, AVSEEK_FLAG_BYTE);
+        else
+            av_seek_frame(input.get(), stream, last.keyframeTime, AVSEEK_FLAG_BACKWARD);
         bool shown = false;
         decodePackets(*input, stream, *decoder, *packet, [&] {
             while (!shown && avcodec_receive_frame(decoder.get(), frame) == 0)
@@ -906,8 +917,11 @@ void FirstFrameSideBySide(benchmark::State& state)
 
 // Next a press's time after the first frame showed: our press until the
 // last frame shows; mpv's exact seek (seek <t> absolute+exact) to the last
-// frame's presentation time until it shows, the frame it lands on checked;
-// the library's seek to the last keyframe and decoding to the last frame.
+// frame's presentation time until it shows, the frame it lands on checked
+// to be within a frame of it (mpv_landed_on_the_frame_before counts the
+// rounds it showed the one before: on MPEG-TS it never reaches the last, and
+// its figure there is no exact seek's); the library's seek to the last
+// keyframe and decoding to the last frame.
 void NextSideBySide(benchmark::State& state)
 {
     const Turns turns = startTurns(state, "next after the first frame");
@@ -917,11 +931,13 @@ void NextSideBySide(benchmark::State& state)
         stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         last = lastFrameOf(*input, stream);
         last.seconds = static_cast<double>(last.time) * av_q2d(input->streams[stream]->time_base);
+        last.frameSeconds = av_q2d(av_inv_q(input->streams[stream]->avg_frame_rate));
     }
     turns.before();
     Workbench bench;
     const std::unique_ptr<MpvSession> mpv = startMpv(state);
     Sides sides;
+    int mpvLandedOnTheFrameBefore = 0;
     for (auto _ : state) {
         turns.before();
         bench.open(turns.path);
@@ -942,10 +958,15 @@ void NextSideBySide(benchmark::State& state)
             }
             QThread::msleep(kPreparationMs);
             const double ms = mpv->millisecondsToSeekExactly(last.seconds);
-            if (ms < 0 || std::abs(mpv->shownTime() - last.seconds) > 1e-3 || !mpv->unload()) {
+            const double shortOfTheLast = last.seconds - mpv->shownTime();
+            if (ms < 0 || std::abs(shortOfTheLast) > last.frameSeconds + 1e-3 || !mpv->unload()) {
                 state.SkipWithError("mpv did not land on the last frame");
                 return;
             }
+            // mpv never shows the last frame of an MPEG-TS file: its exact
+            // seek there lands on the frame before.
+            if (shortOfTheLast > 1e-3)
+                ++mpvLandedOnTheFrameBefore;
             sides.mpv.add(ms);
         }
         turns.before();
@@ -964,6 +985,8 @@ void NextSideBySide(benchmark::State& state)
         sides.library.add(millisecondsOf(timer));
     }
     sides.report(state);
+    if (mpv)
+        state.counters["mpv_landed_on_the_frame_before"] = mpvLandedOnTheFrameBefore;
 }
 
 // Every compared recording, warm and cold.
