@@ -23,7 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
@@ -46,6 +46,7 @@ extern "C" {
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -163,7 +164,17 @@ std::size_t residentBytes()
 constexpr int kPreparationMs = 50;
 constexpr int kWalkPresses = 500;
 
-void prepare() { QTest::qWait(kPreparationMs); }
+// Waits with the event loop running throughout, as the program's own does:
+// QTest::qWait sleeps 10 ms between its rounds of events, which held back
+// what the player does meanwhile and showed as gaps of the window's own.
+void waitAnswering(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void prepare() { waitAnswering(kPreparationMs); }
 
 struct Distribution {
     std::vector<double> ms;
@@ -314,9 +325,11 @@ BENCHMARK(WalkForward)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(WalkBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // What the process holds, by where it is: resident in all (the libraries'
-// code included), its anonymous memory, the frame cache's bytes, and
-// malloc's in use (the cache's frames, the decoders' own frames and the rest
-// of the program) and held free in its arenas. Each a median over the runs.
+// code included), its anonymous memory, the frame cache's bytes (frames
+// mapped each for itself), and malloc's in use (the decoders' own frames,
+// the packets and the rest of the program) and held free in its arenas
+// (mostly given back to the system, so not resident). Each a median over
+// the runs.
 struct Memory {
     Distribution resident, anonymous, cached, inUse, freeHeld;
 
@@ -336,8 +349,7 @@ struct Memory {
         state.counters[prefix + "cached_MB"] = cached.quantile(0.5);
         state.counters[prefix + "malloc_in_use_MB"] = inUse.quantile(0.5);
         state.counters[prefix + "malloc_free_held_MB"] = freeHeld.quantile(0.5);
-        // Mostly the decoders' own frames and their threads' state.
-        state.counters[prefix + "in_use_beside_cache_MB"] = inUse.quantile(0.5) - cached.quantile(0.5);
+        state.counters[prefix + "resident_beside_cache_MB"] = resident.quantile(0.5) - cached.quantile(0.5);
     }
 };
 
@@ -435,7 +447,7 @@ void NextAfterOpening(benchmark::State& state)
     Distribution next, back;
     for (auto _ : state) {
         bench.open(path);
-        QTest::qWait(static_cast<int>(state.range(1)));
+        waitAnswering(static_cast<int>(state.range(1)));
         next.add(bench.millisecondsToPress(MediaButton::Next));
         prepare();
         back.add(bench.millisecondsToPress(MediaButton::Back));
@@ -584,20 +596,24 @@ BENCHMARK(PlainDecoding)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMilli
 struct LastFrame {
     std::int64_t time = AV_NOPTS_VALUE;
     std::int64_t keyframeTime = AV_NOPTS_VALUE;
-    double seconds = 0;  // the presentation time, as mpv seeks by it
+    std::int64_t keyframePosition = -1;  // in bytes
+    double seconds = 0;       // the presentation time, as mpv seeks by it
+    double frameSeconds = 0;  // one frame's time
 };
 
 LastFrame lastFrameOf(AVFormatContext& input, int stream)
 {
     LastFrame last;
-    std::int64_t keyframe = AV_NOPTS_VALUE;
+    std::int64_t keyframe = AV_NOPTS_VALUE, keyframePosition = -1;
     AVPacket* packet = av_packet_alloc();
     while (av_read_frame(&input, packet) >= 0) {
         if (packet->stream_index == stream && packet->pts != AV_NOPTS_VALUE) {
-            if (packet->flags & AV_PKT_FLAG_KEY)
+            if (packet->flags & AV_PKT_FLAG_KEY) {
                 keyframe = packet->pts;
+                keyframePosition = packet->pos;
+            }
             if (last.time == AV_NOPTS_VALUE || packet->pts > last.time)
-                last = {packet->pts, keyframe};
+                last = {packet->pts, keyframe, keyframePosition};
         }
         av_packet_unref(packet);
     }
@@ -840,7 +856,13 @@ struct LibraryPlayer {
     {
         avcodec_flush_buffers(decoder.get());
         decoder->skip_frame = AVDISCARD_NONREF;
-        av_seek_frame(input.get(), stream, last.keyframeTime, AVSEEK_FLAG_BACKWARD);
+        // MPEG-TS lists no packets, and a seek there by time lands after
+        // the keyframe as often as not: it is sought by the keyframe's byte
+        // position, as a player that has read the packets knows it.
+        if (std::strcmp(input->iformat->name, "mpegts") == 0)
+            av_seek_frame(input.get(), stream, last.keyframePosition, AVSEEK_FLAG_BYTE);
+        else
+            av_seek_frame(input.get(), stream, last.keyframeTime, AVSEEK_FLAG_BACKWARD);
         bool shown = false;
         decodePackets(*input, stream, *decoder, *packet, [&] {
             while (!shown && avcodec_receive_frame(decoder.get(), frame) == 0)
@@ -895,8 +917,11 @@ void FirstFrameSideBySide(benchmark::State& state)
 
 // Next a press's time after the first frame showed: our press until the
 // last frame shows; mpv's exact seek (seek <t> absolute+exact) to the last
-// frame's presentation time until it shows, the frame it lands on checked;
-// the library's seek to the last keyframe and decoding to the last frame.
+// frame's presentation time until it shows, the frame it lands on checked
+// to be within a frame of it (mpv_landed_on_the_frame_before counts the
+// rounds it showed the one before: on MPEG-TS it never reaches the last, and
+// its figure there is no exact seek's); the library's seek to the last
+// keyframe and decoding to the last frame.
 void NextSideBySide(benchmark::State& state)
 {
     const Turns turns = startTurns(state, "next after the first frame");
@@ -906,11 +931,13 @@ void NextSideBySide(benchmark::State& state)
         stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         last = lastFrameOf(*input, stream);
         last.seconds = static_cast<double>(last.time) * av_q2d(input->streams[stream]->time_base);
+        last.frameSeconds = av_q2d(av_inv_q(input->streams[stream]->avg_frame_rate));
     }
     turns.before();
     Workbench bench;
     const std::unique_ptr<MpvSession> mpv = startMpv(state);
     Sides sides;
+    int mpvLandedOnTheFrameBefore = 0;
     for (auto _ : state) {
         turns.before();
         bench.open(turns.path);
@@ -931,10 +958,15 @@ void NextSideBySide(benchmark::State& state)
             }
             QThread::msleep(kPreparationMs);
             const double ms = mpv->millisecondsToSeekExactly(last.seconds);
-            if (ms < 0 || std::abs(mpv->shownTime() - last.seconds) > 1e-3 || !mpv->unload()) {
+            const double shortOfTheLast = last.seconds - mpv->shownTime();
+            if (ms < 0 || std::abs(shortOfTheLast) > last.frameSeconds + 1e-3 || !mpv->unload()) {
                 state.SkipWithError("mpv did not land on the last frame");
                 return;
             }
+            // mpv never shows the last frame of an MPEG-TS file: its exact
+            // seek there lands on the frame before.
+            if (shortOfTheLast > 1e-3)
+                ++mpvLandedOnTheFrameBefore;
             sides.mpv.add(ms);
         }
         turns.before();
@@ -953,6 +985,8 @@ void NextSideBySide(benchmark::State& state)
         sides.library.add(millisecondsOf(timer));
     }
     sides.report(state);
+    if (mpv)
+        state.counters["mpv_landed_on_the_frame_before"] = mpvLandedOnTheFrameBefore;
 }
 
 // Every compared recording, warm and cold.
@@ -987,7 +1021,7 @@ void Playback(benchmark::State& state)
         timer.start();
         bench.player->button(MediaButton::Play)->click();
         while (timer.elapsed() < 4000 && bench.player->mode() == TMediaPlayer::Mode::Playing)
-            QTest::qWait(1);
+            waitAnswering(1);
         bench.player->button(MediaButton::Stop)->click();
         seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         dropped = bench.player->droppedFrames();
@@ -1007,10 +1041,12 @@ double millisecondsIn(const std::function<void()>& handler)
     return millisecondsOf(timer);
 }
 
+// Polling with processEvents(flags, 5) left the window unanswered 5 ms at a
+// time; the player's news wakes this as it comes.
 void waitUntil(const std::function<bool()>& condition)
 {
     while (!condition())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // The window's handlers while video work goes on, each one's own time, which
@@ -1068,16 +1104,16 @@ void HandlersWhileVideoWorks(benchmark::State& state)
         } else if (which == 1) {
             open("open", heavy);
             opened();
-            QTest::qWait(3000);
+            waitAnswering(3000);
             press("next", MediaButton::Next);
             press("previous_while_next_waits", MediaButton::Prev);
             press("next_again", MediaButton::Next);
-            QTest::qWait(kPreparationMs);
+            prepare();
             timed("close_while_decoding", [&] { bench->player->Close(); });
             threadsGivenUpEnd();
             open("open_again", heavy);
             opened();
-            QTest::qWait(3000);
+            waitAnswering(3000);
             QElapsedTimer sinceNext;
             sinceNext.start();
             press("next_waited_for", MediaButton::Next);
@@ -1085,11 +1121,11 @@ void HandlersWhileVideoWorks(benchmark::State& state)
             frameShown.add(millisecondsOf(sinceNext));
         } else {
             open("open", heavy);
-            QTest::qWait(500);
+            waitAnswering(500);
             timed("close_while_opening", [&] { bench->player->Close(); });
             threadsGivenUpEnd();
             open("open_again", heavy);
-            QTest::qWait(500);
+            waitAnswering(500);
             timed("window_goes_while_opening", [&] { bench.reset(); });
             threadsGivenUpEnd();
         }

@@ -31,6 +31,23 @@ std::uintptr_t mappingAt(const void* address)
     return 0;
 }
 
+// Whether any mapping of the process lies within length bytes from start.
+bool anyMappingWithin(const void* start, std::size_t length)
+{
+    const auto first = reinterpret_cast<std::uintptr_t>(start);
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::istringstream range(line);
+        std::uintptr_t begin = 0, end = 0;
+        char dash = 0;
+        range >> std::hex >> begin >> dash >> end;
+        if (begin < first + length && end > first)
+            return true;
+    }
+    return false;
+}
+
 std::size_t inWholePages(std::size_t bytes)
 {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -62,7 +79,7 @@ TEST(FrameMemory, KeptFrameIsMappedForItselfAndGivenBackAsItGoes)
     const void* start = frame->data[0];
     EXPECT_EQ(mappingAt(start), inWholePages(kShownFrameBytes));
     frame.reset();
-    EXPECT_EQ(mappingAt(start), 0u);
+    EXPECT_FALSE(anyMappingWithin(start, inWholePages(kShownFrameBytes)));
 }
 
 // Packets of a camera's rate (a few hundred kilobytes) come from malloc's
@@ -86,7 +103,8 @@ TEST(FrameMemory, TinyFrameComesFromMalloc)
     EXPECT_EQ(frame->linesize[0], 64);
     EXPECT_EQ(frame->linesize[1], 64);
     EXPECT_EQ(mappingAt(frame->data[0]), 0u);
-    EXPECT_GE(frame->buf[0]->size, std::size_t{64 * 48 + 2 * 64 * 24});
+    // Its planes, and 64 bytes after them for vector code.
+    EXPECT_GE(frame->buf[0]->size, std::size_t{64 * 48 + 2 * 64 * 24 + 64});
 }
 
 // The cache's bound counts what its frames really hold, whole pages of a
@@ -109,5 +127,5 @@ TEST(FrameMemory, CacheCountsWhatItsFramesHoldAndGivesEvictedOnesBack)
     // The frame farthest from the one shown (0) went.
     EXPECT_EQ(cache.count(), 2);
     EXPECT_FALSE(cache.find(2));
-    EXPECT_EQ(mappingAt(farthest), 0u);
+    EXPECT_FALSE(anyMappingWithin(farthest, inWholePages(kShownFrameBytes)));
 }

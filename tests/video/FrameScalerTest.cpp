@@ -91,7 +91,8 @@ TEST(FrameScaler, ShrinksToTheSameBitsAsOnePlainCall)
 
 // A frame kept holds none of the decoder's buffers, shrunk or not: held by
 // the cache, they would keep the decoder's pool of frames with them. A frame
-// already as small as the display is kept as a copy of the same bits.
+// already as small as the display is kept as a copy of the same bits; either
+// keeps the frame's time and colours.
 TEST(FrameScaler, KeepsFramesInMemoryOfTheirOwn)
 {
     struct Case {
@@ -107,10 +108,16 @@ TEST(FrameScaler, KeepsFramesInMemoryOfTheirOwn)
         FrameScaler scaler;
         scaler.setKeptSize(c.kept);
         FramePtr decoded = noisyFrame(AV_PIX_FMT_YUV420P, c.width, c.height);
+        decoded->pts = 1234;
+        decoded->colorspace = AVCOL_SPC_BT709;
+        decoded->color_range = AVCOL_RANGE_JPEG;
         AVBufferRef* decodersBuffer = av_buffer_ref(decoded->buf[0]);
         const FramePtr kept = scaler.shrunk(std::move(decoded));
         EXPECT_EQ(av_buffer_get_ref_count(decodersBuffer), 1);
         av_buffer_unref(&decodersBuffer);
+        EXPECT_EQ(kept->pts, 1234);
+        EXPECT_EQ(kept->colorspace, AVCOL_SPC_BT709);
+        EXPECT_EQ(kept->color_range, AVCOL_RANGE_JPEG);
         if (c.atItsOwnSize) {
             EXPECT_TRUE(sameRows(*kept, *noisyFrame(AV_PIX_FMT_YUV420P, c.width, c.height)));
         }

@@ -101,10 +101,12 @@ constexpr int kAlignment = 64;
 constexpr std::size_t kPadding = AV_INPUT_BUFFER_PADDING_SIZE;
 
 // malloc maps blocks from the system from this size on, and never makes the
-// threshold larger, as it would after a mapped block is freed: a 1080p
-// decoder's planes (2 MB) and packets of any camera's rate come from its
-// arenas and are reused there.
-constexpr int kMallocMapsFromBytes = 4 << 20;
+// threshold larger, as it would after a mapped block is freed: packets of a
+// 1080p camera's rate (95 Mbit/s: 480 KB on average, none of 1 MB) come from
+// its arenas and are reused there, while a decoder's 1080p planes (2 MB,
+// reused by the decoder's own pool) are mapped and go back to the system
+// with the decoder.
+constexpr int kMallocMapsFromBytes = 1 << 20;
 // Each of the decoders' threads would get an arena of its own, and each arena
 // keeps some of the memory freed in it; four keep the threads apart enough.
 constexpr int kMostArenas = 4;
