@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -237,4 +238,22 @@ TEST(Opening, DecodesTheLastGroupAloneForNext)
         for (int frame = last; frame >= last - 100; --frame)
             ASSERT_EQ(numberShownBy(source.frame(frame).frame), frame);
     }
+}
+
+// Asked at once for a frame other than the one given alone (a step pressed
+// before the first picture is up), the source goes on as after the first
+// picture: the end is decoded and the whole index read all the same.
+TEST(Opening, GoesOnForAnotherFrameAskedForAtOnce)
+{
+    const QString path = numbered::loopedLongRecording(QStringLiteral("looped.mkv"), 3);
+    auto news = std::make_shared<Mailbox>([] {});
+    FrameSource source(path, news);
+    ASSERT_EQ(numberShownBy(source.frameAlone(0).frame), 0);
+    std::optional<FrameSource::Shown> step;
+    ASSERT_TRUE(eventually([&] { return (step = source.frameAtOnce(1)).has_value(); }));
+    EXPECT_EQ(numberShownBy(step->frame), 1);
+    ASSERT_TRUE(eventually([&] { return news->holds(Mailbox::News::wholeIndexRead); }));
+    EXPECT_TRUE(source.takeWholeIndex());
+    ASSERT_TRUE(eventually([&] { return !source.isDecoding(); }));
+    EXPECT_NE(source.cache().find(source.waitForFrameCount() - 1), nullptr);
 }
