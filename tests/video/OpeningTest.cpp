@@ -94,9 +94,15 @@ TEST(Opening, ReadsTheHeaderAndTheFirstFramesOnly)
 // every frame as the plain reader's does, with the same keyframes.
 TEST(IndexingReader, IndexesEveryFrameAsAPlainReaderDoes)
 {
+    // Written in fragments, each group's table in a box of its own right
+    // after the data of the group before.
+    numbered::Recording fragmented = numbered::noisyInThreeGroups("mp4");
+    fragmented.name = "fragmented";
+    fragmented.fileName = "fragmented.mp4";
+    fragmented.format.containerOptions = {{QStringLiteral("movflags"), QStringLiteral("+frag_keyframe")}};
     for (const numbered::Recording& recording :
          {numbered::longGopH264(), numbered::bFramesMp4(), numbered::indexAtTheFront(), numbered::noisyInThreeGroups("mp4"),
-          numbered::longRecordings().front(), numbered::highDefinitionInThreeGroups()}) {
+          numbered::longRecordings().front(), numbered::highDefinitionInThreeGroups(), fragmented}) {
         SCOPED_TRACE(recording.fileName);
         Demuxer plain(numbered::pathOf(recording));
         const FrameIndex read = FrameIndex::scan(plain);
