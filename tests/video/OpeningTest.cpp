@@ -68,7 +68,8 @@ int packetsLeft(Demuxer& demuxer)
 
 // Opening and the first frame read the file's header and the first frame's
 // packets; the ends' index is made of the container's table without reading
-// the data of the groups it lists, and nothing is read beside them. The file
+// the data of the groups it lists, and nothing is read beside them, nor
+// after them until the source goes on (the last group is a third of it). The file
 // is three groups of noise: reading the start through its third keyframe and
 // the last group, as the index of the ends once did, reads all of it.
 TEST(Opening, ReadsTheHeaderAndTheFirstFramesOnly)
@@ -78,6 +79,8 @@ TEST(Opening, ReadsTheHeaderAndTheFirstFramesOnly)
     const std::int64_t before = bytesReadByTheProcess();
     FrameSource source(path);
     const FrameSource::Shown first = source.frameAlone(0);
+    // Time enough for the end to be read and decoded, were it asked for.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::int64_t read = bytesReadByTheProcess() - before;
     EXPECT_EQ(numberShownBy(first.frame), 0);
     EXPECT_LT(read, fileSize / 8) << "of a file of " << fileSize << " bytes";
