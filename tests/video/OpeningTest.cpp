@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -59,7 +60,8 @@ int packetsLeft(Demuxer& demuxer)
 
 // Opening and the first frame read the file's header and the first frame's
 // packets; the ends' index is made of the container's table without reading
-// the data of the groups it lists, and nothing is read beside them. The file
+// the data of the groups it lists, and nothing is read beside them, nor
+// after them until the source goes on (the last group is a third of it). The file
 // is three groups of noise: reading the start through its third keyframe and
 // the last group, as the index of the ends once did, reads all of it.
 TEST(Opening, ReadsTheHeaderAndTheFirstFramesOnly)
@@ -69,6 +71,8 @@ TEST(Opening, ReadsTheHeaderAndTheFirstFramesOnly)
     const std::int64_t before = bytesReadByTheProcess();
     FrameSource source(path);
     const FrameSource::Shown first = source.frameAlone(0);
+    // Time enough for the end to be read and decoded, were it asked for.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::int64_t read = bytesReadByTheProcess() - before;
     EXPECT_EQ(numberShownBy(first.frame), 0);
     EXPECT_LT(read, fileSize / 8) << "of a file of " << fileSize << " bytes";
@@ -85,9 +89,15 @@ TEST(Opening, ReadsTheHeaderAndTheFirstFramesOnly)
 // every frame as the plain reader's does, with the same keyframes.
 TEST(IndexingReader, IndexesEveryFrameAsAPlainReaderDoes)
 {
+    // Written in fragments, each group's table in a box of its own right
+    // after the data of the group before.
+    numbered::Recording fragmented = numbered::noisyInThreeGroups("mp4");
+    fragmented.name = "fragmented";
+    fragmented.fileName = "fragmented.mp4";
+    fragmented.format.containerOptions = {{QStringLiteral("movflags"), QStringLiteral("+frag_keyframe")}};
     for (const numbered::Recording& recording :
          {numbered::longGopH264(), numbered::bFramesMp4(), numbered::indexAtTheFront(), numbered::noisyInThreeGroups("mp4"),
-          numbered::longRecordings().front(), numbered::highDefinitionInThreeGroups()}) {
+          numbered::longRecordings().front(), numbered::highDefinitionInThreeGroups(), fragmented}) {
         SCOPED_TRACE(recording.fileName);
         Demuxer plain(numbered::pathOf(recording));
         const FrameIndex read = FrameIndex::scan(plain);
@@ -229,4 +239,22 @@ TEST(Opening, DecodesTheLastGroupAloneForNext)
         for (int frame = last; frame >= last - 100; --frame)
             ASSERT_EQ(numberShownBy(source.frame(frame).frame), frame);
     }
+}
+
+// Asked at once for a frame other than the one given alone (a step pressed
+// before the first picture is up), the source goes on as after the first
+// picture: the end is decoded and the whole index read all the same.
+TEST(Opening, GoesOnForAnotherFrameAskedForAtOnce)
+{
+    const QString path = numbered::loopedLongRecording(QStringLiteral("looped.mkv"), 3);
+    auto news = std::make_shared<Mailbox>([] {});
+    FrameSource source(path, news);
+    ASSERT_EQ(numberShownBy(source.frameAlone(0).frame), 0);
+    std::optional<FrameSource::Shown> step;
+    ASSERT_TRUE(eventually([&] { return (step = source.frameAtOnce(1)).has_value(); }));
+    EXPECT_EQ(numberShownBy(step->frame), 1);
+    ASSERT_TRUE(eventually([&] { return news->holds(Mailbox::News::wholeIndexRead); }));
+    EXPECT_TRUE(source.takeWholeIndex());
+    ASSERT_TRUE(eventually([&] { return !source.isDecoding(); }));
+    EXPECT_NE(source.cache().find(source.waitForFrameCount() - 1), nullptr);
 }

@@ -221,11 +221,11 @@ Demuxer::~Demuxer() = default;
 bool Demuxer::takeStreamsOf(const Demuxer& first)
 {
     // Probing reads and decodes the start of every stream, beside the first
-    // reader decoding there. The header that declares the streams declares
-    // them as before; where streams are found only in the packets (MPEG
-    // transport and program streams), they are looked for again.
-    const bool declared = !(input_->ctx_flags & AVFMTCTX_NOHEADER) && input_->nb_streams == first.input_->nb_streams &&
-                          input_->iformat == first.input_->iformat &&
+    // reader decoding there. The opening finds the streams as before, with
+    // the parameters the first reader's probing found; where it finds other
+    // streams, or none yet (an MPEG program stream finds them in its packets
+    // only), they are looked for again.
+    const bool declared = input_->nb_streams == first.input_->nb_streams && input_->iformat == first.input_->iformat &&
                           input_->streams[first.streamIndex_]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
     if (!declared)
         return false;

@@ -22,8 +22,8 @@ public:
     // regular file, or "В файле нет видеопотока" when it holds none.
     explicit Demuxer(const QString& path, std::stop_token stop = {});
     // The same file again, its streams taken as the first reader found them
-    // where the container declares them in its header: the file's packets are
-    // not probed a second time.
+    // where the opening finds the same ones: the file's packets are not
+    // probed a second time.
     Demuxer(const Demuxer& first, const QString& path);
     ~Demuxer();
 
