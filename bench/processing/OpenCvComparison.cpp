@@ -132,10 +132,9 @@ std::function<void()> run(processing::RowOperation rows, processing::RegionEnd e
 
 // An operation's rows by the kernels of one instruction set.
 template <typename Operation>
-processing::RowOperation rowsWith(InstructionSet set, Operation operation)
+processing::RowOperation rowsWith(InstructionSet set, const Operation& operation)
 {
-    return [set, operation = std::move(operation)](const toolkit::Bitmap& source, toolkit::Bitmap& target, int y,
-                                                   int from, int to) {
+    return [set, operation](const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to) {
         operation.computeRowWith(set, source, target, y, from, to);
     };
 }

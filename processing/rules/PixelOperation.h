@@ -95,11 +95,14 @@ void computeRowByKernel(const toolkit::Bitmap& source, toolkit::Bitmap& target, 
 using RowOperation =
     std::function<void(const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to)>;
 
+// By reference: the point operations' tables are aligned for the vector
+// kernels, and such a value is not passed in registers.
 template <PixelOperation Operation>
-RowOperation rowsOf(Operation operation)
+RowOperation rowsOf(const Operation& operation)
 {
-    return [operation = std::move(operation)](const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from,
-                                              int to) { operation.computeRow(source, target, y, from, to); };
+    return [operation](const toolkit::Bitmap& source, toolkit::Bitmap& target, int y, int from, int to) {
+        operation.computeRow(source, target, y, from, to);
+    };
 }
 
 }  // namespace processing
