@@ -31,6 +31,25 @@ std::uintptr_t mappingAt(const void* address)
     return 0;
 }
 
+// Whether one mapping of the process holds the length bytes from start. The
+// kernel may join a mapping to one next to it (a sanitizer's own, say), so
+// the mapping may be longer.
+bool mappedThroughout(const void* start, std::size_t length)
+{
+    const auto first = reinterpret_cast<std::uintptr_t>(start);
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::istringstream range(line);
+        std::uintptr_t begin = 0, end = 0;
+        char dash = 0;
+        range >> std::hex >> begin >> dash >> end;
+        if (begin <= first && end >= first + length)
+            return true;
+    }
+    return false;
+}
+
 // Whether any mapping of the process lies within length bytes from start.
 bool anyMappingWithin(const void* start, std::size_t length)
 {
@@ -77,7 +96,9 @@ TEST(FrameMemory, KeptFrameIsMappedForItselfAndGivenBackAsItGoes)
     // Vector code may read 64 bytes past the last row.
     EXPECT_GE(frame->buf[0]->size, kShownFrameBytes);
     const void* start = frame->data[0];
-    EXPECT_EQ(mappingAt(start), inWholePages(kShownFrameBytes));
+    // Malloc's own blocks, mapped or not, start past a header of theirs.
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % inWholePages(1), 0u);
+    EXPECT_TRUE(mappedThroughout(start, inWholePages(kShownFrameBytes)));
     frame.reset();
     EXPECT_FALSE(anyMappingWithin(start, inWholePages(kShownFrameBytes)));
 }
