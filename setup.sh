@@ -88,7 +88,7 @@ run_benchmarks() {
     local program pairs='SideBySide|CameraWalk/3|HandlersWhileVideoWorks'
     for program in build/bench/*/*_bench build/bench/*/*_comparison; do
         [[ -x "$program" ]] || continue
-        if [[ "$program" == */media_bench ]]; then
+        if [[ "$program" == */video_bench ]]; then
             "$program" --benchmark_filter="-($pairs)"
         else
             "$program"

@@ -4,8 +4,8 @@
 
 #include <QColor>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -15,13 +15,13 @@
 #include <functional>
 #include <iterator>
 
-namespace media_bench {
+namespace video_bench {
 namespace {
 
 QString recordingsFolder()
 {
     static const QString folder = [] {
-        const QString kept = QString::fromLocal8Bit(std::getenv("MEDIA_BENCH_RECORDINGS"));
+        const QString kept = QString::fromLocal8Bit(std::getenv("VIDEO_BENCH_RECORDINGS"));
         if (!kept.isEmpty() && QDir().mkpath(kept))
             return QDir(kept).absolutePath();
         static QTemporaryDir temporary;
@@ -48,10 +48,10 @@ QString madeOnce(const QString& name, const std::function<void(const QString& pa
 
 // Bars moving across the picture, in groups of 250 frames with B-frames:
 // every frame differs from the one before, as in a real recording.
-QString movingBars(const QString& name, const media_tools::RecordingFormat& format, int frames)
+QString movingBars(const QString& name, const video_tools::RecordingFormat& format, int frames)
 {
     return madeOnce(name, [&](const QString& path) {
-        media_tools::RecordingWriter writer(path, format);
+        video_tools::RecordingWriter writer(path, format);
         const QSize size(format.width, format.height);
         QImage frame(size, QImage::Format_RGB32);
         const int barWidth = std::max(1, size.width() / 24);
@@ -70,7 +70,7 @@ QString movingBars(const QString& name, const media_tools::RecordingFormat& form
 
 QString movingBars(const QString& name, QSize size, int frames)
 {
-    media_tools::RecordingFormat format;
+    video_tools::RecordingFormat format;
     format.width = size.width();
     format.height = size.height();
     format.options = {{QStringLiteral("preset"), QStringLiteral("ultrafast")}};
@@ -84,7 +84,7 @@ QString movingBars(const QString& name, QSize size, int frames)
 // frame cache holds, 30 s and more. Encoding it takes some minutes at 1080p.
 QString cameraRecording(const QString& name, QSize size, int groupOfPictures = 250)
 {
-    media_tools::RecordingFormat format;
+    video_tools::RecordingFormat format;
     format.width = size.width();
     format.height = size.height();
     format.bFrames = 3;
@@ -118,7 +118,7 @@ const QString& highDefinitionCameraInGroupsOf50()
 QString remuxed(const QString& source, const QString& extension)
 {
     const QString name = QFileInfo(source).completeBaseName() + QLatin1Char('.') + extension;
-    return madeOnce(name, [&](const QString& path) { media_tools::writeLooped(source, path, 1); });
+    return madeOnce(name, [&](const QString& path) { video_tools::writeLooped(source, path, 1); });
 }
 
 // 40 s, longer than the frame cache holds at either size.
@@ -137,7 +137,7 @@ const QString& highDefinitionRecording()
 QString twoHoursInOneGroup(const QString& name)
 {
     constexpr int kFrames = 2 * 3600 * 25;
-    media_tools::RecordingFormat format;
+    video_tools::RecordingFormat format;
     format.width = 160;
     format.height = 120;
     format.groupOfPictures = kFrames;
@@ -192,7 +192,7 @@ const QString& twoHourLooped(int container)
     QString& path = paths[container];
     if (path.isEmpty())
         path = madeOnce(QStringLiteral("2h-360p.") + QString::fromLatin1(kLoopedContainers[container]),
-                        [](const QString& made) { media_tools::writeLooped(tenSecondsToLoop(), made, 720); });
+                        [](const QString& made) { video_tools::writeLooped(tenSecondsToLoop(), made, 720); });
     return path;
 }
 
@@ -249,4 +249,4 @@ const QString& comparedRecording(int which)
     return path;
 }
 
-}  // namespace media_bench
+}  // namespace video_bench

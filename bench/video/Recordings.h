@@ -2,14 +2,14 @@
 
 // The recordings the media bench times the player on, made with FFmpeg's
 // libraries the first time one is asked for. They are written into the
-// folder named by MEDIA_BENCH_RECORDINGS where it is set, and kept there for
+// folder named by VIDEO_BENCH_RECORDINGS where it is set, and kept there for
 // the next run (encoding the 1080p ones takes minutes; a pinned run after an
 // unpinned one finds them made); else into a temporary folder gone at exit.
 
 #include <QSize>
 #include <QString>
 
-namespace media_bench {
+namespace video_bench {
 
 // 0 and 1: bars at standard definition and 1080p, 40 s; 2 and 3: the same as
 // a camera records them, 44 s.
@@ -40,4 +40,4 @@ int comparedRecordingCount();
 const char* comparedRecordingName(int which);
 const QString& comparedRecording(int which);
 
-}  // namespace media_bench
+}  // namespace video_bench

@@ -13,8 +13,8 @@
 # BUILD/bench-pairs.txt.
 set -euo pipefail
 build=$(realpath "${1:?usage: run-pairs.sh BUILD [RECORDINGS]}")
-export MEDIA_BENCH_RECORDINGS=${2:-$build/bench-recordings}
-bench=$build/bench/video/media_bench
+export VIDEO_BENCH_RECORDINGS=${2:-$build/bench-recordings}
+bench=$build/bench/video/video_bench
 pairs='SideBySide|CameraWalk/3|HandlersWhileVideoWorks'
 command -v mpv >/dev/null || echo "mpv is not installed (apt-get install mpv): only the player and the library alone are timed"
 {

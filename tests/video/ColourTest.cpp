@@ -70,7 +70,7 @@ void PrintTo(const Coded& coded, std::ostream* out) { *out << coded.fileName; }
 
 QString recordingOf(const Coded& coded)
 {
-    media_tools::RecordingFormat format;
+    video_tools::RecordingFormat format;
     format.encoders = {QString::fromLatin1(coded.encoder)};
     format.width = coded.width;
     format.height = coded.height;
@@ -83,7 +83,7 @@ QString recordingOf(const Coded& coded)
     format.options = {{QStringLiteral("preset"), QStringLiteral("ultrafast")},
                       {QStringLiteral("cpu-used"), QStringLiteral("8")}};
     const QString path = numbered::scratchPath(QString::fromLatin1(coded.fileName));
-    media_tools::RecordingWriter writer(path, format);
+    video_tools::RecordingWriter writer(path, format);
     const QImage frame = barsOverRamp(QSize(coded.width, coded.height));
     for (int i = 0; i < 3; ++i)
         writer.write(frame);

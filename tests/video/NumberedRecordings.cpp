@@ -47,9 +47,9 @@ QRectF blockOf(int bit, QSizeF size)
     return QRectF((bit % kColumns) * width, (bit / kColumns) * height, width, height);
 }
 
-media_tools::RecordingFormat smallFormat(QStringList encoders, int groupOfPictures, int bFrames)
+video_tools::RecordingFormat smallFormat(QStringList encoders, int groupOfPictures, int bFrames)
 {
-    media_tools::RecordingFormat format;
+    video_tools::RecordingFormat format;
     format.encoders = std::move(encoders);
     format.width = 320;
     format.height = 240;
@@ -103,7 +103,7 @@ QTemporaryDir& folder()
 void write(const Recording& recording, const QString& path)
 {
     av_log_set_level(AV_LOG_ERROR);
-    media_tools::RecordingWriter writer(path, recording.format);
+    video_tools::RecordingWriter writer(path, recording.format);
     const QSize size(recording.format.width, recording.format.height);
     for (int frame = 0; frame < recording.frames; ++frame) {
         QImage image = frameShowing(frame, size);
@@ -117,7 +117,7 @@ void write(const Recording& recording, const QString& path)
 // Everything the file of a recording follows from, in one line.
 QString recipeOf(const Recording& recording)
 {
-    const media_tools::RecordingFormat& format = recording.format;
+    const video_tools::RecordingFormat& format = recording.format;
     QStringList options;
     for (const auto& [name, value] : format.options)
         options << name + QLatin1Char('=') + value;
@@ -201,28 +201,28 @@ Recording bFramesMp4() { return {"mpeg4_mp4", "b-frames.mp4", smallFormat({QStri
 
 Recording openGopTs()
 {
-    media_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 24, 2);
+    video_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 24, 2);
     format.options.append({QStringLiteral("x264-params"), QStringLiteral("scenecut=0:open-gop=1")});
     return {"h264_ts", "open-gop.ts", format, 60};
 }
 
 Recording vp9WebM()
 {
-    media_tools::RecordingFormat format = smallFormat({QStringLiteral("libvpx-vp9")}, 24, 0);
+    video_tools::RecordingFormat format = smallFormat({QStringLiteral("libvpx-vp9")}, 24, 0);
     format.options.append({QStringLiteral("cpu-used"), QStringLiteral("8")});
     return {"vp9_webm", "vp9.webm", format, 60};
 }
 
 Recording fullChromaMkv()
 {
-    media_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 24, 2);
+    video_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 24, 2);
     format.pixelFormat = QStringLiteral("yuv444p");
     return {"h264_444_mkv", "full-chroma.mkv", format, 60};
 }
 
 Recording oddSizeAvi()
 {
-    media_tools::RecordingFormat format = smallFormat({QStringLiteral("mpeg4")}, 24, 2);
+    video_tools::RecordingFormat format = smallFormat({QStringLiteral("mpeg4")}, 24, 2);
     format.width = 721;
     format.height = 577;
     return {"odd_size", "odd-size.avi", format, 60};
@@ -230,7 +230,7 @@ Recording oddSizeAvi()
 
 Recording highDefinition()
 {
-    media_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 250, 2);
+    video_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 250, 2);
     format.width = 1920;
     format.height = 1080;
     format.options.append({QStringLiteral("preset"), QStringLiteral("ultrafast")});
@@ -249,7 +249,7 @@ Recording highDefinitionInThreeGroups()
 
 Recording noisyInThreeGroups(const char* container)
 {
-    media_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 100, 3);
+    video_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 100, 3);
     format.sensorNoise = 20;
     return std::strcmp(container, "mkv") == 0 ? Recording{"noisy_mkv", "noisy.mkv", format, 300}
                                                : Recording{"noisy_mp4", "noisy.mp4", format, 300};
@@ -257,7 +257,7 @@ Recording noisyInThreeGroups(const char* container)
 
 Recording indexAtTheFront()
 {
-    media_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 24, 2);
+    video_tools::RecordingFormat format = smallFormat({QStringLiteral("libx264")}, 24, 2);
     format.containerOptions = {{QStringLiteral("movflags"), QStringLiteral("+faststart")}};
     return {"index_ahead", "index-ahead.mp4", format, 100};
 }
@@ -275,7 +275,7 @@ std::vector<Recording> everyKind()
 std::vector<Recording> longRecordings()
 {
     const auto longOne = [](const char* name, const char* fileName, const char* encoder, bool openGroups = false) {
-        media_tools::RecordingFormat format = smallFormat({QString::fromLatin1(encoder)}, 100, 2);
+        video_tools::RecordingFormat format = smallFormat({QString::fromLatin1(encoder)}, 100, 2);
         format.width = 160;
         format.height = 120;
         if (openGroups)
@@ -296,13 +296,13 @@ QString loopedLongRecording(const QString& fileName, int times)
 {
     const QString path = scratchPath(QStringLiteral("%1-times-").arg(times) + fileName);
     if (!QFile::exists(path))
-        media_tools::writeLooped(pathOf(longRecordings().front()), path, times);
+        video_tools::writeLooped(pathOf(longRecordings().front()), path, times);
     return path;
 }
 
 Recording turned(const char* fileName, double rotation)
 {
-    media_tools::RecordingFormat format = smallFormat({QStringLiteral("mpeg4")}, 12, 0);
+    video_tools::RecordingFormat format = smallFormat({QStringLiteral("mpeg4")}, 12, 0);
     // Small enough to be shown at its own size, turned, on a test's surface.
     format.width = 160;
     format.height = 120;

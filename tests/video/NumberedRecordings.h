@@ -22,7 +22,7 @@ namespace numbered {
 struct Recording {
     const char* name;
     const char* fileName;  // the extension picks the container
-    media_tools::RecordingFormat format;
+    video_tools::RecordingFormat format;
     int frames;
     bool markedCorner = false;  // the top-left corner of every frame red
 };

@@ -103,14 +103,14 @@ void WalkFiles::makePictures()
 
 void WalkFiles::makeRecordings()
 {
-    media_tools::RecordingFormat format;
+    video_tools::RecordingFormat format;
     format.encoders = {QStringLiteral("mjpeg")};
     format.width = 96;
     format.height = 64;
     format.groupOfPictures = 1;
     format.bFrames = 0;
     const QString clip = pathOf(QStringLiteral("clip.avi"));
-    media_tools::RecordingWriter writer(clip, format);
+    video_tools::RecordingWriter writer(clip, format);
     for (int frame = 0; frame < 12; ++frame)
         writer.write(numberedFrame(frame, QSize(format.width, format.height)));
     writer.finish();

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace media_tools {
+namespace video_tools {
 
 namespace {
 
@@ -210,4 +210,4 @@ void addNoise(QImage& image, int amplitude, std::mt19937& random)
     }
 }
 
-}  // namespace media_tools
+}  // namespace video_tools

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-namespace media_tools {
+namespace video_tools {
 
 // A microscope view of blood circulation: capillaries on a pale tissue
 // background with red cells flowing through them, each vessel at its own
@@ -63,4 +63,4 @@ QImage blurred(const QImage& image);
 // Adds uniform noise of the given amplitude to every channel.
 void addNoise(QImage& image, int amplitude, std::mt19937& random);
 
-}  // namespace media_tools
+}  // namespace video_tools

@@ -35,15 +35,15 @@ const QSize kPictureSize(720, 551);
 constexpr int kStillFrame = 60;
 constexpr double kImpulseShare = 0.06;
 
-void writeRecording(const media_tools::CirculationScene& scene, const QString& path)
+void writeRecording(const video_tools::CirculationScene& scene, const QString& path)
 {
-    media_tools::RecordingFormat format;
+    video_tools::RecordingFormat format;
     format.width = kVideoSize.width();
     format.height = kVideoSize.height();
     format.framesPerSecond = kFramesPerSecond;
     format.bitRate = 2'400'000;
     format.options = {{QStringLiteral("preset"), QStringLiteral("fast")}};
-    media_tools::RecordingWriter writer(path, format);
+    video_tools::RecordingWriter writer(path, format);
     for (int frame = 0; frame < kSeconds * kFramesPerSecond; ++frame)
         writer.write(scene.frame(frame));
     writer.finish();
@@ -71,14 +71,14 @@ int main(int argc, char** argv)
     try {
         if (!folder.mkpath(QStringLiteral(".")))
             throw toolkit::Error(QStringLiteral("cannot create ") + folder.path());
-        const media_tools::CirculationScene scene(kVideoSize, kFramesPerSecond);
+        const video_tools::CirculationScene scene(kVideoSize, kFramesPerSecond);
         writeRecording(scene, folder.filePath(QStringLiteral("blood-circulation.mp4")));
 
         const QImage still = scene.frame(kStillFrame, false).copy(QRect(QPoint(0, 0), kPictureSize));
         std::mt19937 random(551);
-        writePicture(media_tools::darkened(still), folder.filePath(QStringLiteral("dark-picture.bmp")));
-        writePicture(media_tools::lowContrast(still), folder.filePath(QStringLiteral("low-contrast-picture.bmp")));
-        writePicture(media_tools::withImpulseNoise(still, kImpulseShare, random),
+        writePicture(video_tools::darkened(still), folder.filePath(QStringLiteral("dark-picture.bmp")));
+        writePicture(video_tools::lowContrast(still), folder.filePath(QStringLiteral("low-contrast-picture.bmp")));
+        writePicture(video_tools::withImpulseNoise(still, kImpulseShare, random),
                      folder.filePath(QStringLiteral("impulse-noise-picture.bmp")));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());

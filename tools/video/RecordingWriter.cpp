@@ -19,7 +19,7 @@ extern "C" {
 #include <stdexcept>
 #include <vector>
 
-namespace media_tools {
+namespace video_tools {
 
 namespace {
 
@@ -247,9 +247,9 @@ void RecordingWriter::finish()
     check(av_write_trailer(state_->output));
 }
 
-}  // namespace media_tools
+}  // namespace video_tools
 
-namespace media_tools {
+namespace video_tools {
 
 namespace {
 
@@ -325,4 +325,4 @@ void writeLooped(const QString& source, const QString& target, int times)
     check(av_write_trailer(output.get()));
 }
 
-}  // namespace media_tools
+}  // namespace video_tools

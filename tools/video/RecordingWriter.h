@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace media_tools {
+namespace video_tools {
 
 // How a recording is encoded. The container follows from the file name's
 // extension; the first encoder of the list that the libraries have is used.
@@ -72,4 +72,4 @@ private:
 // do). Throws std::runtime_error with the library's text when it cannot.
 void writeLooped(const QString& source, const QString& target, int times);
 
-}  // namespace media_tools
+}  // namespace video_tools

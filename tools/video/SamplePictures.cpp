@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-namespace media_tools {
+namespace video_tools {
 
 namespace {
 
@@ -56,4 +56,4 @@ QImage withImpulseNoise(const QImage& picture, double share, std::mt19937& rando
     return result;
 }
 
-}  // namespace media_tools
+}  // namespace video_tools

@@ -4,7 +4,7 @@
 
 #include <random>
 
-namespace media_tools {
+namespace video_tools {
 
 // Still pictures that each want one of the workbench's operations.
 
@@ -18,4 +18,4 @@ QImage lowContrast(const QImage& picture);
 // the median filter.
 QImage withImpulseNoise(const QImage& picture, double share, std::mt19937& random);
 
-}  // namespace media_tools
+}  // namespace video_tools

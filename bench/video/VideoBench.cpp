@@ -54,18 +54,18 @@ extern "C" {
 #include <string>
 #include <vector>
 
-using media_bench::comparedRecording;
-using media_bench::comparedRecordingCount;
-using media_bench::comparedRecordingName;
-using media_bench::fourKMatroska;
-using media_bench::kLoopedContainers;
-using media_bench::recordingOfSize;
-using media_bench::shortTinyRecording;
-using media_bench::sizeName;
-using media_bench::twoHourLooped;
-using media_bench::twoHoursInOneGroupMatroska;
-using media_bench::twoHoursInOneGroupRaw;
-using media_bench::twoHourTinyRecording;
+using video_bench::comparedRecording;
+using video_bench::comparedRecordingCount;
+using video_bench::comparedRecordingName;
+using video_bench::fourKMatroska;
+using video_bench::kLoopedContainers;
+using video_bench::recordingOfSize;
+using video_bench::shortTinyRecording;
+using video_bench::sizeName;
+using video_bench::twoHourLooped;
+using video_bench::twoHoursInOneGroupMatroska;
+using video_bench::twoHoursInOneGroupRaw;
+using video_bench::twoHourTinyRecording;
 using video::player::MediaButton;
 using video::player::TMediaPlayer;
 
