@@ -107,6 +107,10 @@ TEST(FrameIndex, NumbersFramesInPresentationOrderWithTheirKeyframes)
     EXPECT_EQ(index.keyframeFor(249), 0);
     EXPECT_EQ(index.keyframeFor(250), 250);
     EXPECT_EQ(index.keyframeFor(299), 250);
+    // Looked for back to a frame given only.
+    EXPECT_EQ(index.keyframeFor(299, 200), 250);
+    EXPECT_EQ(index.keyframeFor(299, 260), 260);
+    EXPECT_EQ(index.keyframeFor(249, 10), 10);
 }
 
 TEST(FrameIndex, ReordersPacketsOfBFrames)

@@ -379,12 +379,12 @@ std::optional<int> FrameIndex::packetMatching(const AVPacket& packet) const
     return found->second;
 }
 
-int FrameIndex::keyframeFor(int frame) const
+int FrameIndex::keyframeFor(int frame, int notBefore) const
 {
-    for (int candidate = frame; candidate > 0; --candidate)
+    for (int candidate = frame; candidate > notBefore; --candidate)
         if (isKeyframe(candidate))
             return candidate;
-    return 0;
+    return notBefore;
 }
 
 int FrameIndex::decodingStartOf(int keyframe) const { return isKeyframe(keyframe) ? packetOfFrame(keyframe) : 0; }

@@ -85,8 +85,10 @@ public:
     // The last keyframe at or before frame N in presentation order: decoding
     // from its packet on, in decoding order, reaches frame N with all its
     // references. Frames before the first keyframe start from frame 0, whose
-    // decoding starts at the first packet.
-    int keyframeFor(int frame) const;
+    // decoding starts at the first packet. Looked for back to notBefore
+    // only, which it gives where the keyframe lies further back: a recording
+    // of one group has it a hundred thousand frames away.
+    int keyframeFor(int frame, int notBefore = 0) const;
     int decodingStartOf(int keyframe) const;
 
 private:

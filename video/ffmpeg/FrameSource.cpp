@@ -299,7 +299,7 @@ FrameCache::Span FrameSource::endOfRecording(const FrameIndex& index) const
     // first. The next few presses back from the last frame find theirs all
     // the same; the group before comes as the student heads back.
     const int last = framesIn(index) - 1;
-    const int lastGroup = std::max(last - framesAhead() / 2, index.keyframeFor(last));
+    const int lastGroup = index.keyframeFor(last, std::max(0, last - framesAhead() / 2));
     const int nextFewPresses = std::max(0, last - kNextFewPresses);
     const auto [first, numberedLast] = index.numberedWithin(std::min(lastGroup, nextFewPresses), last);
     return {first, numberedLast};
