@@ -5,6 +5,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -149,4 +153,53 @@ TEST(FrameMemory, CacheCountsWhatItsFramesHoldAndGivesEvictedOnesBack)
     EXPECT_EQ(cache.count(), 2);
     EXPECT_FALSE(cache.find(2));
     EXPECT_FALSE(anyMappingWithin(farthest, inWholePages(kShownFrameBytes)));
+}
+
+namespace {
+
+// A frame's buffer that, as it is let go of, asks the cache from another
+// thread whether it still answers.
+struct FreeWatch {
+    FrameCache* cache = nullptr;
+    std::thread asker;
+    std::atomic<bool> answered{false};
+    bool answeredInTime = false;
+};
+
+void askTheCache(void* opaque, std::uint8_t* data)
+{
+    auto* watch = static_cast<FreeWatch*>(opaque);
+    watch->asker = std::thread([watch] {
+        watch->cache->count();
+        watch->answered = true;
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!watch->answered && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    watch->answeredInTime = watch->answered;
+    av_free(data);
+}
+
+}  // namespace
+
+// An evicted frame's pages go back to the system as it goes, which takes
+// time: the cache lets go of it after its lock, so that the interface
+// thread asking the cache meanwhile is not held up.
+TEST(FrameMemory, CacheLetsGoOfAnEvictedFrameOutsideItsLock)
+{
+    FrameCache cache(1);  // room for the frame shown only
+    cache.keep(1, {});
+    FreeWatch watch;
+    watch.cache = &cache;
+    FramePtr watched = allocateFrame();
+    ASSERT_TRUE(watched);
+    auto* data = static_cast<std::uint8_t*>(av_malloc(64));
+    watched->buf[0] = av_buffer_create(data, 64, askTheCache, &watch, 0);
+    ASSERT_TRUE(watched->buf[0]);
+    watched->data[0] = data;
+    cache.insert(0, std::move(watched));
+    cache.insert(1, allocateFrame(AV_PIX_FMT_YUV420P, 64, 48));
+    ASSERT_TRUE(watch.asker.joinable()) << "frame 0 was not let go of";
+    watch.asker.join();
+    EXPECT_TRUE(watch.answeredInTime) << "the evicted frame was let go of under the cache's lock";
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace video::ffmpeg {
 
@@ -40,13 +41,16 @@ FrameCache::Span FrameCache::missingIn(Span span) const
 void FrameCache::insert(int frame, FramePtr decoded)
 {
     const std::size_t size = bytesHeldBy(*decoded);
+    // Let go of after the lock: a frame's pages go back to the system as it
+    // goes, which would hold up the interface thread waiting for the lock.
+    std::vector<Frame> evicted;
     const std::lock_guard lock(mutex_);
     if (!frames_.try_emplace(frame, Frame(std::move(decoded))).second)
         return;
     bytes_ += size;
     // The frame being shown stays even where it alone passes the bound.
     while (bytes_ > limit_ && frames_.size() > 1)
-        evictOne();
+        evicted.push_back(evictOne());
 }
 
 void FrameCache::keep(int shown, std::vector<Span> spans)
@@ -58,10 +62,12 @@ void FrameCache::keep(int shown, std::vector<Span> spans)
 
 void FrameCache::removeIf(const std::function<bool(int frame)>& test)
 {
+    std::vector<Frame> removed;  // let go of after the lock, as in insert
     const std::lock_guard lock(mutex_);
     for (auto entry = frames_.begin(); entry != frames_.end();) {
         if (test(entry->first)) {
             bytes_ -= bytesHeldBy(*entry->second);
+            removed.push_back(std::move(entry->second));
             entry = frames_.erase(entry);
         } else {
             ++entry;
@@ -81,7 +87,7 @@ int FrameCache::count() const
     return static_cast<int>(frames_.size());
 }
 
-void FrameCache::evictOne()
+FrameCache::Frame FrameCache::evictOne()
 {
     // Outside the kept spans first, farthest from them; then farthest from
     // the frame shown.
@@ -96,7 +102,9 @@ void FrameCache::evictOne()
         if (unwanted(entry->first) > unwanted(evicted->first))
             evicted = entry;
     bytes_ -= bytesHeldBy(*evicted->second);
+    Frame frame = std::move(evicted->second);
     frames_.erase(evicted);
+    return frame;
 }
 
 }  // namespace video::ffmpeg

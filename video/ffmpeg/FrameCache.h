@@ -55,7 +55,7 @@ public:
     int count() const;
 
 private:
-    void evictOne();
+    Frame evictOne();  // the frame taken out, for its caller to let go of
 
     mutable std::mutex mutex_;
     std::map<int, Frame> frames_;
