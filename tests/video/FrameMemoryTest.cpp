@@ -5,9 +5,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <cstdint>
 #include <fstream>
@@ -18,20 +20,34 @@ using namespace video::ffmpeg;
 
 namespace {
 
-// The length of the mapping that starts at that address, from the kernel's
-// list of the process's mappings; 0 where none starts there.
-std::uintptr_t mappingAt(const void* address)
+struct Mapping {
+    std::uintptr_t begin = 0;
+    std::uintptr_t end = 0;
+};
+
+// The process's mappings, from the kernel's list of them.
+std::vector<Mapping> mappings()
 {
+    std::vector<Mapping> found;
     std::ifstream maps("/proc/self/maps");
     std::string line;
     while (std::getline(maps, line)) {
         std::istringstream range(line);
-        std::uintptr_t start = 0, end = 0;
+        Mapping mapping;
         char dash = 0;
-        range >> std::hex >> start >> dash >> end;
-        if (start == reinterpret_cast<std::uintptr_t>(address))
-            return end - start;
+        range >> std::hex >> mapping.begin >> dash >> mapping.end;
+        found.push_back(mapping);
     }
+    return found;
+}
+
+// The length of the mapping that starts at that address; 0 where none
+// starts there.
+std::uintptr_t mappingAt(const void* address)
+{
+    for (const Mapping& mapping : mappings())
+        if (mapping.begin == reinterpret_cast<std::uintptr_t>(address))
+            return mapping.end - mapping.begin;
     return 0;
 }
 
@@ -41,34 +57,16 @@ std::uintptr_t mappingAt(const void* address)
 bool mappedThroughout(const void* start, std::size_t length)
 {
     const auto first = reinterpret_cast<std::uintptr_t>(start);
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        std::istringstream range(line);
-        std::uintptr_t begin = 0, end = 0;
-        char dash = 0;
-        range >> std::hex >> begin >> dash >> end;
-        if (begin <= first && end >= first + length)
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(mappings(),
+                               [&](const Mapping& m) { return m.begin <= first && m.end >= first + length; });
 }
 
 // Whether any mapping of the process lies within length bytes from start.
 bool anyMappingWithin(const void* start, std::size_t length)
 {
     const auto first = reinterpret_cast<std::uintptr_t>(start);
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        std::istringstream range(line);
-        std::uintptr_t begin = 0, end = 0;
-        char dash = 0;
-        range >> std::hex >> begin >> dash >> end;
-        if (begin < first + length && end > first)
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(mappings(),
+                               [&](const Mapping& m) { return m.begin < first + length && m.end > first; });
 }
 
 std::size_t inWholePages(std::size_t bytes)
